@@ -1,0 +1,236 @@
+#pragma once
+// Multicast events.
+//
+// Rules (they match what the game's code expects of an event):
+// - handlers run synchronously in subscription order;
+// - a handler subscribed twice runs twice; removing removes one subscription (the latest);
+// - a raise calls exactly the handlers subscribed when it began: one added during the raise
+//   first runs in the next raise, one removed during the raise still runs in this one if it
+//   had not run yet; a nested raise sees the list as it is when the nested raise begins;
+// - the handler list is never erased from during a raise; it is compacted when the
+//   outermost raise ends;
+// - the handler list lives in shared state, so an owner destroyed by one of its own handlers
+//   mid-raise does not pull the list out from under the running raise.
+//
+// Owners keep an `EventSource<...>` and hand out `Event<...>&`, so that only the owner raises.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.hpp"
+
+namespace sumfire::engine {
+
+// Identity of a handler for removal by key: the subscribing object and a tag (for member
+// functions, one tag per member function).
+struct HandlerKey {
+  const void* owner = nullptr;
+  const void* tag = nullptr;
+  bool operator==(const HandlerKey&) const = default;
+  bool Empty() const { return owner == nullptr && tag == nullptr; }
+};
+
+namespace detail {
+template <auto Member>
+inline const char kMemberTag = 0;
+
+struct EventStateBase {
+  int raiseDepth = 0;
+  bool dirty = false;
+  std::uint64_t stamp = 0;
+  std::uint64_t nextId = 1;
+  virtual ~EventStateBase() = default;
+  virtual bool RemoveById(std::uint64_t id) = 0;
+};
+}  // namespace detail
+
+template <auto Member>
+HandlerKey MemberKey(const void* owner) {
+  return HandlerKey{owner, &detail::kMemberTag<Member>};
+}
+
+// RAII subscription: unsubscribes when destroyed or reset. Harmless when the event is gone.
+class Subscription {
+ public:
+  Subscription() = default;
+  Subscription(std::weak_ptr<detail::EventStateBase> state, std::uint64_t id)
+      : _state(std::move(state)), _id(id) {}
+  Subscription(Subscription&& other) noexcept { *this = std::move(other); }
+  Subscription& operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      _state = std::move(other._state);
+      _id = std::exchange(other._id, 0);
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { Reset(); }
+
+  void Reset() {
+    if (auto state = _state.lock()) state->RemoveById(_id);
+    _state.reset();
+    _id = 0;
+  }
+  bool Active() const { return !_state.expired() && _id != 0; }
+
+ private:
+  std::weak_ptr<detail::EventStateBase> _state;
+  std::uint64_t _id = 0;
+};
+
+template <typename... Args>
+class Event {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  Event() : _state(std::make_shared<State>()) {}
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  virtual ~Event() = default;
+
+  // Anonymous subscription; returns its id (for Remove(id)).
+  std::uint64_t Add(Handler handler) { return AddKeyed(HandlerKey{}, std::move(handler)); }
+  // Subscription that Remove(key) can take away again.
+  std::uint64_t Add(HandlerKey key, Handler handler) {
+    return AddKeyed(key, std::move(handler));
+  }
+  // Member function subscription: event.Add<&Foo::OnThing>(this).
+  template <auto Member, typename Object>
+  std::uint64_t Add(Object* object) {
+    return AddKeyed(MemberKey<Member>(object),
+                    [object](Args... args) { (object->*Member)(std::forward<Args>(args)...); });
+  }
+  template <auto Member, typename Object>
+  bool Remove(Object* object) {
+    return Remove(MemberKey<Member>(object));
+  }
+
+  // Subscription token that unsubscribes on destruction.
+  [[nodiscard]] Subscription Subscribe(Handler handler) {
+    return Subscription(_state, AddKeyed(HandlerKey{}, std::move(handler)));
+  }
+
+  // Removes the latest live subscription with that key. False when there is none.
+  bool Remove(HandlerKey key) {
+    auto& entries = _state->entries;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+      if (it->removedStamp == 0 && !key.Empty() && it->key == key) {
+        _state->MarkRemoved(*it);
+        return true;
+      }
+    }
+    return false;
+  }
+  bool Remove(std::uint64_t id) { return _state->RemoveById(id); }
+  // Removes every subscription of that owner (any tag).
+  void RemoveAllOf(const void* owner) {
+    for (auto& entry : _state->entries)
+      if (entry.removedStamp == 0 && owner != nullptr && entry.key.owner == owner)
+        _state->MarkRemoved(entry);
+  }
+  void Clear() {
+    for (auto& entry : _state->entries)
+      if (entry.removedStamp == 0) _state->MarkRemoved(entry);
+  }
+  std::size_t Count() const {
+    std::size_t n = 0;
+    for (const auto& entry : _state->entries) n += entry.removedStamp == 0 ? 1 : 0;
+    return n;
+  }
+  bool Empty() const { return Count() == 0; }
+
+ protected:
+  void RaiseImpl(bool catchEach, const char* what, Args... args) {
+    std::shared_ptr<State> state = _state;  // keeps the list alive if the owner dies
+    const std::uint64_t myStamp = ++state->stamp;
+    const std::size_t count = state->entries.size();
+    RaiseScope scope(*state);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Entry& entry = state->entries[i];
+      if (entry.addedStamp > myStamp) continue;
+      if (entry.removedStamp != 0 && entry.removedStamp < myStamp) continue;
+      std::shared_ptr<Handler> fn = entry.fn;
+      if (!catchEach) {
+        (*fn)(args...);
+        continue;
+      }
+      try {
+        (*fn)(args...);
+      } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in handler of ") + what + ": " + e.what());
+      } catch (...) {
+        Log::Error(std::string("Unknown exception in handler of ") + what);
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t id;
+    HandlerKey key;
+    std::shared_ptr<Handler> fn;
+    std::uint64_t addedStamp;
+    std::uint64_t removedStamp = 0;
+  };
+  struct State final : detail::EventStateBase {
+    std::vector<Entry> entries;
+    void MarkRemoved(Entry& entry) {
+      entry.removedStamp = ++stamp;
+      if (raiseDepth == 0) {
+        Compact();
+      } else {
+        dirty = true;
+      }
+    }
+    bool RemoveById(std::uint64_t id) override {
+      for (auto& entry : entries) {
+        if (entry.id == id && entry.removedStamp == 0) {
+          MarkRemoved(entry);
+          return true;
+        }
+      }
+      return false;
+    }
+    void Compact() {
+      std::erase_if(entries, [](const Entry& e) { return e.removedStamp != 0; });
+      dirty = false;
+    }
+  };
+  struct RaiseScope {
+    explicit RaiseScope(State& s) : state(s) { ++state.raiseDepth; }
+    ~RaiseScope() {
+      if (--state.raiseDepth == 0 && state.dirty) state.Compact();
+    }
+    State& state;
+  };
+
+  std::uint64_t AddKeyed(HandlerKey key, Handler handler) {
+    const std::uint64_t id = _state->nextId++;
+    // A handler added now must not run in a raise that has already begun.
+    _state->entries.push_back(Entry{id, key, std::make_shared<Handler>(std::move(handler)),
+                                    ++_state->stamp});
+    return id;
+  }
+
+  std::shared_ptr<State> _state;
+};
+
+// The owner's side of an event: it can raise.
+template <typename... Args>
+class EventSource : public Event<Args...> {
+ public:
+  // Exceptions from handlers propagate to the caller (the remaining handlers do not run).
+  void Raise(Args... args) { this->RaiseImpl(false, nullptr, args...); }
+  // Each handler runs under its own guard: an exception is logged as an error and the
+  // remaining handlers still run. For events raised from the frame loop.
+  void RaiseGuarded(const char* what, Args... args) { this->RaiseImpl(true, what, args...); }
+};
+
+}  // namespace sumfire::engine

@@ -1,0 +1,63 @@
+#pragma once
+// The registry of settings objects: one instance per settings class for the whole run,
+// created with its default constructor on first request.
+
+#include <map>
+#include <memory>
+#include <type_traits>
+#include <typeindex>
+
+namespace sumfire {
+
+class ISettings {
+ public:
+  virtual ~ISettings() = default;
+  virtual void Reset() = 0;
+};
+
+class SessionSettings {
+ public:
+  // The one instance of T. Shared ownership: a holder keeps a usable object even after
+  // Clear() makes the registry forget it (the next Request creates a new one).
+  template <typename T>
+  static std::shared_ptr<T> Request() {
+    static_assert(std::is_base_of_v<ISettings, T>, "settings classes implement ISettings");
+    static_assert(std::is_default_constructible_v<T>,
+                  "settings classes need a default constructor");
+    auto& map = Instances();
+    auto it = map.find(std::type_index(typeid(T)));
+    if (it != map.end()) return std::static_pointer_cast<T>(it->second);
+    auto created = std::make_shared<T>();
+    map.emplace(std::type_index(typeid(T)), created);
+    return created;
+  }
+
+  // Resets the stored instance of T, if there is one.
+  template <typename T>
+  static void Reset() {
+    Reset(std::type_index(typeid(T)));
+  }
+  static void Reset(std::type_index type) {
+    auto& map = Instances();
+    auto it = map.find(type);
+    if (it != map.end()) it->second->Reset();
+  }
+  // Resets every stored instance.
+  static void Reset() {
+    for (auto& [type, settings] : Instances()) settings->Reset();
+  }
+  // Forgets every instance, resetting them first when asked.
+  static void Clear(bool resetBeforeClear) {
+    if (resetBeforeClear) Reset();
+    Instances().clear();
+  }
+  static bool Has(std::type_index type) { return Instances().count(type) != 0; }
+
+ private:
+  static std::map<std::type_index, std::shared_ptr<ISettings>>& Instances() {
+    static std::map<std::type_index, std::shared_ptr<ISettings>> instances;
+    return instances;
+  }
+};
+
+}  // namespace sumfire
