@@ -1,0 +1,42 @@
+#pragma once
+// Plays tweens. The engine's frame loop steps the main runner once per frame, after the
+// per-frame hooks, with the unscaled frame time. Tweens played while the runner steps start
+// with the next step.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/tween/tween.hpp"
+
+namespace sumfire::engine::tween {
+
+class TweenRunner {
+ public:
+  // The runner of the application's frame loop.
+  static TweenRunner& Main();
+
+  template <typename T>
+  std::shared_ptr<T> Play(std::shared_ptr<T> tween) {
+    PlayTween(tween);
+    return tween;
+  }
+  void PlayTween(const TweenPtr& tween);
+
+  void Update(float dt);
+
+  // Stops every tween that animates the target ("stop"), or first jumps them to their end
+  // and runs their callbacks ("complete"). Returns how many were affected.
+  int Kill(const void* target, bool complete = false);
+  int Complete(const void* target) { return Kill(target, true); }
+  bool IsTweening(const void* target) const;
+  void KillAll(bool complete = false);
+  // Tweens neither killed nor completed.
+  std::size_t ActiveCount() const;
+
+ private:
+  std::vector<TweenPtr> _active;
+  std::vector<TweenPtr> _pending;
+};
+
+}  // namespace sumfire::engine::tween
