@@ -164,3 +164,24 @@ TEST(AudioClip, LoadsWavFromDiskAndRejectsGarbage) {
 
 }  // namespace
 }  // namespace sumfire::engine::audio
+
+namespace sumfire::engine::audio {
+namespace {
+
+TEST(GeneratedSounds, EveryGameSoundLoadsAndTheAlarmTickIsShort) {
+  AudioSystem system;
+  for (const char* path :
+       {"robotAssembly1", "PassSpaceNoise", "Explosion1", "AlarmLoop", "robotInsert1",
+        "Music/Orbit LOOP", "Music/Space Station LOOP", "Music/Long Range Combat SHORT LOOP"}) {
+    auto clip = system.LoadClip(path);
+    ASSERT_TRUE(clip) << path;
+    EXPECT_GT(clip->Seconds(), 0.1f) << path;
+    EXPECT_LT(clip->Seconds(), 20.0f) << path;
+  }
+  EXPECT_LE(system.LoadClip("AlarmLoop")->Seconds(), 1.0f);
+  EXPECT_EQ(system.LoadClip("Music/Orbit LOOP")->Name(), "Orbit LOOP");
+  EXPECT_EQ(system.LoadClip("No Such Sound"), nullptr);
+}
+
+}  // namespace
+}  // namespace sumfire::engine::audio

@@ -1,0 +1,395 @@
+// sumfire_synth OUTDIR: renders the game's sound effects and music loops to 16-bit mono WAV
+// files. Everything is computed from this source (noise from a fixed-seed generator), so the
+// files are the same on every build.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+
+using Buffer = std::vector<double>;
+
+// Small deterministic noise source.
+struct Noise {
+  std::uint64_t state;
+  explicit Noise(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  double Next() {  // -1..1
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<double>(state >> 11) / static_cast<double>(1ull << 52) - 1.0;
+  }
+};
+
+double NoteHz(int midi) {
+  return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+std::size_t Samples(double seconds) {
+  return static_cast<std::size_t>(seconds * kRate);
+}
+
+// Adds `value` at index `i`; music buffers wrap around so that loops join seamlessly.
+void Put(Buffer& b, std::size_t i, double value, bool wrap) {
+  if (wrap) {
+    b[i % b.size()] += value;
+  } else if (i < b.size()) {
+    b[i] += value;
+  }
+}
+
+// A note: a few sine partials under an attack / exponential decay envelope.
+void Tone(Buffer& b, double start, double length, double hz, double gain, bool wrap,
+          std::array<double, 4> partials = {1, 0.3, 0.1, 0.05}, double attack = 0.01,
+          double decay = 3.0) {
+  const std::size_t s0 = Samples(start);
+  const std::size_t n = Samples(length);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double env = t < attack ? t / attack : std::exp(-(t - attack) * decay);
+    const double release = 0.05;
+    if (t > length - release) env *= std::max(0.0, (length - t) / release);
+    double v = 0;
+    for (std::size_t p = 0; p < partials.size(); ++p)
+      v += partials[p] * std::sin(2 * kPi * hz * static_cast<double>(p + 1) * t);
+    Put(b, s0 + i, v * env * gain, wrap);
+  }
+}
+
+// A soft pad chord: slow attack and release, slightly detuned pairs.
+void Pad(Buffer& b, double start, double length, const std::vector<int>& notes, double gain,
+         bool wrap) {
+  const std::size_t s0 = Samples(start);
+  const std::size_t n = Samples(length);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double env = std::min({1.0, t / 0.6, (length - t) / 0.6});
+    double v = 0;
+    for (int note : notes) {
+      const double hz = NoteHz(note);
+      v += std::sin(2 * kPi * hz * t) + 0.6 * std::sin(2 * kPi * hz * 1.003 * t) +
+           0.15 * std::sin(2 * kPi * hz * 2 * t);
+    }
+    Put(b, s0 + i, v * std::max(0.0, env) * gain / static_cast<double>(notes.size()), wrap);
+  }
+}
+
+// A plucked bass: a band-limited saw (a few harmonics) with a fast decay.
+void Bass(Buffer& b, double start, double length, int midi, double gain, bool wrap) {
+  const double hz = NoteHz(midi);
+  const std::size_t s0 = Samples(start);
+  const std::size_t n = Samples(length);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double v = 0;
+    for (int h = 1; h <= 6; ++h)
+      v += std::sin(2 * kPi * hz * h * t) / h * (h == 1 ? 1.0 : std::exp(-t * 8.0 * h));
+    double env = std::min(1.0, t / 0.005) * std::exp(-t * 4.0);
+    if (t > length - 0.02) env *= std::max(0.0, (length - t) / 0.02);
+    Put(b, s0 + i, v * env * gain, wrap);
+  }
+}
+
+void Kick(Buffer& b, double start, double gain, bool wrap) {
+  const std::size_t s0 = Samples(start);
+  double phase = 0;
+  for (std::size_t i = 0; i < Samples(0.35); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double hz = 45 + 110 * std::exp(-t * 30);
+    phase += 2 * kPi * hz / kRate;
+    Put(b, s0 + i, std::sin(phase) * std::exp(-t * 9) * gain, wrap);
+  }
+}
+
+void Snare(Buffer& b, double start, double gain, bool wrap, Noise& noise) {
+  const std::size_t s0 = Samples(start);
+  double low = 0;
+  for (std::size_t i = 0; i < Samples(0.22); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double n = noise.Next();
+    low += 0.35 * (n - low);
+    const double v =
+        (n - low) * std::exp(-t * 18) + 0.4 * std::sin(2 * kPi * 190 * t) * std::exp(-t * 25);
+    Put(b, s0 + i, v * gain, wrap);
+  }
+}
+
+void Hat(Buffer& b, double start, double gain, bool wrap, Noise& noise) {
+  const std::size_t s0 = Samples(start);
+  double prev = 0;
+  for (std::size_t i = 0; i < Samples(0.06); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double n = noise.Next();
+    const double high = n - prev;  // crude high pass
+    prev = n;
+    Put(b, s0 + i, high * std::exp(-t * 60) * gain, wrap);
+  }
+}
+
+void Normalise(Buffer& b, double peak) {
+  double max = 0;
+  for (double v : b) max = std::max(max, std::abs(v));
+  if (max <= 0) return;
+  for (double& v : b) v *= peak / max;
+}
+
+// Short fades at both ends of an effect, so that it never clicks.
+void Fade(Buffer& b, double seconds = 0.004) {
+  const std::size_t n = std::min(Samples(seconds), b.size() / 2);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double f = static_cast<double>(i) / static_cast<double>(n);
+    b[i] *= f;
+    b[b.size() - 1 - i] *= f;
+  }
+}
+
+bool WriteWav(const std::filesystem::path& file, const Buffer& b) {
+  std::filesystem::create_directories(file.parent_path());
+  const auto tmp = std::filesystem::path(file.string() + ".tmp");
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    if (!out) return false;
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(b.size() * 2);
+    auto u32 = [&](std::uint32_t v) {
+      const unsigned char bytes[4] = {
+          static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+      out.write(reinterpret_cast<const char*>(bytes), 4);
+    };
+    auto u16 = [&](std::uint16_t v) {
+      const unsigned char bytes[2] = {static_cast<unsigned char>(v),
+                                      static_cast<unsigned char>(v >> 8)};
+      out.write(reinterpret_cast<const char*>(bytes), 2);
+    };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    for (double v : b) {
+      const auto s = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
+      u16(static_cast<std::uint16_t>(s));
+    }
+    if (!out) return false;
+  }
+  std::filesystem::rename(tmp, file);
+  return true;
+}
+
+// ---- effects -------------------------------------------------------------------------
+
+Buffer LaserShot() {  // "PassSpaceNoise": a falling zap with a little hiss
+  Buffer b(Samples(0.22));
+  Noise noise(1);
+  double phase = 0;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double hz = 1500 * std::exp(-t * 14) + 180;
+    phase += 2 * kPi * hz / kRate;
+    const double tone = std::sin(phase) + 0.3 * std::sin(2 * phase);
+    b[i] = (tone * 0.8 + noise.Next() * 0.15 * std::exp(-t * 30)) * std::exp(-t * 11);
+  }
+  Fade(b);
+  Normalise(b, 0.7);
+  return b;
+}
+
+Buffer Explosion() {  // "Explosion1": a low thump under a dark, fading rumble
+  Buffer b(Samples(0.9));
+  Noise noise(2);
+  double low = 0, lower = 0, phase = 0;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double n = noise.Next();
+    const double cutoff = 0.02 + 0.25 * std::exp(-t * 6);
+    low += cutoff * (n - low);
+    lower += 0.5 * cutoff * (low - lower);
+    phase += 2 * kPi * (40 + 80 * std::exp(-t * 12)) / kRate;
+    const double env = std::min(1.0, t / 0.004) * std::exp(-t * 4.5);
+    b[i] = (lower * 3.0 + std::sin(phase) * 0.7 * std::exp(-t * 7)) * env;
+  }
+  Fade(b);
+  Normalise(b, 0.8);
+  return b;
+}
+
+Buffer AlarmTick() {  // "AlarmLoop": one short two-tone beep, well under a second
+  Buffer b(Samples(0.36));
+  Tone(b, 0.0, 0.14, 880, 0.5, false, {1, 0, 0.2, 0}, 0.004, 4);
+  Tone(b, 0.16, 0.18, 660, 0.5, false, {1, 0, 0.2, 0}, 0.004, 6);
+  Fade(b);
+  Normalise(b, 0.6);
+  return b;
+}
+
+Buffer RobotAssembly() {  // "robotAssembly1": servo whirr with ratchet clicks
+  Buffer b(Samples(0.45));
+  Noise noise(3);
+  double phase = 0;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double hz = 220 + 260 * t / 0.45 + 20 * std::sin(2 * kPi * 18 * t);
+    phase += 2 * kPi * hz / kRate;
+    const double whirr = (std::sin(phase) + 0.5 * std::sin(3 * phase)) * 0.3;
+    const double clickPhase = std::fmod(t, 0.075);
+    const double click = noise.Next() * std::exp(-clickPhase * 300) * 0.8;
+    const double env = std::min({1.0, t / 0.02, (0.45 - t) / 0.06});
+    b[i] = (whirr + click) * std::max(0.0, env);
+  }
+  Fade(b);
+  Normalise(b, 0.6);
+  return b;
+}
+
+Buffer RobotInsert() {  // "robotInsert1": a click, then a short rising blip
+  Buffer b(Samples(0.24));
+  Noise noise(4);
+  double phase = 0;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double click = noise.Next() * std::exp(-t * 250);
+    double blip = 0;
+    if (t > 0.04) {
+      const double u = t - 0.04;
+      phase += 2 * kPi * (500 + 1800 * u) / kRate;
+      blip = std::sin(phase) * std::exp(-u * 14) * std::min(1.0, u / 0.005);
+    }
+    b[i] = click * 0.7 + blip * 0.6;
+  }
+  Fade(b);
+  Normalise(b, 0.6);
+  return b;
+}
+
+// ---- music ---------------------------------------------------------------------------
+
+Buffer MenuLoop() {  // "Orbit": calm, 80 bpm, pads and a bell arpeggio
+  const double beat = 60.0 / 80.0;
+  const int bars = 4;
+  Buffer b(Samples(beat * 4 * bars));
+  const std::vector<std::vector<int>> chords = {
+      {57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}};
+  for (int bar = 0; bar < bars; ++bar) {
+    const double t0 = bar * 4 * beat;
+    Pad(b, t0, 4 * beat + 0.4, chords[bar], 0.35, true);
+    Bass(b, t0, 4 * beat, chords[bar][0] - 12, 0.25, true);
+    const auto& c = chords[bar];
+    const int pattern[8] = {0, 1, 2, 1, 3, 2, 1, 2};
+    for (int step = 0; step < 8; ++step) {
+      const int idx = pattern[step];
+      const int note = idx == 3 ? c[0] + 12 : c[static_cast<std::size_t>(idx)];
+      Tone(b, t0 + step * beat / 2, beat * 1.5, NoteHz(note + 12), 0.12, true, {1, 0.4, 0.15, 0.05},
+           0.005, 3.5);
+    }
+  }
+  Normalise(b, 0.6);
+  return b;
+}
+
+Buffer GameplayLoop() {  // "Space Station": steady, 110 bpm, bass, drums and a motif
+  const double beat = 60.0 / 110.0;
+  const int bars = 4;
+  Buffer b(Samples(beat * 4 * bars));
+  Noise noise(5);
+  const int roots[4] = {50, 46, 53, 48};  // D, Bb, F, C
+  const int motif[8] = {74, 72, 69, 72, 74, 77, 76, 72};
+  for (int bar = 0; bar < bars; ++bar) {
+    const double t0 = bar * 4 * beat;
+    for (int e = 0; e < 8; ++e) {
+      const int note = roots[bar] - 12 + ((e % 4 == 3) ? 7 : 0);
+      Bass(b, t0 + e * beat / 2, beat / 2, note, 0.45, true);
+      Hat(b, t0 + e * beat / 2, e % 2 ? 0.12 : 0.2, true, noise);
+    }
+    Kick(b, t0, 0.8, true);
+    Kick(b, t0 + 2 * beat, 0.8, true);
+    Snare(b, t0 + beat, 0.35, true, noise);
+    Snare(b, t0 + 3 * beat, 0.35, true, noise);
+    Pad(b, t0, 4 * beat, {roots[bar] + 12, roots[bar] + 16 - (bar == 0 ? 1 : 0), roots[bar] + 19},
+        0.12, true);
+    if (bar % 2 == 1) {
+      for (int n = 0; n < 8; ++n)
+        Tone(b, t0 + n * beat / 2, beat * 0.45, NoteHz(motif[n]), 0.1, true, {1, 0.2, 0.3, 0}, 0.01,
+             4);
+    }
+  }
+  Normalise(b, 0.65);
+  return b;
+}
+
+Buffer CombatLoop() {  // "Long Range Combat": tense, 132 bpm, driving sixteenths
+  const double beat = 60.0 / 132.0;
+  const int bars = 4;
+  Buffer b(Samples(beat * 4 * bars));
+  Noise noise(6);
+  const int roots[4] = {40, 41, 40, 39};  // E, F, E, D#
+  for (int bar = 0; bar < bars; ++bar) {
+    const double t0 = bar * 4 * beat;
+    for (int s = 0; s < 16; ++s) {
+      const int note = roots[bar] + (s % 8 == 6 ? 12 : 0);
+      Bass(b, t0 + s * beat / 4, beat / 4, note, 0.4, true);
+      Hat(b, t0 + s * beat / 4, s % 4 == 2 ? 0.2 : 0.08, true, noise);
+    }
+    for (int k = 0; k < 4; ++k) Kick(b, t0 + k * beat, 0.75, true);
+    Snare(b, t0 + beat, 0.4, true, noise);
+    Snare(b, t0 + 3 * beat, 0.4, true, noise);
+    Snare(b, t0 + 3.75 * beat, 0.2, true, noise);
+    // Stabs: a minor second rub that resolves nowhere.
+    for (double at : {0.0, 1.5, 2.5}) {
+      Tone(b, t0 + at * beat, beat * 0.4, NoteHz(roots[bar] + 24), 0.12, true, {1, 0.5, 0.3, 0.2},
+           0.005, 6);
+      Tone(b, t0 + at * beat, beat * 0.4, NoteHz(roots[bar] + 31), 0.1, true, {1, 0.5, 0.3, 0.2},
+           0.005, 6);
+    }
+  }
+  Normalise(b, 0.65);
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: sumfire_synth OUTDIR\n";
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  struct Item {
+    const char* path;
+    Buffer (*render)();
+  };
+  const Item items[] = {
+      {"robotAssembly1.wav", RobotAssembly},
+      {"PassSpaceNoise.wav", LaserShot},
+      {"Explosion1.wav", Explosion},
+      {"AlarmLoop.wav", AlarmTick},
+      {"robotInsert1.wav", RobotInsert},
+      {"Music/Orbit LOOP.wav", MenuLoop},
+      {"Music/Space Station LOOP.wav", GameplayLoop},
+      {"Music/Long Range Combat SHORT LOOP.wav", CombatLoop},
+  };
+  for (const auto& item : items) {
+    if (!WriteWav(out / item.path, item.render())) {
+      std::cerr << "sumfire_synth: cannot write " << (out / item.path) << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
