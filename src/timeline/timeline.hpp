@@ -1,0 +1,239 @@
+#pragma once
+// The level script: an ordered list of event slots that its owner walks through one at a
+// time. Which event a slot creates is decided when the slot is entered, from the keys earlier
+// events have set in the timeline's shared state.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/event.hpp"
+#include "engine/core/log.hpp"
+#include "timeline/timeline_event.hpp"
+#include "timeline/timeline_state.hpp"
+
+namespace sumfire::timeline {
+
+struct ConditionalPotentialEventData {
+  timeline::PotentialEvent PotentialEvent;
+  // (key, expected value); an entry without conditions always holds.
+  std::vector<TimelineKeyValue> KeyConditions;
+};
+
+template <typename T>
+class TimelineEventSlot {
+ public:
+  explicit TimelineEventSlot(timeline::PotentialEvent defaultPotentialEvent)
+      : _defaultPotentialEvent(std::move(defaultPotentialEvent)) {}
+
+  const timeline::PotentialEvent& DefaultPotentialEvent() const { return _defaultPotentialEvent; }
+  const std::vector<ConditionalPotentialEventData>& ConditionalPotentialEvents() const {
+    return _conditionalPotentialEvents;
+  }
+
+  void AddConditionalEvent(timeline::PotentialEvent potentialEvent,
+                           std::vector<TimelineKeyValue> keyConditions) {
+    _conditionalPotentialEvents.push_back(
+        ConditionalPotentialEventData{std::move(potentialEvent), std::move(keyConditions)});
+  }
+
+  // The first conditional entry whose conditions all hold, in order of adding; else the
+  // default.
+  const timeline::PotentialEvent& GetCurrentlyPotentialEvent(
+      const timeline::TimelineState<T>& timelineState) const {
+    for (const auto& entry : _conditionalPotentialEvents) {
+      bool holds = true;
+      for (const auto& [key, expected] : entry.KeyConditions) {
+        if (timelineState.GetKey(key) != expected) {
+          holds = false;
+          break;
+        }
+      }
+      if (holds) return entry.PotentialEvent;
+    }
+    return _defaultPotentialEvent;
+  }
+
+  std::shared_ptr<ITimelineEvent> CreateTimelineEvent(
+      const timeline::TimelineState<T>& timelineState) const {
+    return CreateTimelineEvent(timelineState, GetCurrentlyPotentialEvent(timelineState));
+  }
+  // None when the potential event names no class.
+  std::shared_ptr<ITimelineEvent> CreateTimelineEvent(
+      const timeline::TimelineState<T>& timelineState,
+      const timeline::PotentialEvent& potentialEvent) const {
+    std::shared_ptr<ITimelineEvent> event = potentialEvent.TimelineEventType.Create();
+    if (event) event->Setup(timelineState, potentialEvent.Data);
+    return event;
+  }
+
+ private:
+  timeline::PotentialEvent _defaultPotentialEvent;
+  std::vector<ConditionalPotentialEventData> _conditionalPotentialEvents;
+};
+
+template <typename T>
+class Timeline final : public IReadableTimeline<T>,
+                       public std::enable_shared_from_this<Timeline<T>> {
+ public:
+  using Slot = TimelineEventSlot<T>;
+  using SlotPtr = std::shared_ptr<Slot>;
+  using EventArg = const std::shared_ptr<IReadableTimelineEvent>&;
+
+  // The game is not owned: its owner releases the timeline before it goes away.
+  explicit Timeline(T* game, std::vector<SlotPtr> slots = {})
+      : _anchor(std::make_shared<detail::TimelineAnchor<T>>()),
+        _game(game),
+        _timelineState(_anchor) {
+    _anchor->timeline = this;
+    EnqueueTimelineSlot(slots);
+  }
+  Timeline(const Timeline&) = delete;
+  Timeline& operator=(const Timeline&) = delete;
+  // Deactivates a running event without announcing it (nobody should be told about a
+  // timeline that is going away) and detaches the state from this timeline.
+  ~Timeline() override {
+    if (_currentEvent && _currentEvent->IsActive()) {
+      _currentEvent->EventEndedEvent().Remove(_eventEndedSubscription);
+      _currentEvent->DeactivateEvent();
+    }
+    _anchor->timeline = nullptr;
+  }
+
+  engine::Event<>& TimelineEndReachedEvent() { return _timelineEndReachedEvent; }
+  engine::Event<>& TimelineStartReachedEvent() { return _timelineStartReachedEvent; }
+  engine::Event<EventArg>& TimelineEventStartingEvent() { return _timelineEventStartingEvent; }
+  engine::Event<EventArg>& TimelineEventStartedEvent() { return _timelineEventStartedEvent; }
+  engine::Event<EventArg>& TimelineEventEndedEvent() { return _timelineEventEndedEvent; }
+  engine::Event<EventArg>& TimelineEventDeactivatedEvent() {
+    return _timelineEventDeactivatedEvent;
+  }
+  engine::Event<EventArg>& TimelineUpwardsEvent() { return _timelineUpwardsEvent; }
+  engine::Event<EventArg>& TimelineDownwardsEvent() { return _timelineDownwardsEvent; }
+
+  T* Game() const override { return _game; }
+  timeline::TimelineState<T> TimelineState() const override { return _timelineState; }
+  int TimelinePosition() const override { return _timelinePosition; }
+  std::shared_ptr<ITimelineEvent> CurrentEvent() const override { return _currentEvent; }
+  SlotPtr CurrentEventSlot() const override { return SlotAt(_timelinePosition); }
+  std::vector<SlotPtr> EventSlots() const override { return _eventSlots; }
+
+  SlotPtr EnqueueTimelineSlot(timeline::PotentialEvent defaultPotentialEvent) {
+    auto slot = std::make_shared<Slot>(std::move(defaultPotentialEvent));
+    _eventSlots.push_back(slot);
+    return slot;
+  }
+  void EnqueueTimelineSlot(const std::vector<SlotPtr>& slots) {
+    for (const auto& slot : slots)
+      if (slot) _eventSlots.push_back(slot);
+  }
+
+  // What the slot at that index would create now; none outside the list.
+  std::optional<timeline::PotentialEvent> GetCurrentlyPotentialEvent(int timelineIndex) const {
+    SlotPtr slot = SlotAt(timelineIndex);
+    if (!slot) return std::nullopt;
+    return slot->GetCurrentlyPotentialEvent(_timelineState);
+  }
+
+  // Enters a slot: deactivates the running event, creates the slot's event and activates it.
+  // False when the index is the current position or outside the list.
+  bool SetNewTimelinePosition(int timelineIndex) {
+    auto keepAlive = this->weak_from_this().lock();
+    if (timelineIndex == _timelinePosition) return false;
+    UnsetCurrentTimelineEvent();
+    _timelinePosition = timelineIndex;
+    SlotPtr slot = SlotAt(timelineIndex);
+    if (!slot) return false;
+    std::shared_ptr<ITimelineEvent> event = slot->CreateTimelineEvent(_timelineState);
+    if (!event) {
+      engine::Log::Error("Timeline slot " + std::to_string(timelineIndex) +
+                         " names no event class; no event was started");
+      return false;
+    }
+    _currentEvent = event;
+    _eventEndedSubscription = event->EventEndedEvent().Add(
+        [this](TimelineEventEndedHandlerArg ended) { OnEventEnded(ended); });
+    _timelineEventStartingEvent.Raise(event);
+    event->ActivateEvent();
+    _timelineEventStartedEvent.Raise(event);
+    return true;
+  }
+
+  // Enters the next slot; at or beyond the last slot announces the end instead, every time.
+  void Up() {
+    auto keepAlive = this->weak_from_this().lock();
+    if (_timelinePosition >= static_cast<int>(_eventSlots.size()) - 1) {
+      _timelineEndReachedEvent.Raise();
+      return;
+    }
+    if (SetNewTimelinePosition(_timelinePosition + 1)) {
+      std::shared_ptr<IReadableTimelineEvent> current = _currentEvent;
+      _timelineUpwardsEvent.Raise(current);
+    }
+  }
+
+  // Enters the previous slot; before the first slot announces the start instead.
+  void Down() {
+    auto keepAlive = this->weak_from_this().lock();
+    if (_timelinePosition < 0) {
+      _timelineStartReachedEvent.Raise();
+      return;
+    }
+    if (SetNewTimelinePosition(_timelinePosition - 1)) {
+      std::shared_ptr<IReadableTimelineEvent> current = _currentEvent;
+      _timelineDownwardsEvent.Raise(current);
+    }
+  }
+
+  bool UnsetCurrentTimelineEvent() {
+    if (!_currentEvent || !_currentEvent->IsActive()) return false;
+    auto keepAlive = this->weak_from_this().lock();
+    std::shared_ptr<ITimelineEvent> event = _currentEvent;
+    event->EventEndedEvent().Remove(_eventEndedSubscription);
+    _eventEndedSubscription = 0;
+    event->DeactivateEvent();
+    _timelineEventDeactivatedEvent.Raise(event);
+    return true;
+  }
+
+  // Unsets the current event and forgets the slots.
+  void Release() {
+    UnsetCurrentTimelineEvent();
+    _eventSlots.clear();
+  }
+
+ private:
+  SlotPtr SlotAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(_eventSlots.size())) return nullptr;
+    return _eventSlots[static_cast<std::size_t>(index)];
+  }
+
+  void OnEventEnded(TimelineEventEndedHandlerArg ended) {
+    if (!ended || ended != _currentEvent) return;
+    auto keepAlive = this->weak_from_this().lock();
+    std::shared_ptr<ITimelineEvent> event = ended;
+    if (UnsetCurrentTimelineEvent()) _timelineEventEndedEvent.Raise(event);
+  }
+
+  engine::EventSource<> _timelineEndReachedEvent;
+  engine::EventSource<> _timelineStartReachedEvent;
+  engine::EventSource<EventArg> _timelineEventStartingEvent;
+  engine::EventSource<EventArg> _timelineEventStartedEvent;
+  engine::EventSource<EventArg> _timelineEventEndedEvent;
+  engine::EventSource<EventArg> _timelineEventDeactivatedEvent;
+  engine::EventSource<EventArg> _timelineUpwardsEvent;
+  engine::EventSource<EventArg> _timelineDownwardsEvent;
+
+  std::shared_ptr<detail::TimelineAnchor<T>> _anchor;
+  T* _game;
+  timeline::TimelineState<T> _timelineState;
+  int _timelinePosition = -1;
+  std::shared_ptr<ITimelineEvent> _currentEvent;
+  std::uint64_t _eventEndedSubscription = 0;
+  std::vector<SlotPtr> _eventSlots;
+};
+
+}  // namespace sumfire::timeline
