@@ -106,7 +106,10 @@ void LocalizationSystem::SetSettings(const std::string& settingsID, std::string&
     std::string error = Initialize(settingsID);
     if (!error.empty()) {
       errorMessage = error;
-      return;
+      // The languages loaded before the error stay usable: select them anyway, so that the
+      // game shows real texts instead of "l- " ones. Without any language nothing changes.
+      auto loaded = _settings.find(settingsID);
+      if (loaded == _settings.end() || loaded->second.languages.empty()) return;
     }
   }
   _currentSettingsData = _settingsDatabase->GetFirstData(settingsID);

@@ -32,9 +32,10 @@ std::string LocalizedString::GetTranslation() const {
 }
 
 LocalizedString LocalizedString::Relocalize(const std::string& languageKey) const {
-  if (FormatParams.empty() || !IsLocalized()) {
-    return LocalizedString(languageKey, TranslationKey, _translation, {});
-  }
+  // A literal has nothing to look up: it only takes the new language key.
+  if (!IsLocalized()) return LocalizedString(languageKey, TranslationKey, _translation, {});
+  // Keys (with or without parameters) are looked up again, so a plain "yes" becomes "Ja" and
+  // a number takes the new language's grouping; parameters are re-translated recursively.
   std::vector<LocalizedString> params;
   params.reserve(FormatParams.size());
   for (const auto& param : FormatParams) params.push_back(param.Relocalize(languageKey));
