@@ -1,0 +1,57 @@
+#pragma once
+// What a frame draws, in order: textured quads and text runs in output pixels (origin at the
+// top left, y down). Scene renderers fill it; a graphics backend executes it. Building the
+// list needs no backend, so layout and drawing logic run the same with and without a window.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/render/picture.hpp"
+
+namespace sumfire::engine::render {
+
+// Corners of a quad: the picture's top left, top right, bottom right, bottom left. Flips and
+// rotations are just other corner positions.
+using Corners = std::array<Vector2, 4>;
+
+struct DrawCommand {
+  enum class Kind { Picture, Text };
+  Kind kind = Kind::Picture;
+  PicturePtr picture;  // Picture
+  std::string text;    // Text: one run of a single colour, no tags
+  int fontPixels = 0;  // Text
+  Corners corners{};
+  Color color;
+  // Size the picture is drawn at, in pixels (SVG pictures are rasterised at about this size).
+  Vector2 pixelSize;
+};
+
+class DrawList {
+ public:
+  void Clear() {
+    _commands.clear();
+    _clear = Color::Black();
+  }
+  void SetClearColor(Color color) { _clear = color; }
+  Color ClearColor() const { return _clear; }
+  void AddPicture(const PicturePtr& picture, const Corners& corners, Color color,
+                  Vector2 pixelSize);
+  void AddText(std::string text, int fontPixels, const Corners& corners, Color color);
+  const std::vector<DrawCommand>& Commands() const { return _commands; }
+  std::size_t Size() const { return _commands.size(); }
+  // A digest of everything drawn: two lists with the same digest draw the same picture (the
+  // window skips presenting frames that did not change).
+  std::uint64_t Digest() const;
+
+ private:
+  std::vector<DrawCommand> _commands;
+  Color _clear = Color::Black();
+};
+
+// Axis-aligned corners of a rectangle (x, y = top left in pixels).
+Corners RectCorners(float x, float y, float w, float h);
+
+}  // namespace sumfire::engine::render

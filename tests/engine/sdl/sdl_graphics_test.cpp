@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/render/draw_list.hpp"
+#include "engine/render/picture.hpp"
+#include "engine/sdl/sdl_graphics.hpp"
+
+namespace sumfire::engine::sdl {
+namespace {
+
+std::shared_ptr<TtfFonts> SharedFonts() {
+  static auto fonts = std::make_shared<TtfFonts>();
+  return fonts;
+}
+
+TEST(TtfFonts, MeasuresGrowWithTextAndSizeAndKnowTimesAndDivide) {
+  auto& fonts = *SharedFonts();
+  const Vector2 small = fonts.Measure("7 x 3", 20);
+  const Vector2 big = fonts.Measure("7 x 3", 40);
+  EXPECT_GT(small.x, 10);
+  EXPECT_GT(big.x, small.x * 1.6f);
+  EXPECT_GT(fonts.Measure("7 x 3 = 21", 20).x, small.x);
+  EXPECT_GT(fonts.LineHeight(20), 18);
+  // × and ÷ have real glyphs: as wide as a digit-ish character, not zero.
+  EXPECT_GT(fonts.Measure("\xC3\x97", 30).x, 8);
+  EXPECT_GT(fonts.Measure("\xC3\xB7", 30).x, 8);
+}
+
+TEST(SdlGraphics, OffscreenDrawsTintedPicturesRotatedQuadsAndText) {
+  auto graphics = SdlGraphics::CreateOffscreen(200, 100, SharedFonts());
+  render::PictureLibrary library;
+  render::DrawList list;
+  list.SetClearColor(Color{0, 0, 0.5f, 1});
+  list.AddPicture(library.White(), render::RectCorners(10, 10, 50, 30), Color{1, 0, 0, 1},
+                  {50, 30});
+  // Half transparent green over the red: blended.
+  list.AddPicture(library.White(), render::RectCorners(30, 20, 20, 10), Color{0, 1, 0, 0.5f},
+                  {20, 10});
+  // A quad turned 180 degrees (corners given from the bottom right) still covers its rect.
+  list.AddPicture(library.White(),
+                  render::Corners{Vector2{190, 90}, {150, 90}, {150, 60}, {190, 60}},
+                  Color::White(), {40, 30});
+  list.AddText("Sumfire", 28, render::RectCorners(70, 10, 100, 34), Color::White());
+  graphics->Draw(list);
+
+  const Color bg = graphics->ReadPixel(5, 95);
+  EXPECT_NEAR(bg.b, 0.5f, 0.01f);
+  const Color red = graphics->ReadPixel(15, 15);
+  EXPECT_NEAR(red.r, 1, 0.01f);
+  EXPECT_NEAR(red.g, 0, 0.01f);
+  const Color mix = graphics->ReadPixel(40, 25);
+  EXPECT_NEAR(mix.r, 0.5f, 0.03f);
+  EXPECT_NEAR(mix.g, 0.5f, 0.03f);
+  const Color turned = graphics->ReadPixel(170, 75);
+  EXPECT_NEAR(turned.r, 1, 0.01f);
+  EXPECT_NEAR(turned.b, 1, 0.01f);
+  int textPixels = 0;
+  for (int y = 10; y < 44; ++y)
+    for (int x = 70; x < 170; ++x)
+      if (graphics->ReadPixel(x, y).r > 0.6f) ++textPixels;
+  EXPECT_GT(textPixels, 80);
+  EXPECT_LT(textPixels, 2500);
+
+  const auto file = std::filesystem::temp_directory_path() / "sumfire_sdl_test" / "shot.png";
+  EXPECT_TRUE(graphics->SavePng(file));
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
+  std::filesystem::remove_all(file.parent_path());
+}
+
+TEST(SdlGraphics, SvgIsRasterisedAtDrawnSizeAndMissingShowsChecker) {
+  const auto dir = std::filesystem::temp_directory_path() / "sumfire_svg_test";
+  std::filesystem::create_directories(dir / "UI");
+  std::ofstream(dir / "UI" / "Disc.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 "
+         "10\">"
+         "<circle cx=\"5\" cy=\"5\" r=\"5\" fill=\"#00ff00\"/></svg>";
+  Resources::SetCurrentRoot(dir);
+  render::PictureLibrary library;
+  ScopedLogCapture log(true);
+  auto disc = library.Load("UI/Disc");
+  auto missing = library.Load("UI/Nope");
+  auto graphics = SdlGraphics::CreateOffscreen(200, 100, SharedFonts());
+  render::DrawList list;
+  list.AddPicture(disc, render::RectCorners(0, 0, 100, 100), Color::White(), {100, 100});
+  list.AddPicture(missing, render::RectCorners(120, 20, 64, 64), Color::White(), {64, 64});
+  graphics->Draw(list);
+  EXPECT_NEAR(graphics->ReadPixel(50, 50).g, 1, 0.02f);  // centre of the disc
+  EXPECT_LT(graphics->ReadPixel(3, 3).g, 0.1f);          // corner outside the circle
+  const Color a = graphics->ReadPixel(125, 25);
+  const Color b = graphics->ReadPixel(125 + 32, 25);
+  EXPECT_NE(a.r > 0.5f, b.r > 0.5f);  // checker squares alternate
+  EXPECT_TRUE(log.Sink().Contains(LogLevel::Warning, "UI/Nope"));
+  Resources::SetCurrentRoot(Resources::DefaultRoot());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace sumfire::engine::sdl
