@@ -1,0 +1,197 @@
+#include "framework/core/base_model.hpp"
+
+#include <vector>
+
+#include "framework/core/method_permitter.hpp"
+
+namespace sumfire {
+
+namespace detail {
+namespace {
+struct PendingEntry {
+  std::weak_ptr<void> owner;
+  bool claimed = false;
+};
+thread_local std::vector<PendingEntry> pendingModelSelves;
+}  // namespace
+
+void PushPendingModelSelf(std::weak_ptr<void> owner) {
+  pendingModelSelves.push_back(PendingEntry{std::move(owner), false});
+}
+
+void PopPendingModelSelf() {
+  if (!pendingModelSelves.empty()) pendingModelSelves.pop_back();
+}
+
+std::weak_ptr<void> ClaimPendingModelSelf() {
+  if (pendingModelSelves.empty() || pendingModelSelves.back().claimed) return {};
+  pendingModelSelves.back().claimed = true;
+  return pendingModelSelves.back().owner;
+}
+}  // namespace detail
+
+namespace {
+std::vector<std::shared_ptr<void>>& ReleaseQueue() {
+  static std::vector<std::shared_ptr<void>> queue;
+  return queue;
+}
+}  // namespace
+
+void DeferredRelease::Hold(std::shared_ptr<void> object) {
+  if (object) ReleaseQueue().push_back(std::move(object));
+}
+
+void DeferredRelease::Flush() {
+  std::vector<std::shared_ptr<void>> releasing;
+  releasing.swap(ReleaseQueue());
+  releasing.clear();
+}
+
+std::size_t DeferredRelease::Pending() {
+  return ReleaseQueue().size();
+}
+
+BaseModel::BaseModel() {
+  if (auto owner = detail::ClaimPendingModelSelf().lock()) {
+    _weakSelf = std::shared_ptr<BaseModel>(owner, this);
+  }
+  _methodPermitter = std::make_shared<sumfire::MethodPermitter>();
+  _components =
+      std::make_shared<ModelComponents>(this, [this](ModelComponents::ModelComponentsAction action,
+                                                     Type type, BaseModelComponent* instance) {
+        return ComponentActionValidation(action, type, instance);
+      });
+  _components->AddedComponentEvent().Add<&BaseModel::OnAddedComponent>(this);
+  _components->RemovedComponentEvent().Add<&BaseModel::OnRemovedComponent>(this);
+  _components->ChangedComponentEnabledStateEvent().Add<&BaseModel::OnChangedComponentEnabledState>(
+      this);
+}
+
+BaseModel::~BaseModel() {
+  // Freed without a teardown (or the container is still held elsewhere): the container must
+  // never call back into this model.
+  if (_components) {
+    _components->AddedComponentEvent().RemoveAllOf(this);
+    _components->RemovedComponentEvent().RemoveAllOf(this);
+    _components->ChangedComponentEnabledStateEvent().RemoveAllOf(this);
+    _components->DetachFromModel();
+  }
+}
+
+std::weak_ptr<IModel> BaseModel::WeakModel() const {
+  return _weakSelf;
+}
+
+void BaseModel::SetupModel(const std::shared_ptr<IAbstractController>& controller) {
+  // A torn-down model is never set up again.
+  if (_linkingController || _isDestroyed || !_components) return;
+  auto keepAlive = SharedSelf();
+  _isDestroyed = false;
+  _linkingController = controller;
+  _isSetUp = true;
+  _components->SignalReady();
+  OnModelReady();
+  _modelReadyEvent.Raise(this);
+}
+
+void BaseModel::Destroy() {
+  if (_isDestroyed) return;
+  if (!_internalDestroyCalled) {
+    _internalDestroyCalled = true;
+    if (_linkingController) {
+      std::shared_ptr<IAbstractController> link = _linkingController;
+      auto keepAlive = SharedSelf();
+      link->Destroy();
+    }
+    return;
+  }
+  Teardown();
+}
+
+void BaseModel::Teardown() {
+  std::shared_ptr<BaseModel> keepAlive = SharedSelf();
+  _isDestroyed = true;
+  // Teardown always completes: a failing handler is logged, the others still run.
+  _destroyEvent.RaiseGuarded("DestroyEvent", this);
+  OnModelDestroy();
+  std::shared_ptr<ModelComponents> components = std::move(_components);
+  _components.reset();
+  if (components) {
+    components->AddedComponentEvent().Remove<&BaseModel::OnAddedComponent>(this);
+    components->RemovedComponentEvent().Remove<&BaseModel::OnRemovedComponent>(this);
+    components->ChangedComponentEnabledStateEvent()
+        .Remove<&BaseModel::OnChangedComponentEnabledState>(this);
+    components->Clean();
+    DeferredRelease::Hold(components);
+  }
+  if (_methodPermitter) _methodPermitter->Clear();
+  DeferredRelease::Hold(std::move(_linkingController));
+  _linkingController.reset();
+  DeferredRelease::Hold(std::move(_methodPermitter));
+  _methodPermitter.reset();
+  DeferredRelease::Hold(keepAlive);
+}
+
+std::shared_ptr<BaseModelComponent> BaseModel::AddComponent(Type type) {
+  auto components = _components;
+  return components ? components->AddComponent(type) : nullptr;
+}
+
+std::shared_ptr<BaseModelComponent> BaseModel::GetComponent(Type type) {
+  return _components ? _components->GetComponent(type) : nullptr;
+}
+
+bool BaseModel::RequireComponent(Type type, std::shared_ptr<BaseModelComponent>& component) {
+  auto components = _components;
+  if (!components) {
+    component = nullptr;
+    return false;
+  }
+  return components->RequireComponent(type, component);
+}
+
+void BaseModel::RemoveComponent(Type type) {
+  if (auto components = _components) components->RemoveComponent(type);
+}
+
+void BaseModel::RemoveComponent(BaseModelComponent* component) {
+  if (auto components = _components) components->RemoveComponent(component);
+}
+
+bool BaseModel::HasComponent(Type type, bool incDisabledComponents) {
+  return _components ? _components->HasComponent(type, incDisabledComponents) : false;
+}
+
+bool BaseModel::TryIsEnabledCheck(Type type, bool& isEnabled) {
+  if (!_components) {
+    isEnabled = false;
+    return false;
+  }
+  return _components->TryIsEnabledCheck(type, isEnabled);
+}
+
+void BaseModel::SetComponentEnabledState(Type type, bool enabledState) {
+  if (auto components = _components) components->SetComponentEnabledState(type, enabledState);
+}
+
+bool BaseModel::ComponentActionValidation(ModelComponents::ModelComponentsAction, Type,
+                                          BaseModelComponent*) {
+  return true;
+}
+
+void BaseModel::OnAddedComponent(BaseModelComponent* component) {
+  auto keepAlive = SharedSelf();
+  _addedComponentToModelEvent.Raise(this, component);
+}
+
+void BaseModel::OnRemovedComponent(BaseModelComponent* component) {
+  auto keepAlive = SharedSelf();
+  _removedComponentFromModelEvent.Raise(this, component);
+}
+
+void BaseModel::OnChangedComponentEnabledState(BaseModelComponent* component, bool enabledState) {
+  auto keepAlive = SharedSelf();
+  _changedComponentEnabledStateFromModelEvent.Raise(this, component, enabledState);
+}
+
+}  // namespace sumfire

@@ -1,0 +1,181 @@
+#pragma once
+// Root of every model.
+//
+// Ownership and lifetime:
+// - Models are shared objects: create them with `MakeModel<T>(args...)`. Whoever needs the
+//   model alive holds a std::shared_ptr; everyone else holds `WeakSelf()`. `WeakSelf()` and
+//   `SharedSelf()` already work inside the constructors of derived models.
+// - A model owns its component container, its `MethodPermitter` and its link (`Controller`).
+// - `Destroy()` tears down at once (through the link, so the view is torn down around the
+//   model); memory is freed later: a torn-down model is kept alive until the next
+//   `DeferredRelease::Flush()` (end of frame) or until its last owner lets go, whichever is
+//   later, so a handler that already started can still read `IsDestroyed()`.
+// - After teardown every component operation is a refusal (none / false / nothing).
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/event.hpp"
+#include "framework/core/interfaces.hpp"
+#include "framework/core/model_components.hpp"
+#include "framework/core/type.hpp"
+
+namespace sumfire {
+
+class MethodPermitter;
+class BaseModel;
+
+namespace detail {
+// Lets a model constructor see its own shared handle (see MakeModel): the first BaseModel
+// constructed after the push claims the pending handle.
+void PushPendingModelSelf(std::weak_ptr<void> owner);
+void PopPendingModelSelf();
+std::weak_ptr<void> ClaimPendingModelSelf();
+}  // namespace detail
+
+class BaseModel : public Object,
+                  public IModel,
+                  public IComponentsHolder,
+                  public IComponentsEnableModifier {
+ public:
+  ~BaseModel() override;
+  BaseModel(const BaseModel&) = delete;
+  BaseModel& operator=(const BaseModel&) = delete;
+
+  // (model) when the model is torn down, before OnModelDestroy.
+  engine::Event<BaseModel*>& DestroyEvent() { return _destroyEvent; }
+  engine::Event<BaseModel*, BaseModelComponent*>& AddedComponentToModelEvent() {
+    return _addedComponentToModelEvent;
+  }
+  engine::Event<BaseModel*, BaseModelComponent*>& RemovedComponentFromModelEvent() {
+    return _removedComponentFromModelEvent;
+  }
+  engine::Event<BaseModel*, BaseModelComponent*, bool>&
+  ChangedComponentEnabledStateFromModelEvent() {
+    return _changedComponentEnabledStateFromModelEvent;
+  }
+  // (model) at the end of SetupModel.
+  engine::Event<BaseModel*>& ModelReadyEvent() { return _modelReadyEvent; }
+
+  bool IsDestroyed() const { return _isDestroyed; }
+  // Whether SetupModel has run (the model is linked, or was until teardown).
+  bool IsSetUp() const { return _isSetUp; }
+
+  // IModel
+  std::shared_ptr<IAbstractController> LinkingController() const override {
+    return _linkingController;
+  }
+  std::shared_ptr<sumfire::MethodPermitter> GetMethodPermitter() const override {
+    return _methodPermitter;
+  }
+  // Does nothing when already linked. Readies the components, runs OnModelReady, raises
+  // ModelReadyEvent.
+  void SetupModel(const std::shared_ptr<IAbstractController>& controller) override;
+  // Two phases: the first call asks the link to destroy (a model without a link is only
+  // marked); the call made from the link (or a second call) tears the model down. Safe to
+  // call any number of times.
+  void Destroy() override;
+  std::weak_ptr<IModel> WeakModel() const override;
+  std::string ToString() const override { return Object::ToString(); }
+
+  std::weak_ptr<BaseModel> WeakSelf() const { return _weakSelf; }
+  std::shared_ptr<BaseModel> SharedSelf() const { return _weakSelf.lock(); }
+  template <typename T>
+  std::shared_ptr<T> SharedSelfAs() const {
+    return std::dynamic_pointer_cast<T>(SharedSelf());
+  }
+
+  // Component operations forward to the container (refusals after teardown).
+  using IComponentsEnableModifier::SetComponentEnabledState;
+  using IComponentsEnableModifier::TryIsEnabledCheck;
+  using IComponentsHolder::AddComponent;
+  using IComponentsHolder::GetComponent;
+  using IComponentsHolder::HasComponent;
+  using IComponentsHolder::RemoveComponent;
+  using IComponentsHolder::RequireComponent;
+  std::shared_ptr<BaseModelComponent> AddComponent(Type type) override;
+  std::shared_ptr<BaseModelComponent> GetComponent(Type type) override;
+  bool RequireComponent(Type type, std::shared_ptr<BaseModelComponent>& component) override;
+  void RemoveComponent(Type type) override;
+  void RemoveComponent(BaseModelComponent* component) override;
+  bool HasComponent(Type type, bool incDisabledComponents) override;
+  bool TryIsEnabledCheck(Type type, bool& isEnabled) override;
+  void SetComponentEnabledState(Type type, bool enabledState) override;
+
+  // The container (none after teardown). For the framework and tools.
+  std::shared_ptr<ModelComponents> Components() const { return _components; }
+
+ protected:
+  // Creates the permitter and the container, and subscribes the three forwarders.
+  BaseModel();
+
+  virtual void OnModelReady() {}
+  virtual void OnModelDestroy() {}
+  // Gate of component actions; everything is allowed here.
+  virtual bool ComponentActionValidation(ModelComponents::ModelComponentsAction action,
+                                         Type componentType, BaseModelComponent* componentInstance);
+
+ private:
+  void OnAddedComponent(BaseModelComponent* component);
+  void OnRemovedComponent(BaseModelComponent* component);
+  void OnChangedComponentEnabledState(BaseModelComponent* component, bool enabledState);
+  void Teardown();
+
+  engine::EventSource<BaseModel*> _destroyEvent;
+  engine::EventSource<BaseModel*, BaseModelComponent*> _addedComponentToModelEvent;
+  engine::EventSource<BaseModel*, BaseModelComponent*> _removedComponentFromModelEvent;
+  engine::EventSource<BaseModel*, BaseModelComponent*, bool>
+      _changedComponentEnabledStateFromModelEvent;
+  engine::EventSource<BaseModel*> _modelReadyEvent;
+
+  bool _isDestroyed = false;
+  bool _isSetUp = false;
+  bool _internalDestroyCalled = false;
+  std::shared_ptr<IAbstractController> _linkingController;
+  std::shared_ptr<sumfire::MethodPermitter> _methodPermitter;
+  std::shared_ptr<ModelComponents> _components;
+  std::weak_ptr<BaseModel> _weakSelf;
+};
+
+// Creates a model of class T in shared ownership. The model's constructor can already use
+// WeakSelf() / SharedSelf() (for example to register itself somewhere).
+template <typename T, typename... Args>
+std::shared_ptr<T> MakeModel(Args&&... args) {
+  static_assert(std::is_base_of_v<BaseModel, T>, "MakeModel creates models");
+  (void)Type::Of<T>();
+  struct Storage {
+    alignas(T) unsigned char bytes[sizeof(T)];
+    bool constructed = false;
+    Storage() = default;
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+    ~Storage() {
+      if (constructed) std::launder(reinterpret_cast<T*>(bytes))->~T();
+    }
+  };
+  auto storage = std::make_shared<Storage>();
+  detail::PushPendingModelSelf(std::weak_ptr<void>(storage));
+  struct PopGuard {
+    ~PopGuard() { detail::PopPendingModelSelf(); }
+  } popGuard;
+  T* model = new (storage->bytes) T(std::forward<Args>(args)...);
+  storage->constructed = true;
+  return std::shared_ptr<T>(storage, model);
+}
+
+// Keeps torn-down objects alive until the end of the frame, so nothing that is still on the
+// call stack is freed under it. The frame loop (the clock's view) flushes it every frame;
+// tests flush it themselves.
+class DeferredRelease {
+ public:
+  static void Hold(std::shared_ptr<void> object);
+  // Lets go of everything held so far (objects held while flushing wait for the next flush).
+  static void Flush();
+  static std::size_t Pending();
+};
+
+}  // namespace sumfire

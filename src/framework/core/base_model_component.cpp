@@ -1,0 +1,125 @@
+#include "framework/core/base_model_component.hpp"
+
+#include "framework/core/base_model.hpp"
+#include "framework/core/model_components.hpp"
+
+namespace sumfire {
+
+BaseModel* BaseModelComponent::Parent() const {
+  ModelComponents* components = Components();
+  return components ? components->Model() : nullptr;
+}
+
+std::shared_ptr<BaseModelComponent> BaseModelComponent::AddComponent(Type type) {
+  auto components = _components.lock();
+  return components ? components->AddComponent(type) : nullptr;
+}
+
+std::shared_ptr<BaseModelComponent> BaseModelComponent::GetComponent(Type type) {
+  auto components = _components.lock();
+  return components ? components->GetComponent(type) : nullptr;
+}
+
+bool BaseModelComponent::RequireComponent(Type type,
+                                          std::shared_ptr<BaseModelComponent>& component) {
+  auto components = _components.lock();
+  if (!components) {
+    component = nullptr;
+    return false;
+  }
+  return components->RequireComponent(type, component);
+}
+
+void BaseModelComponent::RemoveComponent(Type type) {
+  if (auto components = _components.lock()) components->RemoveComponent(type);
+}
+
+void BaseModelComponent::RemoveComponent(BaseModelComponent* component) {
+  if (auto components = _components.lock()) components->RemoveComponent(component);
+}
+
+bool BaseModelComponent::HasComponent(Type type, bool incDisabledComponents) {
+  auto components = _components.lock();
+  return components ? components->HasComponent(type, incDisabledComponents) : false;
+}
+
+bool BaseModelComponent::IsEnabled() {
+  auto components = _components.lock();
+  if (!components) return false;
+  if (!_isEnabled.has_value()) {
+    bool enabled = false;
+    components->TryIsEnabledCheck(this, enabled);
+    _isEnabled = enabled;
+  }
+  return *_isEnabled;
+}
+
+void BaseModelComponent::SetEnabledState(bool enabledState) {
+  if (auto components = _components.lock())
+    components->SetComponentEnabledState(this, enabledState);
+}
+
+void BaseModelComponent::Initialize(ModelComponents* parent) {
+  if (_componentState != ModelComponentState::None || parent == nullptr) return;
+  _components = parent->weak_from_this();
+  // Held through the weak handle: a component freed while a raise is running is skipped.
+  std::function<void(BaseModelComponent*, bool)> handler;
+  if (!_weakSelf.expired()) {
+    handler = [weak = _weakSelf](BaseModelComponent* component, bool enabledState) {
+      if (auto self = weak.lock())
+        self->OnChangedComponentEnabledStateEvent(component, enabledState);
+    };
+  } else {
+    handler = [this](BaseModelComponent* component, bool enabledState) {
+      OnChangedComponentEnabledStateEvent(component, enabledState);
+    };
+  }
+  _enabledStateSubscription = parent->ChangedComponentEnabledStateEvent().Add(
+      engine::MemberKey<&BaseModelComponent::OnChangedComponentEnabledStateEvent>(this),
+      std::move(handler));
+  SetComponentState(ModelComponentState::Initialized);
+  Added();
+}
+
+void BaseModelComponent::SignalReady() {
+  if (_componentState != ModelComponentState::Initialized) return;
+  SetComponentState(ModelComponentState::Active);
+  Ready();
+  if (IsEnabled()) {
+    Enabled();
+  } else {
+    Disabled();
+  }
+}
+
+void BaseModelComponent::Deinitialize() {
+  if (_componentState == ModelComponentState::Removed) return;
+  const ModelComponentState previous = _componentState;
+  SetComponentState(ModelComponentState::Removed);
+  if (previous == ModelComponentState::Active && IsEnabled()) Disabled();
+  Removed();
+  if (auto components = _components.lock()) {
+    components->ChangedComponentEnabledStateEvent().Remove(_enabledStateSubscription);
+  }
+  _enabledStateSubscription = 0;
+  _components.reset();
+}
+
+void BaseModelComponent::SetComponentState(ModelComponentState state) {
+  _componentState = state;
+  _componentStateChangedEvent.Raise(this, state);
+}
+
+void BaseModelComponent::OnChangedComponentEnabledStateEvent(BaseModelComponent* component,
+                                                             bool enabledState) {
+  if (component != this) return;
+  if (_isEnabled.has_value() && *_isEnabled == enabledState) return;
+  _isEnabled = enabledState;
+  if (enabledState) {
+    Enabled();
+  } else {
+    Disabled();
+  }
+}
+
+}  // namespace sumfire
