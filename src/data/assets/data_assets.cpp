@@ -1,0 +1,58 @@
+#include "data/assets/data_assets.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+
+namespace DataAssets {
+
+using sumfire::engine::Log;
+using sumfire::engine::ResourceKind;
+using sumfire::engine::Resources;
+
+std::optional<nlohmann::json> LocateAssetsTable(const std::string& className) {
+  auto& resources = Resources::Current();
+  for (const auto& entry : resources.List("DataAssets", ResourceKind::Text)) {
+    auto text = sumfire::engine::ReadFileText(entry.file);
+    if (!text) continue;
+    nlohmann::json json;
+    try {
+      json = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::exception& e) {
+      Log::Error("Data assets file " + entry.path + " could not be read: " + e.what());
+      continue;
+    }
+    if (!json.is_object()) continue;
+    auto cls = json.find("Class");
+    if (cls != json.end() && cls->is_string() && cls->get<std::string>() == className) return json;
+  }
+  return std::nullopt;
+}
+
+std::string ReadString(const nlohmann::json& object, const char* field) {
+  auto it = object.find(field);
+  if (it == object.end() || it->is_null()) return {};
+  if (!it->is_string()) throw DataAssetsError(std::string("Field ") + field + " is not a text");
+  return it->get<std::string>();
+}
+
+SpriteReference ReadSprite(const nlohmann::json& object, const char* field) {
+  return SpriteReference{ReadString(object, field)};
+}
+
+sumfire::engine::Color ReadColor(const nlohmann::json& object, const char* field) {
+  auto it = object.find(field);
+  if (it == object.end() || it->is_null()) return sumfire::engine::Color::White();
+  if (!it->is_array() || (it->size() != 3 && it->size() != 4)) {
+    throw DataAssetsError(std::string("Field ") + field + " is not a colour [r, g, b, a]");
+  }
+  float channels[4] = {1, 1, 1, 1};
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    if (!(*it)[i].is_number()) {
+      throw DataAssetsError(std::string("Field ") + field + " is not a colour [r, g, b, a]");
+    }
+    channels[i] = (*it)[i].get<float>();
+  }
+  return {channels[0], channels[1], channels[2], channels[3]};
+}
+
+}  // namespace DataAssets
