@@ -14,7 +14,9 @@ std::optional<bool>& Override() {
 }
 }  // namespace
 
-std::string_view VersionText() { return SUMFIRE_VERSION; }
+std::string_view VersionText() {
+  return SUMFIRE_VERSION;
+}
 
 bool IsDevelopmentBuild() {
   if (Override()) return *Override();
@@ -25,6 +27,8 @@ bool IsDevelopmentBuild() {
 #endif
 }
 
-void SetDevelopmentBuildOverride(bool value) { Override() = value; }
+void SetDevelopmentBuildOverride(bool value) {
+  Override() = value;
+}
 
 }  // namespace sumfire::engine

@@ -202,6 +202,7 @@ class Application {
   std::uint64_t _frame = 0;
   FramePhase _phase = FramePhase::Input;
   bool _inFrame = false;
+  bool _loading = false;
   bool _paused = false;
   bool _focused = true;
   bool _quitRequested = false;

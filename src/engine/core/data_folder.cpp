@@ -132,8 +132,7 @@ bool DataFolder::Rename(std::string_view from, std::string_view to) const {
 
 fs::path DataFolder::DefaultRoot() {
   if (const char* dir = std::getenv("SUMFIRE_DATA_DIR"); dir && *dir) return fs::path(dir);
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return fs::path(xdg) / "sumfire";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "sumfire";
   if (const char* home = std::getenv("HOME"); home && *home)
     return fs::path(home) / ".local" / "share" / "sumfire";
   return fs::current_path() / "sumfire-data";

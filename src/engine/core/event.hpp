@@ -98,9 +98,7 @@ class Event {
   // Anonymous subscription; returns its id (for Remove(id)).
   std::uint64_t Add(Handler handler) { return AddKeyed(HandlerKey{}, std::move(handler)); }
   // Subscription that Remove(key) can take away again.
-  std::uint64_t Add(HandlerKey key, Handler handler) {
-    return AddKeyed(key, std::move(handler));
-  }
+  std::uint64_t Add(HandlerKey key, Handler handler) { return AddKeyed(key, std::move(handler)); }
   // Member function subscription: event.Add<&Foo::OnThing>(this).
   template <auto Member, typename Object>
   std::uint64_t Add(Object* object) {
@@ -214,8 +212,8 @@ class Event {
   std::uint64_t AddKeyed(HandlerKey key, Handler handler) {
     const std::uint64_t id = _state->nextId++;
     // A handler added now must not run in a raise that has already begun.
-    _state->entries.push_back(Entry{id, key, std::make_shared<Handler>(std::move(handler)),
-                                    ++_state->stamp});
+    _state->entries.push_back(
+        Entry{id, key, std::make_shared<Handler>(std::move(handler)), ++_state->stamp});
     return id;
   }
 

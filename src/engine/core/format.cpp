@@ -60,8 +60,12 @@ void Walk(std::string_view pattern, OnText onText, OnIndex onIndex) {
 
 }  // namespace
 
-std::string ToText(float value) { return ShortestText(value); }
-std::string ToText(double value) { return ShortestText(value); }
+std::string ToText(float value) {
+  return ShortestText(value);
+}
+std::string ToText(double value) {
+  return ShortestText(value);
+}
 
 std::string FormatArgs(std::string_view pattern, const std::vector<std::string>& args) {
   std::string out;

@@ -20,16 +20,25 @@ class FormatError : public std::runtime_error {
 // Shortest text that reads back as the same value: 7 -> "7", 3.5f -> "3.5".
 std::string ToText(float value);
 std::string ToText(double value);
-inline std::string ToText(std::string_view value) { return std::string(value); }
-inline std::string ToText(const std::string& value) { return value; }
-inline std::string ToText(const char* value) { return value ? value : ""; }
-inline std::string ToText(bool value) { return value ? "True" : "False"; }
+inline std::string ToText(std::string_view value) {
+  return std::string(value);
+}
+inline std::string ToText(const std::string& value) {
+  return value;
+}
+inline std::string ToText(const char* value) {
+  return value ? value : "";
+}
+inline std::string ToText(bool value) {
+  return value ? "True" : "False";
+}
 template <std::integral T>
-  requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-std::string ToText(T value) {
+requires(!std::same_as<T, bool> && !std::same_as<T, char>) std::string ToText(T value) {
   return std::to_string(value);
 }
-inline std::string ToText(char value) { return std::string(1, value); }
+inline std::string ToText(char value) {
+  return std::string(1, value);
+}
 
 std::string FormatArgs(std::string_view pattern, const std::vector<std::string>& args);
 

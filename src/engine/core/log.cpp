@@ -31,10 +31,9 @@ std::string ColourName(std::string_view tag) {
 
 const char* AnsiFor(const std::string& name) {
   static const std::map<std::string, const char*> table = {
-      {"red", "\x1b[31m"},   {"green", "\x1b[32m"},   {"olive", "\x1b[33m"},
-      {"yellow", "\x1b[93m"}, {"navy", "\x1b[34m"},    {"blue", "\x1b[94m"},
-      {"teal", "\x1b[36m"},  {"cyan", "\x1b[96m"},    {"orange", "\x1b[33m"},
-      {"white", "\x1b[97m"}, {"grey", "\x1b[90m"},    {"gray", "\x1b[90m"}};
+      {"red", "\x1b[31m"},    {"green", "\x1b[32m"}, {"olive", "\x1b[33m"}, {"yellow", "\x1b[93m"},
+      {"navy", "\x1b[34m"},   {"blue", "\x1b[94m"},  {"teal", "\x1b[36m"},  {"cyan", "\x1b[96m"},
+      {"orange", "\x1b[33m"}, {"white", "\x1b[97m"}, {"grey", "\x1b[90m"},  {"gray", "\x1b[90m"}};
   auto it = table.find(name);
   return it == table.end() ? "\x1b[39m" : it->second;
 }
@@ -99,12 +98,13 @@ void ConsoleLogSink::Write(const LogEntry& entry) {
   std::fprintf(stderr, "%s%s\n", prefix, body.c_str());
 }
 
-void CaptureLogSink::Write(const LogEntry& entry) { _entries.push_back(entry); }
+void CaptureLogSink::Write(const LogEntry& entry) {
+  _entries.push_back(entry);
+}
 
 bool CaptureLogSink::Contains(std::string_view text) const {
-  return std::any_of(_entries.begin(), _entries.end(), [&](const LogEntry& e) {
-    return e.message.find(text) != std::string::npos;
-  });
+  return std::any_of(_entries.begin(), _entries.end(),
+                     [&](const LogEntry& e) { return e.message.find(text) != std::string::npos; });
 }
 
 bool CaptureLogSink::Contains(LogLevel level, std::string_view text) const {
@@ -118,9 +118,15 @@ std::size_t CaptureLogSink::Count(LogLevel level) const {
       _entries.begin(), _entries.end(), [&](const LogEntry& e) { return e.level == level; }));
 }
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+  Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+  Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+  Write(LogLevel::Error, message);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
@@ -131,15 +137,21 @@ void Log::Write(LogLevel level, std::string_view message) {
   for (auto& sink : sinks) sink->Write(entry);
 }
 
-void Log::AddSink(std::shared_ptr<ILogSink> sink) { State().sinks.push_back(std::move(sink)); }
+void Log::AddSink(std::shared_ptr<ILogSink> sink) {
+  State().sinks.push_back(std::move(sink));
+}
 
 void Log::RemoveSink(const std::shared_ptr<ILogSink>& sink) {
   auto& sinks = State().sinks;
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
-void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
-bool Log::ConsoleEnabled() { return State().consoleEnabled; }
+void Log::SetConsoleEnabled(bool enabled) {
+  State().consoleEnabled = enabled;
+}
+bool Log::ConsoleEnabled() {
+  return State().consoleEnabled;
+}
 
 ScopedLogCapture::ScopedLogCapture(bool silenceConsole)
     : _sink(std::make_shared<CaptureLogSink>()), _consoleBefore(Log::ConsoleEnabled()) {

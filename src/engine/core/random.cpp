@@ -12,11 +12,12 @@ std::uint64_t SplitMix64(std::uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 
 std::uint64_t ClockNow() {
-  return static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 struct RandomState {
@@ -65,13 +66,16 @@ float SeededRandomSource::Value() {
   return static_cast<float>(v) / 16777216.0f;
 }
 
-float SeededRandomSource::Range(float min, float max) { return min + (max - min) * Value(); }
+float SeededRandomSource::Range(float min, float max) {
+  return min + (max - min) * Value();
+}
 
 int SeededRandomSource::Range(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;
   const std::uint64_t span =
       static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
-  const std::uint64_t v = (static_cast<std::uint64_t>(_gen.NextU32()) << 32 | _gen.NextU32()) % span;
+  const std::uint64_t v =
+      (static_cast<std::uint64_t>(_gen.NextU32()) << 32 | _gen.NextU32()) % span;
   return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(v));
 }
 
@@ -86,7 +90,9 @@ std::int32_t FixedSeedSource::NextSeed() {
   return static_cast<std::int32_t>(_gen.NextU32() & 0x7FFFFFFFu);
 }
 
-IRandomSource& Random::Shared() { return *State().shared; }
+IRandomSource& Random::Shared() {
+  return *State().shared;
+}
 
 void Random::SetShared(std::unique_ptr<IRandomSource> source) {
   if (source) State().shared = std::move(source);
@@ -96,7 +102,9 @@ void Random::SeedShared(std::uint64_t seed) {
   State().shared = std::make_unique<SeededRandomSource>(seed);
 }
 
-ISeedSource& Random::Seeds() { return *State().seeds; }
+ISeedSource& Random::Seeds() {
+  return *State().seeds;
+}
 
 void Random::SetSeeds(std::unique_ptr<ISeedSource> source) {
   if (source) State().seeds = std::move(source);

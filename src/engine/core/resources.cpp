@@ -81,8 +81,7 @@ std::optional<fs::path> Resources::Resolve(std::string_view relative) const {
   }
   for (const auto& part : rel) {
     if (part == "..") {
-      Log::Warning("Refused resource path outside the content folder: " +
-                   std::string(relative));
+      Log::Warning("Refused resource path outside the content folder: " + std::string(relative));
       return std::nullopt;
     }
   }
@@ -151,7 +150,9 @@ std::vector<std::pair<ResourceEntry, std::string>> Resources::LoadAllText(
   return out;
 }
 
-fs::path Resources::DefaultRoot() { return fs::path(SUMFIRE_DEFAULT_CONTENT_DIR); }
+fs::path Resources::DefaultRoot() {
+  return fs::path(SUMFIRE_DEFAULT_CONTENT_DIR);
+}
 
 Resources& Resources::Current() {
   auto& slot = CurrentSlot();

@@ -16,8 +16,8 @@ namespace sumfire::engine {
 enum class ResourceKind { Text, Picture, Audio, Any };
 
 struct ResourceEntry {
-  std::string name;             // file name without extension
-  std::string path;             // resource path without extension, '/' separated
+  std::string name;            // file name without extension
+  std::string path;            // resource path without extension, '/' separated
   std::filesystem::path file;  // the file on disk
 };
 

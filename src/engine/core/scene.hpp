@@ -116,6 +116,8 @@ class Scene {
 
   Behaviour& InstantiateComponent(const Behaviour& component, SceneObject* parent,
                                   bool asFirstChild);
+  SceneObject* InstantiateWith(const SceneObject& original, SceneObject* parent, bool asFirstChild,
+                               CloneContext& context, void* job);
 
   Application* _app;
   std::string _name;

@@ -58,13 +58,14 @@ class SceneObject final : public std::enable_shared_from_this<SceneObject> {
   // Runs OnEnabled / OnDisabled on the behaviours whose state changes (depth first).
   void SetActive(bool active);
 
-  // The scene it belongs to; null for templates.
+  // The scene it belongs to; null for templates and once torn down.
   Scene* GetScene() const { return _scene; }
-  bool IsTemplate() const { return _scene == nullptr; }
+  bool IsTemplate() const { return _scene == nullptr && !_torndown; }
 
   // --- hierarchy ---------------------------------------------------------------------
+  // Children whose destruction was requested are no longer counted or listed.
   SceneObject* Parent() const { return _parent; }
-  std::size_t ChildCount() const { return _children.size(); }
+  std::size_t ChildCount() const;
   // Null when out of range.
   SceneObject* Child(std::size_t index) const;
   // A snapshot of the children in sibling order.
@@ -175,8 +176,10 @@ class SceneObject final : public std::enable_shared_from_this<SceneObject> {
   friend class Scene;
   friend class Behaviour;
   friend struct SceneObjectAccess;
+  friend struct SceneAccess;
 
   void Attach(std::shared_ptr<Behaviour> component);
+  std::vector<std::shared_ptr<SceneObject>>* SiblingList() const;
 
   std::string _name;
   Scene* _scene;

@@ -18,11 +18,11 @@
 //
 // Rules:
 // - `Start` runs the task at once up to its first wait (like any synchronous call);
-// - `WaitSeconds(s)` resumes in the first tasks step at which engine time >= the time of the
-//   wait + s; s <= 0 means the next frame; `NextFrame()` resumes in the next frame's tasks
-//   step; `WaitUntil(predicate)` checks the predicate in every tasks step from the next one
-//   on and resumes once it is true;
-// - a task resumes at most once per frame;
+// - a task resumes at most once per frame, and never in the frame in which its wait began;
+// - `WaitSeconds(s)` resumes in the first later tasks step at which engine time >= the time
+//   of the wait + s (s <= 0: the next frame); `NextFrame()` resumes in the next frame's
+//   tasks step; `WaitUntil(predicate)` checks the predicate in every later tasks step and
+//   resumes once it is true (a throwing predicate ends the task);
 // - `Cancel` ends a task at its current wait (its locals are destroyed); cancelling a task
 //   from inside itself ends it when it next waits; a destroyed owner cancels its tasks;
 // - an exception escaping a task is logged as an error and ends that task only.
@@ -138,8 +138,9 @@ class TaskHandle {
 
 class Tasks {
  public:
-  // `clock` gives the engine time (the application passes its own).
-  explicit Tasks(std::function<double()> clock);
+  // `clock` gives the engine time and `frame` the number of the current (or last) frame;
+  // the application passes its own.
+  Tasks(std::function<double()> clock, std::function<std::uint64_t()> frame);
   ~Tasks();
   Tasks(const Tasks&) = delete;
   Tasks& operator=(const Tasks&) = delete;
@@ -148,8 +149,8 @@ class Tasks {
   // Calls `step` at once and then as it asks, until it returns TaskStep::Done().
   TaskHandle StartSteps(std::function<TaskStep()> step, Lifetime owner = {});
 
-  // Resumes the tasks that are due (the frame step). `frame` tells frames apart.
-  void Run(std::uint64_t frame);
+  // Resumes the tasks that are due (the frame step of the current frame).
+  void Run();
   void CancelAll();
   std::size_t Count() const;
 
@@ -157,8 +158,8 @@ class Tasks {
   void Resume(detail::TaskState& state);
 
   std::function<double()> _clock;
+  std::function<std::uint64_t()> _frameOf;
   std::vector<std::shared_ptr<detail::TaskState>> _tasks;
-  std::uint64_t _frame = 0;
 };
 
 }  // namespace sumfire::engine
