@@ -4,14 +4,18 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <typeindex>
 
+#include "framework/core/type.hpp"
+
 namespace sumfire {
 
-class ISettings {
+class ISettings : public Object {
  public:
-  virtual ~ISettings() = default;
+  ~ISettings() override = default;
   virtual void Reset() = 0;
 };
 
@@ -31,6 +35,21 @@ class SessionSettings {
     map.emplace(std::type_index(typeid(T)), created);
     return created;
   }
+
+  // The one instance of the class named by a run-time descriptor. Throws std::logic_error
+  // when the class is not a settings class or has no default constructor.
+  static std::shared_ptr<ISettings> Request(Type type) {
+    auto& map = Instances();
+    auto it = map.find(type.Index());
+    if (it != map.end()) return it->second;
+    std::shared_ptr<ISettings> created = type.CreateAs<ISettings>();
+    if (!created) {
+      throw std::logic_error(type.Name() + " is not a settings class with a default constructor");
+    }
+    map.emplace(type.Index(), created);
+    return created;
+  }
+  static void Reset(Type type) { Reset(type.Index()); }
 
   // Resets the stored instance of T, if there is one.
   template <typename T>

@@ -28,3 +28,9 @@ TEST(FrameworkSmoke, LinkAndDestroy) {
 }
 }  // namespace
 }  // namespace sumfire
+#include "framework/core/array_list_utils.hpp"
+#include "framework/core/color_utils.hpp"
+#include "framework/core/factory_holder.hpp"
+#include "framework/core/resource_locator.hpp"
+#include "framework/core/session_settings.hpp"
+#include "framework/core/string_utils.hpp"

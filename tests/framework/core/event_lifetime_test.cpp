@@ -1,0 +1,179 @@
+// Re-entrancy and lifetime of the events raised by models: the frame tick of the clock, which
+// is the event that every gameplay model depends on.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "framework/core/base_view.hpp"
+#include "framework/core/controller.hpp"
+#include "framework/core/timekeeper_model.hpp"
+#include "test_support.hpp"
+
+namespace sumfire {
+namespace {
+
+using testing::Record;
+using testing::TakeLog;
+
+struct ReentrancyCase {
+  const char* name;
+  int ticks;
+  // Subscribes the handlers. `clock` is the only owner of the clock: a handler may reset it.
+  std::function<void(std::shared_ptr<TimekeeperModel>& clock)> setup;
+  std::vector<std::string> expected;
+};
+
+TEST(ModelEventReentrancy, CallSequencesFollowTheSubscriptionsOfEachRaise) {
+  const std::vector<ReentrancyCase> cases = {
+      {"handler unsubscribes itself",
+       2,
+       [](std::shared_ptr<TimekeeperModel>& clock) {
+         auto* raw = clock.get();
+         auto id = std::make_shared<std::uint64_t>(0);
+         *id = clock->ListenToFrameTick([raw, id](float, float) {
+           Record("A");
+           raw->UnlistenFromFrameTick(*id);
+         });
+         clock->ListenToFrameTick([](float, float) { Record("B"); });
+       },
+       {"A", "B", "B"}},
+      {"handler unsubscribes a later one, which still runs in this raise",
+       2,
+       [](std::shared_ptr<TimekeeperModel>& clock) {
+         auto* raw = clock.get();
+         auto idB = std::make_shared<std::uint64_t>(0);
+         clock->ListenToFrameTick([raw, idB](float, float) {
+           Record("A");
+           raw->UnlistenFromFrameTick(*idB);
+         });
+         *idB = clock->ListenToFrameTick([](float, float) { Record("B"); });
+       },
+       {"A", "B", "A"}},
+      {"handler subscribes a new one, first called in the next raise",
+       2,
+       [](std::shared_ptr<TimekeeperModel>& clock) {
+         auto* raw = clock.get();
+         auto added = std::make_shared<bool>(false);
+         clock->ListenToFrameTick([raw, added](float, float) {
+           Record("A");
+           if (*added) return;
+           *added = true;
+           raw->ListenToFrameTick([](float, float) { Record("C"); });
+         });
+         clock->ListenToFrameTick([](float, float) { Record("B"); });
+       },
+       {"A", "B", "A", "B", "C"}},
+      {"a handler subscribed twice runs twice; removing removes one",
+       2,
+       [](std::shared_ptr<TimekeeperModel>& clock) {
+         const engine::HandlerKey key{clock.get(), "dup"};
+         auto* raw = clock.get();
+         auto ticks = std::make_shared<int>(0);
+         auto handler = [raw, key, ticks](float, float) {
+           Record("D");
+           if (++*ticks == 2) raw->UnlistenFromFrameTick(key);
+         };
+         clock->ListenToFrameTick(key, handler);
+         clock->ListenToFrameTick(key, handler);
+       },
+       {"D", "D", "D"}},
+      {"the raising model is destroyed and released by a handler mid-raise",
+       2,
+       [](std::shared_ptr<TimekeeperModel>& clock) {
+         std::weak_ptr<TimekeeperModel> weak = clock;
+         auto* owner = &clock;
+         clock->ListenToFrameTick([owner](float, float) {
+           Record("A");
+           auto& model = *owner;
+           model->Destroy();
+           model->Destroy();  // not linked: the second call tears it down
+           model.reset();     // the last owner lets go in the middle of the raise
+         });
+         clock->ListenToFrameTick([weak](float, float) {
+           // Subscribed when the raise began: still called, and the model is still there.
+           auto model = weak.lock();
+           Record(model && model->IsDestroyed() ? "B:destroyed" : "B:alive");
+         });
+       },
+       {"A", "B:destroyed"}},
+      {"nested raise sees the subscriptions as they are when it begins",
+       1,
+       [](std::shared_ptr<TimekeeperModel>& clock) {
+         auto* raw = clock.get();
+         auto depth = std::make_shared<int>(0);
+         clock->ListenToFrameTick([raw, depth](float, float) {
+           Record("A" + std::to_string(*depth));
+           if (*depth > 0) return;
+           ++*depth;
+           raw->ListenToFrameTick([depth](float, float) { Record("N" + std::to_string(*depth)); });
+           raw->FrameTick(0.5f);
+           --*depth;
+         });
+         clock->ListenToFrameTick([depth](float, float) { Record("B" + std::to_string(*depth)); });
+       },
+       {"A0", "A1", "B1", "N1", "B0"}},
+      {"a throwing handler does not stop the others, in this or later ticks",
+       2,
+       [](std::shared_ptr<TimekeeperModel>& clock) {
+         clock->ListenToFrameTick([](float, float) {
+           Record("A");
+           throw std::runtime_error("boom");
+         });
+         clock->ListenToFrameTick([](float, float) { Record("B"); });
+       },
+       {"A", "B", "A", "B"}},
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::ScopedLogCapture capture(true);
+    TakeLog();
+    std::shared_ptr<TimekeeperModel> clock = MakeModel<TimekeeperModel>();
+    c.setup(clock);
+    std::weak_ptr<TimekeeperModel> weak = clock;
+    for (int i = 0; i < c.ticks; ++i) {
+      if (auto alive = weak.lock()) alive->FrameTick(0.1f);
+    }
+    EXPECT_EQ(TakeLog(), c.expected);
+    clock.reset();
+    DeferredRelease::Flush();
+    EXPECT_TRUE(weak.expired()) << "the clock is freed once nobody holds it";
+  }
+}
+
+TEST(ModelEventReentrancy, ThrowingFrameHandlerIsLoggedWithItsMessage) {
+  engine::ScopedLogCapture capture(true);
+  auto clock = MakeModel<TimekeeperModel>();
+  clock->ListenToFrameTick([](float, float) { throw std::runtime_error("handler exploded"); });
+  clock->FrameTick(0.1f);
+  EXPECT_TRUE(capture.Sink().Contains(engine::LogLevel::Error, "handler exploded"));
+}
+
+// A model torn down by one handler of its own event while later handlers still expect it:
+// the memory stays valid until the end of the frame even when every owner has let go.
+TEST(ModelEventReentrancy, TornDownModelStaysReadableUntilTheFrameEnds) {
+  auto model = MakeModel<testing::RecordingModel>("m");
+  testing::RecordingView view("v");
+  Controller::Link(*model, view);
+  TakeLog();
+  BaseModel* raw = model.get();
+  std::weak_ptr<BaseModel> weak = model->WeakSelf();
+  bool sawDestroyed = false;
+  model->DestroyEvent().Add([&model](BaseModel*) { model.reset(); });
+  model->DestroyEvent().Add(
+      [&sawDestroyed, raw](BaseModel*) { sawDestroyed = raw->IsDestroyed(); });
+  raw->Destroy();
+  EXPECT_TRUE(sawDestroyed);
+  EXPECT_FALSE(weak.expired()) << "held until the end of the frame";
+  EXPECT_TRUE(raw->IsDestroyed());
+  DeferredRelease::Flush();
+  EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
+}  // namespace sumfire
