@@ -1,0 +1,515 @@
+#pragma once
+// Text forms and type tags of stored values.
+//
+// Every value type that can be stored has ValueTraits<T>: a fixed type tag, the text form
+// (ValueString) and the JSON form used when the value sits inside a record or a container.
+// - booleans "True"/"False"; integers in decimal; floats in their shortest round-trip form;
+//   texts as themselves;
+// - records (RecordTraits<T>, below): compact JSON of their stored fields in declaration order;
+// - lists (SaveableArray<T>) and maps (SaveableDict<K,V>) of values.
+// Saveable objects are never values: they are stored by reference.
+
+#include <charconv>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "saveload/internal/saveable_value_section.hpp"
+#include "saveload/internal/utils/insertion_ordered_map.hpp"
+#include "saveload/saveable.hpp"
+
+namespace Orlo::SaveLoadSystem::Internal::Utils {
+
+using Json = nlohmann::ordered_json;
+
+// Compact JSON text; invalid UTF-8 in a text is replaced rather than failing the save.
+inline std::string DumpCompact(const Json& json) {
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// ---- number texts -----------------------------------------------------------------------
+
+template <typename F>
+std::string FloatToText(F value) {
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  return std::string(buffer, result.ptr);
+}
+
+template <typename F>
+bool TextToFloat(std::string_view text, F& out) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  if (*first == '+') ++first;
+  F value{};
+  auto result = std::from_chars(first, text.data() + text.size(), value);
+  if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return false;
+  out = value;
+  return true;
+}
+
+template <typename I>
+bool TextToInteger(std::string_view text, I& out) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  if (*first == '+') ++first;
+  I value{};
+  auto result = std::from_chars(first, text.data() + text.size(), value);
+  if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return false;
+  out = value;
+  return true;
+}
+
+// ---- records ----------------------------------------------------------------------------
+
+// One stored field of a record: its JSON name and member pointer.
+template <typename Owner, typename Member>
+struct RecordField {
+  const char* name;
+  Member Owner::*pointer;
+};
+
+template <typename Owner, typename Member>
+constexpr RecordField<Owner, Member> Field(const char* name, Member Owner::*pointer) {
+  return {name, pointer};
+}
+
+// Specialise for each record type:
+//   template <> struct RecordTraits<X> {
+//     static constexpr const char* Tag = "X";
+//     static constexpr auto Fields = std::make_tuple(Field("A", &X::A), ...);
+//   };
+// Records with private stored fields befriend their RecordTraits specialisation.
+template <typename T>
+struct RecordTraits;
+
+template <typename T, typename = void>
+struct IsRecord : std::false_type {};
+template <typename T>
+struct IsRecord<T, std::void_t<decltype(RecordTraits<T>::Tag), decltype(RecordTraits<T>::Fields)>>
+    : std::true_type {};
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+// JSON form of a field value. Read returns false (and leaves the target alone) when the JSON
+// does not hold a value of that type.
+template <typename T>
+struct JsonField {
+  static Json Write(const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+      return Json(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+      // Through the shortest text so that 0.1f is written as 0.1.
+      double widened = 0;
+      TextToFloat(FloatToText(value), widened);
+      return Json(widened);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+      return Json(value);
+    } else if constexpr (std::is_enum_v<T>) {
+      return Json(static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      return Json(value);
+    } else if constexpr (IsVector<T>::value) {
+      Json array = Json::array();
+      for (const auto& element : value)
+        array.push_back(JsonField<typename T::value_type>::Write(element));
+      return array;
+    } else if constexpr (IsRecord<T>::value) {
+      Json object = Json::object();
+      std::apply(
+          [&](const auto&... fields) {
+            ((object[fields.name] =
+                  JsonField<std::remove_cvref_t<decltype(value.*(fields.pointer))>>::Write(
+                      value.*(fields.pointer))),
+             ...);
+          },
+          RecordTraits<T>::Fields);
+      return object;
+    } else {
+      static_assert(sizeof(T) == 0, "type has no stored JSON form");
+    }
+  }
+
+  static bool Read(const Json& json, T& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!json.is_boolean()) return false;
+      out = json.get<bool>();
+      return true;
+    } else if constexpr (std::is_floating_point_v<T>) {
+      if (!json.is_number()) return false;
+      out = static_cast<T>(json.get<double>());
+      return true;
+    } else if constexpr (std::is_integral_v<T>) {
+      if (json.is_number_unsigned()) {
+        auto v = json.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+        out = static_cast<T>(v);
+        return true;
+      }
+      if (json.is_number_integer()) {
+        auto v = json.get<std::int64_t>();
+        if constexpr (std::is_unsigned_v<T>) {
+          if (v < 0 || static_cast<std::uint64_t>(v) >
+                           static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+            return false;
+        } else {
+          if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+              v > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+            return false;
+        }
+        out = static_cast<T>(v);
+        return true;
+      }
+      return false;
+    } else if constexpr (std::is_enum_v<T>) {
+      std::underlying_type_t<T> raw{};
+      if (!JsonField<std::underlying_type_t<T>>::Read(json, raw)) return false;
+      out = static_cast<T>(raw);
+      return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      if (!json.is_string()) return false;
+      out = json.get<std::string>();
+      return true;
+    } else if constexpr (IsVector<T>::value) {
+      if (!json.is_array()) return false;
+      T result;
+      result.reserve(json.size());
+      for (const auto& element : json) {
+        typename T::value_type item{};
+        JsonField<typename T::value_type>::Read(element, item);
+        result.push_back(std::move(item));
+      }
+      out = std::move(result);
+      return true;
+    } else if constexpr (IsRecord<T>::value) {
+      if (!json.is_object()) return false;
+      // Missing or mistyped fields keep their defaults: older files stay readable.
+      std::apply(
+          [&](const auto&... fields) {
+            (
+                [&] {
+                  auto it = json.find(fields.name);
+                  if (it != json.end())
+                    JsonField<std::remove_cvref_t<decltype(out.*(fields.pointer))>>::Read(
+                        *it, out.*(fields.pointer));
+                }(),
+                ...);
+          },
+          RecordTraits<T>::Fields);
+      return true;
+    } else {
+      static_assert(sizeof(T) == 0, "type has no stored JSON form");
+    }
+  }
+};
+
+// ---- value traits -----------------------------------------------------------------------
+
+template <typename T, typename = void>
+struct ValueTraits {
+  static constexpr bool kDefined = false;
+};
+
+template <>
+struct ValueTraits<bool> {
+  static constexpr bool kDefined = true;
+  static std::string Tag() { return "bool"; }
+  static std::string ToText(bool v) { return v ? "True" : "False"; }
+  static bool FromText(std::string_view text, bool& out) {
+    auto equalsIgnoreCase = [&](std::string_view word) {
+      if (text.size() != word.size()) return false;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i]) return false;
+      }
+      return true;
+    };
+    if (equalsIgnoreCase("true")) {
+      out = true;
+      return true;
+    }
+    if (equalsIgnoreCase("false")) {
+      out = false;
+      return true;
+    }
+    return false;
+  }
+};
+
+template <typename T>
+constexpr const char* IntegerTag() {
+  if constexpr (std::is_same_v<T, std::int8_t>) return "int8";
+  if constexpr (std::is_same_v<T, std::uint8_t>) return "uint8";
+  if constexpr (std::is_same_v<T, std::int16_t>) return "int16";
+  if constexpr (std::is_same_v<T, std::uint16_t>) return "uint16";
+  if constexpr (std::is_same_v<T, std::int32_t>) return "int32";
+  if constexpr (std::is_same_v<T, std::uint32_t>) return "uint32";
+  if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, long long>) return "int64";
+  if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, unsigned long long>)
+    return "uint64";
+  return nullptr;
+}
+
+template <typename T>
+struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                       !std::is_same_v<T, char>>> {
+  static constexpr bool kDefined = true;
+  static_assert(IntegerTag<T>() != nullptr, "integer type without a tag");
+  static std::string Tag() { return IntegerTag<T>(); }
+  static std::string ToText(T v) { return std::to_string(v); }
+  static bool FromText(std::string_view text, T& out) { return TextToInteger(text, out); }
+};
+
+template <>
+struct ValueTraits<float> {
+  static constexpr bool kDefined = true;
+  static std::string Tag() { return "float32"; }
+  static std::string ToText(float v) { return FloatToText(v); }
+  static bool FromText(std::string_view text, float& out) { return TextToFloat(text, out); }
+};
+
+template <>
+struct ValueTraits<double> {
+  static constexpr bool kDefined = true;
+  static std::string Tag() { return "float64"; }
+  static std::string ToText(double v) { return FloatToText(v); }
+  static bool FromText(std::string_view text, double& out) { return TextToFloat(text, out); }
+};
+
+template <>
+struct ValueTraits<std::string> {
+  static constexpr bool kDefined = true;
+  static std::string Tag() { return "string"; }
+  static std::string ToText(const std::string& v) { return v; }
+  static bool FromText(std::string_view text, std::string& out) {
+    out = std::string(text);
+    return true;
+  }
+};
+
+template <typename T>
+struct ValueTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static constexpr bool kDefined = true;
+  using Underlying = std::underlying_type_t<T>;
+  static std::string Tag() { return std::string("enum:") + ValueTraits<Underlying>::Tag(); }
+  static std::string ToText(T v) { return std::to_string(static_cast<Underlying>(v)); }
+  static bool FromText(std::string_view text, T& out) {
+    Underlying raw{};
+    if (!TextToInteger(text, raw)) return false;
+    out = static_cast<T>(raw);
+    return true;
+  }
+};
+
+template <typename T>
+struct ValueTraits<T, std::enable_if_t<IsRecord<T>::value>> {
+  static constexpr bool kDefined = true;
+  static std::string Tag() { return RecordTraits<T>::Tag; }
+  static std::string ToText(const T& v) { return DumpCompact(JsonField<T>::Write(v)); }
+  static bool FromText(std::string_view text, T& out) {
+    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return false;
+    T value{};
+    if (!JsonField<T>::Read(json, value)) return false;
+    out = std::move(value);
+    return true;
+  }
+};
+
+// Whether T is a saveable object or a handle to one (never a value).
+template <typename T>
+struct IsSaveableHandle : std::false_type {};
+template <typename T>
+struct IsSaveableHandle<std::shared_ptr<T>> : std::is_base_of<ISaveable, T> {};
+template <typename T>
+struct IsSaveableHandle<std::weak_ptr<T>> : std::is_base_of<ISaveable, T> {};
+template <typename T>
+struct IsSaveableHandle<T*> : std::is_base_of<ISaveable, T> {};
+
+template <typename T>
+constexpr bool IsSaveableType = std::is_base_of_v<ISaveable, std::remove_cvref_t<T>> ||
+                                IsSaveableHandle<std::remove_cvref_t<T>>::value;
+
+template <typename T>
+constexpr bool IsValueType = ValueTraits<T>::kDefined;
+
+// ---- sections -----------------------------------------------------------------------------
+
+inline Json SectionToJson(const SaveableValueSection& section) {
+  Json json = Json::object();
+  json["ValueString"] = section.ValueString;
+  json["ValueType"] = section.ValueType;
+  return json;
+}
+
+// False when the JSON is not a section record.
+inline bool SectionFromJson(const Json& json, SaveableValueSection& out) {
+  if (!json.is_object()) return false;
+  auto text = json.find("ValueString");
+  auto type = json.find("ValueType");
+  if (text == json.end() || type == json.end() || !text->is_string() || !type->is_string())
+    return false;
+  out.ValueString = text->get<std::string>();
+  out.ValueType = type->get<std::string>();
+  return true;
+}
+
+class PrimitiveToValueParserUtility {
+ public:
+  template <typename T>
+  static SaveableValueSection ToSection(const T& value) {
+    return SaveableValueSection{ToJSON(value), ValueTraits<T>::Tag()};
+  }
+  template <typename T>
+  static std::string ToJSON(const T& value) {
+    return ValueTraits<T>::ToText(value);
+  }
+  // False when the text does not parse as a T.
+  template <typename T>
+  static bool FromJSON(std::string_view valueString, T& out) {
+    return ValueTraits<T>::FromText(valueString, out);
+  }
+};
+
+// ---- containers ---------------------------------------------------------------------------
+
+template <typename T>
+struct SaveableArray {
+  std::vector<SaveableValueSection> Items;
+
+  static SaveableArray From(const std::vector<T>& values) {
+    SaveableArray array;
+    array.Items.reserve(values.size());
+    for (const auto& value : values)
+      array.Items.push_back(PrimitiveToValueParserUtility::ToSection(value));
+    return array;
+  }
+  // An element whose text does not parse as a T becomes T's default.
+  static std::vector<T> To(const SaveableArray& array) {
+    std::vector<T> values;
+    values.reserve(array.Items.size());
+    for (const auto& section : array.Items) {
+      T value{};
+      PrimitiveToValueParserUtility::FromJSON(section.ValueString, value);
+      values.push_back(std::move(value));
+    }
+    return values;
+  }
+};
+
+struct DictItem {
+  SaveableValueSection KeySection;
+  SaveableValueSection ValueSection;
+};
+
+template <typename K, typename V>
+struct SaveableDict {
+  std::vector<DictItem> Items;
+
+  template <typename Map>
+  static SaveableDict From(const Map& map) {
+    SaveableDict dict;
+    dict.Items.reserve(map.size());
+    for (const auto& [key, value] : map)
+      dict.Items.push_back(DictItem{PrimitiveToValueParserUtility::ToSection<K>(key),
+                                    PrimitiveToValueParserUtility::ToSection<V>(value)});
+    return dict;
+  }
+  // Entries whose key does not parse are dropped; a value that does not parse is V's default.
+  static InsertionOrderedMap<K, V> To(const SaveableDict& dict) {
+    InsertionOrderedMap<K, V> map;
+    map.reserve(dict.Items.size());
+    for (const auto& item : dict.Items) {
+      K key{};
+      if (!PrimitiveToValueParserUtility::FromJSON(item.KeySection.ValueString, key)) continue;
+      V value{};
+      PrimitiveToValueParserUtility::FromJSON(item.ValueSection.ValueString, value);
+      map.Set(key, std::move(value));
+    }
+    return map;
+  }
+};
+
+template <typename T>
+struct ValueTraits<SaveableArray<T>> {
+  static constexpr bool kDefined = true;
+  static std::string Tag() { return "SaveableArray<" + ValueTraits<T>::Tag() + ">"; }
+  static std::string ToText(const SaveableArray<T>& array) {
+    Json items = Json::array();
+    for (const auto& section : array.Items) items.push_back(SectionToJson(section));
+    Json json = Json::object();
+    json["Items"] = std::move(items);
+    return DumpCompact(json);
+  }
+  static bool FromText(std::string_view text, SaveableArray<T>& out) {
+    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return false;
+    auto items = json.find("Items");
+    if (items == json.end() || !items->is_array()) return false;
+    SaveableArray<T> result;
+    result.Items.reserve(items->size());
+    for (const auto& element : *items) {
+      SaveableValueSection section;
+      if (!SectionFromJson(element, section)) return false;
+      result.Items.push_back(std::move(section));
+    }
+    out = std::move(result);
+    return true;
+  }
+};
+
+template <typename K, typename V>
+struct ValueTraits<SaveableDict<K, V>> {
+  static constexpr bool kDefined = true;
+  static std::string Tag() {
+    return "SaveableDict<" + ValueTraits<K>::Tag() + "," + ValueTraits<V>::Tag() + ">";
+  }
+  static std::string ToText(const SaveableDict<K, V>& dict) {
+    Json items = Json::array();
+    for (const auto& item : dict.Items) {
+      Json entry = Json::object();
+      entry["KeySection"] = SectionToJson(item.KeySection);
+      entry["ValueSection"] = SectionToJson(item.ValueSection);
+      items.push_back(std::move(entry));
+    }
+    Json json = Json::object();
+    json["Items"] = std::move(items);
+    return DumpCompact(json);
+  }
+  static bool FromText(std::string_view text, SaveableDict<K, V>& out) {
+    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return false;
+    auto items = json.find("Items");
+    if (items == json.end() || !items->is_array()) return false;
+    SaveableDict<K, V> result;
+    result.Items.reserve(items->size());
+    for (const auto& element : *items) {
+      if (!element.is_object()) return false;
+      auto key = element.find("KeySection");
+      auto value = element.find("ValueSection");
+      DictItem item;
+      if (key == element.end() || value == element.end() ||
+          !SectionFromJson(*key, item.KeySection) || !SectionFromJson(*value, item.ValueSection))
+        return false;
+      result.Items.push_back(std::move(item));
+    }
+    out = std::move(result);
+    return true;
+  }
+};
+
+}  // namespace Orlo::SaveLoadSystem::Internal::Utils

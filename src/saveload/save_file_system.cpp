@@ -1,0 +1,195 @@
+#include "saveload/save_file_system.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/data_folder.hpp"
+
+namespace Orlo::SaveLoadSystem {
+namespace fs = std::filesystem;
+using sumfire::engine::DataFolder;
+
+namespace {
+
+std::string ErrnoText(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void SyncFolderOf(const fs::path& file) {
+  int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+bool AtomicWrite(const fs::path& file, std::string_view text, std::string& error) {
+  fs::path temp = file;
+  temp += ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = ErrnoText("cannot create temporary file");
+    return false;
+  }
+  bool ok = WriteAll(fd, text);
+  if (!ok) error = ErrnoText("write failed");
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    error = ErrnoText("flush to disk failed");
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = ErrnoText("close failed");
+  }
+  std::error_code ec;
+  if (!ok) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    error = ErrnoText("rename failed");
+    fs::remove(temp, ec);
+    return false;
+  }
+  SyncFolderOf(file);
+  return true;
+}
+
+}  // namespace
+
+bool DataFolderFileSystem::FileExists(const std::string& relative) {
+  return DataFolder::Current().IsFile(relative);
+}
+
+bool DataFolderFileSystem::FolderExists(const std::string& relative) {
+  auto path = DataFolder::Current().PathOf(relative);
+  std::error_code ec;
+  return path && fs::is_directory(*path, ec);
+}
+
+std::optional<std::string> DataFolderFileSystem::ReadAllText(const std::string& relative) {
+  return DataFolder::Current().ReadAllText(relative);
+}
+
+bool DataFolderFileSystem::WriteAtomically(const std::string& relative, std::string_view text,
+                                           std::string& error) {
+  auto path = DataFolder::Current().PathOf(relative);
+  if (!path) {
+    error = "path outside the data folder";
+    return false;
+  }
+  return AtomicWrite(*path, text, error);
+}
+
+bool DataFolderFileSystem::PreserveAsBackup(const std::string& file, const std::string& backup,
+                                            std::string& error) {
+  auto from = DataFolder::Current().PathOf(file);
+  auto to = DataFolder::Current().PathOf(backup);
+  if (!from || !to) {
+    error = "path outside the data folder";
+    return false;
+  }
+  fs::path linkTemp = *to;
+  linkTemp += ".tmp";
+  std::error_code ec;
+  fs::remove(linkTemp, ec);
+  if (::link(from->c_str(), linkTemp.c_str()) == 0) {
+    if (::rename(linkTemp.c_str(), to->c_str()) == 0) {
+      SyncFolderOf(*to);
+      return true;
+    }
+    fs::remove(linkTemp, ec);
+  }
+  // No hard links here: copy instead.
+  auto text = DataFolder::Current().ReadAllText(file);
+  if (!text) {
+    error = "cannot read " + file;
+    return false;
+  }
+  return AtomicWrite(*to, *text, error);
+}
+
+bool DataFolderFileSystem::CreateFolder(const std::string& relative, std::string& error) {
+  auto path = DataFolder::Current().PathOf(relative);
+  if (!path) {
+    error = "path outside the data folder";
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(*path, ec);
+  if (!fs::is_directory(*path)) {
+    error = ec ? ec.message() : "not a folder";
+    return false;
+  }
+  return true;
+}
+
+bool DataFolderFileSystem::Rename(const std::string& from, const std::string& to) {
+  return DataFolder::Current().Rename(from, to);
+}
+
+bool DataFolderFileSystem::DeleteFile(const std::string& relative) {
+  return DataFolder::Current().DeleteFile(relative);
+}
+
+bool DataFolderFileSystem::IsFolderEmpty(const std::string& relative) {
+  return DataFolder::Current().IsFolderEmpty(relative);
+}
+
+bool DataFolderFileSystem::DeleteFolder(const std::string& relative) {
+  auto path = DataFolder::Current().PathOf(relative);
+  std::error_code ec;
+  // Only an empty folder is removed: nothing inside is ever deleted with it.
+  return path && fs::is_directory(*path, ec) && fs::remove(*path, ec);
+}
+
+std::vector<std::string> DataFolderFileSystem::ListFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  auto path = DataFolder::Current().PathOf(folder);
+  std::error_code ec;
+  if (!path || !fs::is_directory(*path, ec)) return names;
+  for (const auto& entry : fs::directory_iterator(*path, ec))
+    if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool DataFolderFileSystem::IsInsideDataFolder(const std::string& relative) {
+  auto path = DataFolder::Current().PathOf(relative);
+  if (!path) return false;
+  std::error_code ec;
+  fs::path root = fs::weakly_canonical(DataFolder::Current().Root(), ec);
+  if (ec) return false;
+  fs::path resolved = fs::weakly_canonical(*path, ec);
+  if (ec) return false;
+  auto [rootEnd, unused] =
+      std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+  return rootEnd == root.end();
+}
+
+std::shared_ptr<ISaveFileSystem> DataFolderFileSystem::Shared() {
+  static std::shared_ptr<ISaveFileSystem> shared = std::make_shared<DataFolderFileSystem>();
+  return shared;
+}
+
+}  // namespace Orlo::SaveLoadSystem

@@ -1,0 +1,516 @@
+#include "saveload/storage.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <set>
+
+#include "engine/core/format.hpp"
+#include "engine/core/log.hpp"
+
+namespace Orlo::SaveLoadSystem {
+using Internal::SaveData;
+using Internal::SaveDataForReference;
+using sumfire::engine::Format;
+using sumfire::engine::Log;
+
+namespace {
+
+// Deep enough for any object graph the game builds; a hand-made file cannot nest deeper.
+constexpr int kMaxReferenceDepth = 256;
+
+bool IsValidLocation(const std::string& location) {
+  if (location.empty()) return true;
+  if (location.front() == '/') return false;
+  std::size_t start = 0;
+  while (start < location.size()) {
+    std::size_t slash = location.find('/', start);
+    if (slash == std::string::npos) slash = location.size();
+    std::string part = location.substr(start, slash - start);
+    if (part == "..") return false;
+    for (char c : part)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' ||
+            c == ' '))
+        return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct Storage::LoadPass {
+  CapsuleEntry* Entry = nullptr;
+  std::vector<std::shared_ptr<ISaveable>> Loaded;
+  std::set<std::string> LoadedIds;
+  int Depth = 0;
+};
+
+Storage::Storage(std::string storageLocationPath, EncodingType encodingType,
+                 CapsuleList allStorageCapsules, StorageEnvironment environment)
+    : _storageLocationPath(std::move(storageLocationPath)),
+      _encodingOption(encodingType),
+      _environment(std::move(environment)),
+      _link(std::make_shared<StorageLink>()) {
+  if (!_environment.Files) _environment.Files = DataFolderFileSystem::Shared();
+  if (!IsValidLocation(_storageLocationPath))
+    throw StorageError(Format("Storage location {0} is not a folder inside the data folder!",
+                              _storageLocationPath));
+  _link->Access = this;
+  UpdateStorage(std::move(allStorageCapsules));
+}
+
+Storage::~Storage() {
+  _link->Access = nullptr;
+}
+
+bool Storage::IsValidCapsuleID(const std::string& id) {
+  if (id.empty() || id.find("..") != std::string::npos) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
+  });
+}
+
+void Storage::UpdateStorage(CapsuleList allStorageCapsules) {
+  std::set<std::string> seen;
+  for (const auto& capsule : allStorageCapsules) {
+    if (!capsule) throw StorageError("A storage capsule cannot be none!");
+    const std::string id = capsule->ID();
+    if (!IsValidCapsuleID(id))
+      throw StorageError(Format(
+          "Capsule ID {0} cannot name a save file! Use letters, digits, '_', '.' and '-' only.",
+          id));
+    if (!seen.insert(id).second)
+      throw StorageError(Format("Capsule ID {0} is used by more than one capsule!", id));
+    if (!_environment.Files->IsInsideDataFolder(
+            GetPathToStorageCapsule(_storageLocationPath, *capsule, true)))
+      throw StorageError(Format("Save file of capsule {0} would lie outside the data folder!", id));
+  }
+  _cachedStorageCapsules.clear();
+  for (auto& capsule : allStorageCapsules) {
+    _cachedStorageCapsules.push_back(CapsuleEntry{capsule, {}});
+    RefreshCachedData(capsule);
+  }
+}
+
+std::string Storage::GetPathToStorage(const std::string& locationPath) {
+  return locationPath;
+}
+
+std::string Storage::GetPathToStorageCapsule(const std::string& locationPath,
+                                             const IStorageCapsule& capsule, bool addFileType) {
+  std::string path = GetPathToStorage(locationPath) + capsule.ID();
+  if (addFileType) path += std::string(".") + SAVE_FILE_EXTENSION;
+  return path;
+}
+
+Storage::CapsuleEntry* Storage::FindEntry(const std::string& capsuleID) {
+  for (auto& entry : _cachedStorageCapsules)
+    if (entry.Capsule->ID() == capsuleID) return &entry;
+  return nullptr;
+}
+
+const Storage::StoredObjects* Storage::CachedObjects(const std::string& capsuleID) const {
+  for (const auto& entry : _cachedStorageCapsules)
+    if (entry.Capsule->ID() == capsuleID) return &entry.Objects;
+  return nullptr;
+}
+
+bool Storage::IsListed(const std::vector<std::string>& ids, const std::string& id) const {
+  return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+std::shared_ptr<StorageDictionary> Storage::NewDictionary(const std::string& capsuleID) {
+  return std::make_shared<StorageDictionary>(capsuleID, _link);
+}
+
+std::string Storage::ClassName(const ISaveable& object) {
+  if (const SaveableTypeInfo* info = SaveableTypes::FindFor(object)) return info->Tag;
+  if (const auto* capsule = dynamic_cast<const IStorageCapsule*>(&object)) return capsule->ID();
+  return typeid(object).name();
+}
+
+// ---- reading ------------------------------------------------------------------------------
+
+std::string Storage::UtcStamp() const {
+  auto now = _environment.Clock ? _environment.Clock() : std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char buffer[32];
+  std::strftime(buffer, sizeof(buffer), "%Y%m%dT%H%M%SZ", &utc);
+  return buffer;
+}
+
+void Storage::MoveAside(const std::string& file) {
+  auto& files = *_environment.Files;
+  const std::string stamp = UtcStamp();
+  std::string target = file + CORRUPT_SUFFIX + stamp;
+  for (int n = 2; files.FileExists(target); ++n)
+    target = file + CORRUPT_SUFFIX + stamp + "-" + std::to_string(n);
+  if (!files.Rename(file, target)) {
+    Log::Error(Format("Could not move the damaged save file {0} aside", file));
+    return;
+  }
+  Log::Warning(Format("Damaged save file kept as {0}", target));
+  // Keep the newest few copies; stamps sort by time.
+  const std::string folder = GetPathToStorage(_storageLocationPath);
+  const std::string baseName = file.substr(folder.size()) + CORRUPT_SUFFIX;
+  std::vector<std::string> copies;
+  for (const auto& name : files.ListFiles(folder))
+    if (name.rfind(baseName, 0) == 0) copies.push_back(name);
+  std::sort(copies.begin(), copies.end());
+  while (copies.size() > _environment.KeptCorruptFiles) {
+    files.DeleteFile(folder + copies.front());
+    copies.erase(copies.begin());
+  }
+}
+
+SaveData Storage::LoadFromDisk(const IStorageCapsule& capsuleToLoad) {
+  SaveData empty;
+  empty.CapsuleID = capsuleToLoad.ID();
+  auto& files = *_environment.Files;
+  const std::string file = GetPathToStorageCapsule(_storageLocationPath, capsuleToLoad, true);
+  const std::string backup = file + BACKUP_SUFFIX;
+
+  auto readSound = [&](const std::string& path, std::string& reason) -> std::optional<SaveData> {
+    std::optional<std::string> text = files.ReadAllText(path);
+    if (!text) {
+      reason = "unreadable";
+      return std::nullopt;
+    }
+    SaveFileFormat::ReadResult result = SaveFileFormat::ReadFileText(*text, _encodingOption);
+    if (!result.Ok) {
+      reason = result.Reason;
+      return std::nullopt;
+    }
+    return std::move(result.Data);
+  };
+  auto fromBackup = [&]() -> SaveData {
+    if (!files.FileExists(backup)) return empty;
+    std::string reason;
+    if (auto data = readSound(backup, reason)) {
+      Log::Warning(Format("Save file {0} continues from its backup", file));
+      data->CapsuleID = capsuleToLoad.ID();
+      return std::move(*data);
+    }
+    Log::Warning(Format("Backup {0} is damaged too ({1})", backup, reason));
+    MoveAside(backup);
+    return empty;
+  };
+
+  if (!files.FileExists(file)) return fromBackup();
+  std::string reason;
+  if (auto data = readSound(file, reason)) return std::move(*data);
+  Log::Error(CORRUPT_MESSAGE);
+  Log::Warning(Format("Save file {0}: {1}", file, reason));
+  MoveAside(file);
+  return fromBackup();
+}
+
+Storage::StoredObjects Storage::ToStoredObjects(const SaveData& data,
+                                                const std::string& capsuleID) {
+  StoredObjects objects;
+  objects.reserve(data.ReferencesSaveData.size());
+  for (const SaveDataForReference& reference : data.ReferencesSaveData) {
+    auto dictionary = NewDictionary(capsuleID);
+    dictionary->AddValueDataItems(reference.ValueDataItems);
+    dictionary->AddReferenceDataItems(reference.ReferenceDataItems);
+    objects.Set(reference.ReferenceID, std::move(dictionary));
+  }
+  return objects;
+}
+
+void Storage::RefreshCachedData(const std::vector<std::string>& capsuleIDs) {
+  for (auto& entry : _cachedStorageCapsules)
+    if (std::find(capsuleIDs.begin(), capsuleIDs.end(), entry.Capsule->ID()) != capsuleIDs.end())
+      RefreshCachedData(entry.Capsule);
+}
+
+void Storage::RefreshCachedData(const std::shared_ptr<IStorageCapsule>& capsule) {
+  CapsuleEntry* entry = capsule ? FindEntry(capsule->ID()) : nullptr;
+  if (!entry) return;
+  entry->Objects = ToStoredObjects(LoadFromDisk(*capsule), capsule->ID());
+}
+
+// ---- loading ------------------------------------------------------------------------------
+
+namespace {
+// Makes a handler the active one for the length of a pass, disposing it at the end even when
+// the pass fails.
+class ActiveHandlerScope {
+ public:
+  explicit ActiveHandlerScope(std::unique_ptr<SaveableReferenceIdHandler>& slot) : _slot(slot) {
+    _slot = std::make_unique<SaveableReferenceIdHandler>();
+  }
+  ~ActiveHandlerScope() {
+    if (_slot) _slot->Dispose();
+    _slot.reset();
+  }
+  SaveableReferenceIdHandler& Handler() { return *_slot; }
+
+ private:
+  std::unique_ptr<SaveableReferenceIdHandler>& _slot;
+};
+}  // namespace
+
+void Storage::Load(const std::vector<std::string>& storageCapsuleIDs) {
+  if (_activeRefHandler) throw StorageError("A load or save pass is already under way!");
+  ActiveHandlerScope scope(_activeRefHandler);
+  RefreshCachedData(storageCapsuleIDs);
+  for (auto& entry : _cachedStorageCapsules) {
+    if (!IsListed(storageCapsuleIDs, entry.Capsule->ID())) continue;
+    LoadPass pass;
+    pass.Entry = &entry;
+    {
+      sumfire::engine::Subscription subscription =
+          scope.Handler().ReferenceRequestedEvent().Subscribe(
+              [this, &pass](std::string refID) { LoadReference(pass, refID); });
+      LoadReference(pass, ROOT_SAVE_DATA_CAPSULE_REFERENCE_ID);
+      scope.Handler().LoadRemainingAsNull();
+    }
+    for (auto it = pass.Loaded.rbegin(); it != pass.Loaded.rend(); ++it) (*it)->LoadingCompleted();
+  }
+}
+
+void Storage::LoadReference(LoadPass& pass, const std::string& refID) {
+  if (!pass.LoadedIds.insert(refID).second) return;
+  CapsuleEntry& entry = *pass.Entry;
+  std::shared_ptr<StorageDictionary> dictionary;
+  if (auto* found = entry.Objects.Find(refID)) dictionary = *found;
+  if (!dictionary) dictionary = NewDictionary(entry.Capsule->ID());
+
+  if (refID == ROOT_SAVE_DATA_CAPSULE_REFERENCE_ID) {
+    entry.Capsule->Load(*dictionary);
+    pass.Loaded.push_back(entry.Capsule);
+    return;
+  }
+
+  std::string tag;
+  const SaveableTypeInfo* info = nullptr;
+  if (dictionary->LoadValue(STORAGE_REFERENCE_TYPE_STRING_KEY, tag))
+    info = SaveableTypes::FindByTag(tag);
+  if (!info) {
+    Log::Error(Format("UNABLE TO LOAD REFERENCE ID {0}'s CLASS TYPE NAME", refID));
+    return;
+  }
+  if (pass.Depth >= kMaxReferenceDepth) {
+    Log::Error(Format("Reference {0} lies too deep in the save file and is not loaded", refID));
+    return;
+  }
+  ++pass.Depth;
+  struct DepthGuard {
+    int& depth;
+    ~DepthGuard() { --depth; }
+  } guard{pass.Depth};
+
+  SaveableReferenceIdHandler& handler = *_activeRefHandler;
+  std::shared_ptr<ISaveable> object;
+  if (info->IsLoadable) {
+    object = info->CreateEmpty();
+    handler.SetReferenceReady(object, refID);
+    std::static_pointer_cast<ISaveableLoad>(object)->Load(*dictionary);
+  } else {
+    object = info->CreateFromLoader(*dictionary);
+    handler.SetReferenceReady(object, refID);
+  }
+  pass.Loaded.push_back(std::move(object));
+}
+
+// ---- saving -------------------------------------------------------------------------------
+
+void Storage::Save(bool flushAfterSave, const std::vector<std::string>& storageCapsuleIDs) {
+  if (_activeRefHandler) throw StorageError("A load or save pass is already under way!");
+  std::vector<std::pair<CapsuleEntry*, StoredObjects>> kept;
+  {
+    ActiveHandlerScope scope(_activeRefHandler);
+    std::map<std::string, const IStorageCapsule*> origins;
+    for (auto& entry : _cachedStorageCapsules) {
+      if (!IsListed(storageCapsuleIDs, entry.Capsule->ID())) continue;
+      StoredObjects stored;
+      sumfire::engine::Subscription subscription =
+          scope.Handler().IdForReferenceRequestedEvent().Subscribe(
+              [&](std::string refID, std::shared_ptr<ISaveable> object) {
+                SaveReference(refID, object, entry, stored, origins);
+              });
+      SaveReference(ROOT_SAVE_DATA_CAPSULE_REFERENCE_ID, entry.Capsule, entry, stored, origins);
+      subscription.Reset();
+      kept.emplace_back(&entry, std::move(stored));
+    }
+  }
+  for (auto& [entry, stored] : kept) entry->Objects = std::move(stored);
+  if (flushAfterSave) Flush({});
+}
+
+void Storage::SaveReference(const std::string& refID, const std::shared_ptr<ISaveable>& object,
+                            CapsuleEntry& entry, StoredObjects& stored,
+                            std::map<std::string, const IStorageCapsule*>& origins) {
+  auto origin = origins.find(refID);
+  if (origin != origins.end() && origin->second != entry.Capsule.get())
+    throw StorageError(Format(
+        "Save aborted! Reference {0} saved in capsule {1} while capsule {2} is saving it now! Each "
+        "capsule should not be saving cross references!",
+        ClassName(*object), ClassName(*origin->second), ClassName(*entry.Capsule)));
+  if (stored.Contains(refID)) return;
+  std::string tag;
+  if (refID == ROOT_SAVE_DATA_CAPSULE_REFERENCE_ID) {
+    tag = ClassName(*object);
+  } else {
+    const SaveableTypeInfo* info = SaveableTypes::FindFor(*object);
+    if (!info)
+      throw StorageError(
+          Format("Save aborted! Class {0} has no registered type tag!", typeid(*object).name()));
+    tag = info->Tag;
+  }
+  auto dictionary = NewDictionary(entry.Capsule->ID());
+  stored.Set(refID, dictionary);
+  dictionary->SaveValue(STORAGE_REFERENCE_TYPE_STRING_KEY, tag);
+  object->Save(*dictionary);
+  if (refID != ROOT_SAVE_DATA_CAPSULE_REFERENCE_ID) origins.emplace(refID, entry.Capsule.get());
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+SaveData Storage::ToSaveData(const CapsuleEntry& entry) const {
+  SaveData data;
+  data.CapsuleID = entry.Capsule->ID();
+  data.ReferencesSaveData.reserve(entry.Objects.size());
+  for (const auto& [refID, dictionary] : entry.Objects)
+    data.ReferencesSaveData.push_back(SaveDataForReference{refID, dictionary->GetValueDataItems(),
+                                                           dictionary->GetReferenceDataItems()});
+  return data;
+}
+
+void Storage::WriteCapsuleFile(const CapsuleEntry& entry) {
+  auto& files = *_environment.Files;
+  const std::string file = GetPathToStorageCapsule(_storageLocationPath, *entry.Capsule, true);
+  std::string error;
+  try {
+    const std::string text = SaveFileFormat::BuildFileText(ToSaveData(entry), _encodingOption);
+    const std::string folder = GetPathToStorage(_storageLocationPath);
+    bool ok = folder.empty() || files.FolderExists(folder) || files.CreateFolder(folder, error);
+    if (ok && files.FileExists(file))
+      ok = files.PreserveAsBackup(file, file + BACKUP_SUFFIX, error);
+    if (ok) ok = files.WriteAtomically(file, text, error);
+    if (ok) return;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  throw StorageError(
+      Format("Could not save file {0}. Error: {1}", ClassName(*entry.Capsule), error));
+}
+
+void Storage::Flush(const std::vector<std::string>& storageCapsuleIDs) {
+  for (const auto& entry : _cachedStorageCapsules)
+    if (IsListed(storageCapsuleIDs, entry.Capsule->ID())) WriteCapsuleFile(entry);
+}
+
+void Storage::Clear(bool removeSaveFiles, const std::vector<std::string>& storageCapsuleIDs) {
+  auto& files = *_environment.Files;
+  const std::string folder = GetPathToStorage(_storageLocationPath);
+  if (!folder.empty() && !files.FolderExists(folder)) return;
+  for (auto& entry : _cachedStorageCapsules) {
+    if (!IsListed(storageCapsuleIDs, entry.Capsule->ID())) continue;
+    if (removeSaveFiles) {
+      const std::string file = GetPathToStorageCapsule(_storageLocationPath, *entry.Capsule, true);
+      // The backup goes too, or the next start would bring the data back.
+      if (files.FileExists(file)) files.DeleteFile(file);
+      if (files.FileExists(file + BACKUP_SUFFIX)) files.DeleteFile(file + BACKUP_SUFFIX);
+    } else {
+      entry.Objects.clear();
+    }
+  }
+  if (!folder.empty() && files.IsFolderEmpty(folder)) files.DeleteFolder(folder);
+  if (!removeSaveFiles) Flush(storageCapsuleIDs);
+}
+
+// ---- encoding -----------------------------------------------------------------------------
+
+std::string Storage::Encode(std::string_view text) const {
+  return SaveFileFormat::Encode(text, _encodingOption);
+}
+
+std::optional<std::string> Storage::Decode(std::string_view text) const {
+  return SaveFileFormat::Decode(text, _encodingOption);
+}
+
+std::string Storage::GetEncryptionPassword(std::string_view fileText) const {
+  return SaveFileFormat::GetEncryptionPassword(fileText, _encodingOption);
+}
+
+bool Storage::ValidateEncryptionPassword(std::string_view password,
+                                         std::string_view fileText) const {
+  return password == GetEncryptionPassword(fileText);
+}
+
+// ---- editing ------------------------------------------------------------------------------
+
+ReadStorageResult Storage::BuildReadResult(CapsuleEntry& entry) {
+  ReadStorageResult result;
+  result.CapsuleID = entry.Capsule->ID();
+  auto* root = entry.Objects.Find(ROOT_SAVE_DATA_CAPSULE_REFERENCE_ID);
+  if (!root)
+    root = &entry.Objects.Set(ROOT_SAVE_DATA_CAPSULE_REFERENCE_ID, NewDictionary(result.CapsuleID));
+  result.CapsuleStorage = *root;
+  for (auto& [refID, dictionary] : entry.Objects) {
+    if (refID == ROOT_SAVE_DATA_CAPSULE_REFERENCE_ID) continue;
+    std::string tag;
+    if (!dictionary->LoadValue(STORAGE_REFERENCE_TYPE_STRING_KEY, tag)) continue;
+    result.SavedRefsStorage.push_back(
+        SavedRefStorage{refID, SaveableTypes::FindByTag(tag), tag, dictionary});
+  }
+  return result;
+}
+
+std::vector<ReadStorageResult> Storage::Read(const std::vector<std::string>& storageCapsuleIDs) {
+  RefreshCachedData(storageCapsuleIDs);
+  std::vector<ReadStorageResult> results;
+  for (auto& entry : _cachedStorageCapsules)
+    if (IsListed(storageCapsuleIDs, entry.Capsule->ID())) results.push_back(BuildReadResult(entry));
+  return results;
+}
+
+bool Storage::TryRead(const std::string& storageCapsuleID, ReadStorageResult& readStorageResult) {
+  CapsuleEntry* entry = FindEntry(storageCapsuleID);
+  if (!entry) return false;
+  RefreshCachedData(entry->Capsule);
+  readStorageResult = BuildReadResult(*entry);
+  return true;
+}
+
+EditableRefValue Storage::GetEditableRefValue(const std::string& storageCapsuleID,
+                                              const std::string& refID) {
+  CapsuleEntry* entry = FindEntry(storageCapsuleID);
+  if (!entry) return {};
+  auto* dictionary = entry->Objects.Find(refID);
+  std::string tag;
+  if (!dictionary || !(*dictionary)->LoadValue(STORAGE_REFERENCE_TYPE_STRING_KEY, tag)) return {};
+  return EditableRefValue{refID, tag, *dictionary, true};
+}
+
+EditableRefValue Storage::RegisterNewRefInCapsule(const std::string& storageCapsuleID,
+                                                  const std::string& referenceType) {
+  CapsuleEntry* entry = FindEntry(storageCapsuleID);
+  if (!entry) return {};
+  std::random_device device;
+  std::string id;
+  do {
+    char buffer[33];
+    std::snprintf(buffer, sizeof(buffer), "%08x%08x%08x%08x", device(), device(), device(),
+                  device());
+    id = buffer;
+  } while (entry->Objects.Contains(id));
+  auto dictionary = NewDictionary(storageCapsuleID);
+  dictionary->SaveValue(STORAGE_REFERENCE_TYPE_STRING_KEY, referenceType);
+  entry->Objects.Set(id, dictionary);
+  return EditableRefValue{id, referenceType, dictionary, true};
+}
+
+std::unique_ptr<Storage> StorageGlobals::CreateStorage(Storage::CapsuleList capsules,
+                                                       StorageEnvironment environment) {
+  return std::make_unique<Storage>(STORAGE_LOCATION, STORAGE_ENCODING, std::move(capsules),
+                                   std::move(environment));
+}
+
+}  // namespace Orlo::SaveLoadSystem

@@ -1,0 +1,141 @@
+#pragma once
+// Shared helpers of the save library tests: a private data folder per test, a file system that
+// can be told to fail, a fixed clock and a few small saveable classes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/data_folder.hpp"
+#include "saveload/saveable_types.hpp"
+#include "saveload/storage.hpp"
+
+namespace saveload_test {
+namespace SLS = Orlo::SaveLoadSystem;
+
+// Points the data folder at an empty folder named after the running test.
+class TempDataFolder {
+ public:
+  TempDataFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    _root = std::filesystem::temp_directory_path() / "sumfire_saveload_tests" / name;
+    std::filesystem::remove_all(_root);
+    std::filesystem::create_directories(_root);
+    sumfire::engine::DataFolder::SetCurrentRoot(_root);
+  }
+  ~TempDataFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(_root, ec);
+  }
+  const std::filesystem::path& Root() const { return _root; }
+  std::filesystem::path SaveFile(const std::string& capsule) const {
+    return _root / "Saves" / (capsule + ".orlosf");
+  }
+
+ private:
+  std::filesystem::path _root;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+
+// The real file system, with writes that fail on request.
+class FaultyFileSystem final : public SLS::ISaveFileSystem {
+ public:
+  bool failWrites = false;
+  bool failBackups = false;
+  int writes = 0;
+
+  bool FileExists(const std::string& p) override { return _real.FileExists(p); }
+  bool FolderExists(const std::string& p) override { return _real.FolderExists(p); }
+  std::optional<std::string> ReadAllText(const std::string& p) override {
+    return _real.ReadAllText(p);
+  }
+  bool WriteAtomically(const std::string& p, std::string_view text, std::string& error) override {
+    ++writes;
+    if (failWrites) {
+      error = "disk full";
+      return false;
+    }
+    return _real.WriteAtomically(p, text, error);
+  }
+  bool PreserveAsBackup(const std::string& f, const std::string& b, std::string& error) override {
+    if (failBackups) {
+      error = "backup refused";
+      return false;
+    }
+    return _real.PreserveAsBackup(f, b, error);
+  }
+  bool CreateFolder(const std::string& p, std::string& error) override {
+    return _real.CreateFolder(p, error);
+  }
+  bool Rename(const std::string& a, const std::string& b) override { return _real.Rename(a, b); }
+  bool DeleteFile(const std::string& p) override { return _real.DeleteFile(p); }
+  bool IsFolderEmpty(const std::string& p) override { return _real.IsFolderEmpty(p); }
+  bool DeleteFolder(const std::string& p) override { return _real.DeleteFolder(p); }
+  std::vector<std::string> ListFiles(const std::string& f) override { return _real.ListFiles(f); }
+  bool IsInsideDataFolder(const std::string& p) override { return _real.IsInsideDataFolder(p); }
+
+ private:
+  SLS::DataFolderFileSystem _real;
+};
+
+// A clock that moves one second per reading, from a fixed date.
+SLS::StorageEnvironment TestEnvironment(std::shared_ptr<SLS::ISaveFileSystem> files = nullptr);
+
+// A leaf object that loads itself in its constructor.
+class Leaf final : public SLS::ISaveable {
+ public:
+  Leaf() = default;
+  explicit Leaf(SLS::IStorageLoader& loader);
+  void Save(SLS::IStorageSaver& saver) override;
+  void LoadingCompleted() override;
+  std::string name;
+  int completedCalls = 0;
+  static std::vector<std::string>& CompletionLog();
+};
+
+// An object created empty and loaded afterwards; may point at a partner (cycles) and at leaves.
+class Node final : public SLS::ISaveableLoad {
+ public:
+  void Save(SLS::IStorageSaver& saver) override;
+  void Load(SLS::IStorageLoader& loader) override;
+  void LoadingCompleted() override;
+  std::string name;
+  std::shared_ptr<Node> partner;    // owning link
+  std::weak_ptr<Node> backPartner;  // the other direction of a cycle
+  std::vector<std::shared_ptr<Leaf>> leaves;
+  std::shared_ptr<Leaf> first;
+  std::shared_ptr<Leaf> second;
+  int completedCalls = 0;
+};
+
+// A capsule holding a node and a few values.
+class TestCapsule final : public SLS::IStorageCapsule {
+ public:
+  explicit TestCapsule(std::string id = "TestCapsule") : _id(std::move(id)) {}
+  std::string ID() const override { return _id; }
+  void Save(SLS::IStorageSaver& saver) override;
+  void Load(SLS::IStorageLoader& loader) override;
+  void LoadingCompleted() override;
+  int number = 0;
+  std::string text;
+  std::shared_ptr<Node> node;
+  std::shared_ptr<Leaf> sharedLeaf;  // also saved from outside the node when set
+  int completedCalls = 0;
+
+ private:
+  std::string _id;
+};
+
+void RegisterTestTypes();
+
+}  // namespace saveload_test
