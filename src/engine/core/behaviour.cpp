@@ -166,13 +166,18 @@ void BehaviourAccess::RunCloned(Behaviour& b, const CloneContext& context) {
   Guarded(b, "OnCloned", [&] { b.OnCloned(context); });
 }
 
-void BehaviourAccess::RunTeardown(Behaviour& b) {
+void BehaviourAccess::RunTeardownDisable(Behaviour& b) {
   if (b._destroyedHookRun) return;
   b._destroyRequested = true;
   if (b._notifiedEnabled) {
     b._notifiedEnabled = false;
     Guarded(b, "OnDisabled", [&] { b.OnDisabled(); });
   }
+}
+
+void BehaviourAccess::RunTeardownDestroyed(Behaviour& b) {
+  if (b._destroyedHookRun) return;
+  b._destroyRequested = true;
   b._destroyedHookRun = true;
   if (b._created) Guarded(b, "OnDestroyed", [&] { b.OnDestroyed(); });
 }

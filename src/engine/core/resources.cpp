@@ -73,7 +73,7 @@ bool Resources::KindMatches(const fs::path& file, ResourceKind kind) {
   return std::find(list.begin(), list.end(), ext) != list.end();
 }
 
-std::optional<fs::path> Resources::Resolve(std::string_view relative) const {
+std::optional<fs::path> Resources::Checked(std::string_view relative) {
   fs::path rel(std::string{relative});
   if (rel.is_absolute()) {
     Log::Warning("Refused resource path outside the content folder: " + std::string(relative));
@@ -85,18 +85,34 @@ std::optional<fs::path> Resources::Resolve(std::string_view relative) const {
       return std::nullopt;
     }
   }
-  return _root / rel;
+  return rel;
 }
 
-std::optional<fs::path> Resources::Find(std::string_view path, ResourceKind kind) const {
-  auto base = Resolve(path);
-  if (!base || path.empty()) return std::nullopt;
+void Resources::AddRoot(fs::path root) {
+  if (root == _root || std::find(_extraRoots.begin(), _extraRoots.end(), root) != _extraRoots.end())
+    return;
+  _extraRoots.push_back(std::move(root));
+}
+
+std::optional<fs::path> Resources::FindIn(const fs::path& root, const fs::path& relative,
+                                          ResourceKind kind) const {
+  const fs::path base = root / relative;
   std::error_code ec;
   for (const auto& ext : Extensions(kind)) {
-    fs::path candidate = *base;
+    fs::path candidate = base;
     candidate += ext;
     if (fs::is_regular_file(candidate, ec)) return candidate;
   }
+  return std::nullopt;
+}
+
+std::optional<fs::path> Resources::Find(std::string_view path, ResourceKind kind) const {
+  if (path.empty()) return std::nullopt;
+  auto relative = Checked(path);
+  if (!relative) return std::nullopt;
+  if (auto found = FindIn(_root, *relative, kind)) return found;
+  for (const auto& root : _extraRoots)
+    if (auto found = FindIn(root, *relative, kind)) return found;
   return std::nullopt;
 }
 
@@ -106,13 +122,13 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
   return ReadFileText(*file);
 }
 
-std::vector<ResourceEntry> Resources::List(std::string_view folder, ResourceKind kind) const {
+std::vector<ResourceEntry> Resources::ListIn(const fs::path& root, const std::string& prefix,
+                                             ResourceKind kind) const {
   std::vector<ResourceEntry> out;
-  std::string prefix = Trimmed(folder);
-  auto dir = Resolve(prefix);
+  const fs::path dir = root / prefix;
   std::error_code ec;
-  if (!dir || !fs::is_directory(*dir, ec)) return out;
-  for (const auto& item : fs::directory_iterator(*dir, ec)) {
+  if (!fs::is_directory(dir, ec)) return out;
+  for (const auto& item : fs::directory_iterator(dir, ec)) {
     if (!item.is_regular_file(ec)) continue;
     const fs::path& file = item.path();
     if (file.filename().string().starts_with('.')) continue;
@@ -131,6 +147,18 @@ std::vector<ResourceEntry> Resources::List(std::string_view folder, ResourceKind
     }
     out.push_back(ResourceEntry{name, prefix.empty() ? name : prefix + "/" + name, file});
   }
+  return out;
+}
+
+std::vector<ResourceEntry> Resources::List(std::string_view folder, ResourceKind kind) const {
+  std::string prefix = Trimmed(folder);
+  if (!Checked(prefix)) return {};
+  std::vector<ResourceEntry> out = ListIn(_root, prefix, kind);
+  for (const auto& root : _extraRoots)
+    for (auto& entry : ListIn(root, prefix, kind))
+      if (std::none_of(out.begin(), out.end(),
+                       [&](const ResourceEntry& e) { return e.name == entry.name; }))
+        out.push_back(std::move(entry));
   std::sort(out.begin(), out.end(),
             [](const ResourceEntry& a, const ResourceEntry& b) { return a.name < b.name; });
   return out;
@@ -161,7 +189,18 @@ Resources& Resources::Current() {
 }
 
 void Resources::SetCurrentRoot(fs::path root) {
-  CurrentSlot() = std::make_unique<Resources>(std::move(root));
+  auto& slot = CurrentSlot();
+  std::vector<fs::path> extras = slot ? slot->_extraRoots : std::vector<fs::path>{};
+  slot = std::make_unique<Resources>(std::move(root));
+  for (auto& extra : extras) slot->AddRoot(std::move(extra));
+}
+
+void Resources::AddCurrentExtraRoot(fs::path root) {
+  Current().AddRoot(std::move(root));
+}
+
+void Resources::ClearCurrentExtraRoots() {
+  Current()._extraRoots.clear();
 }
 
 }  // namespace sumfire::engine

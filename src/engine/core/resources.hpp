@@ -1,9 +1,13 @@
 #pragma once
-// Resources by path, without extension, below one content folder ("Data/questsDatabase",
+// Resources by path, without extension, below a content folder ("Data/questsDatabase",
 // "Music/Orbit LOOP"). A resource's kind comes from its file extension. Listing a folder gives
 // the resources of one kind in byte-wise sorted name order, which never changes between runs.
 // Missing resources are "none", never an error. Paths that try to leave the content folder
 // (absolute, or with a ".." component) are refused with a warning.
+//
+// Besides the main root, extra roots (for example a build folder with generated sounds) are
+// searched after it, in the order they were added: the main root wins for a path present in
+// several, and listing a folder merges the roots (one entry per name, main root first).
 
 #include <filesystem>
 #include <optional>
@@ -26,6 +30,10 @@ class Resources {
   explicit Resources(std::filesystem::path root);
 
   const std::filesystem::path& Root() const { return _root; }
+  // Adds a root searched after the main one and the extra roots added before (a root
+  // already present is not added twice).
+  void AddRoot(std::filesystem::path root);
+  const std::vector<std::filesystem::path>& ExtraRoots() const { return _extraRoots; }
 
   // The file behind a resource path of that kind, if any. When several files share the stem
   // the first extension of the kind's list wins.
@@ -41,12 +49,22 @@ class Resources {
 
   // The content folder of this run. Defaults to the build's content folder.
   static Resources& Current();
+  // Replaces the main root of the current resources; extra roots stay.
   static void SetCurrentRoot(std::filesystem::path root);
+  static void AddCurrentExtraRoot(std::filesystem::path root);
+  static void ClearCurrentExtraRoots();
   static std::filesystem::path DefaultRoot();
 
  private:
-  std::optional<std::filesystem::path> Resolve(std::string_view relative) const;
+  // The relative path checked (none when it tries to leave the roots).
+  static std::optional<std::filesystem::path> Checked(std::string_view relative);
+  std::vector<ResourceEntry> ListIn(const std::filesystem::path& root, const std::string& prefix,
+                                    ResourceKind kind) const;
+  std::optional<std::filesystem::path> FindIn(const std::filesystem::path& root,
+                                              const std::filesystem::path& relative,
+                                              ResourceKind kind) const;
   std::filesystem::path _root;
+  std::vector<std::filesystem::path> _extraRoots;
 };
 
 // Reads a whole file; none when it cannot be read.

@@ -236,7 +236,8 @@ namespace {
 void TearDownTree(SceneObject& root) {
   std::vector<Behaviour*> all;
   CollectBehaviours(root, all, false);
-  for (Behaviour* b : all) BehaviourAccess::RunTeardown(*b);
+  for (Behaviour* b : all) BehaviourAccess::RunTeardownDisable(*b);
+  for (Behaviour* b : all) BehaviourAccess::RunTeardownDestroyed(*b);
 }
 }  // namespace
 

@@ -35,8 +35,14 @@ struct BehaviourAccess {
   static void RunParentChanging(Behaviour& b);
   static void RunParentChanged(Behaviour& b);
   static void RunCloned(Behaviour& b, const CloneContext& context);
-  // OnDisabled when notified enabled, then OnDestroyed (once; only after OnCreated).
-  static void RunTeardown(Behaviour& b);
+  // Teardown in two steps: OnDisabled when notified enabled (marks it destroyed), then
+  // OnDestroyed (once; only after OnCreated). RunTeardown does both.
+  static void RunTeardownDisable(Behaviour& b);
+  static void RunTeardownDestroyed(Behaviour& b);
+  static void RunTeardown(Behaviour& b) {
+    RunTeardownDisable(b);
+    RunTeardownDestroyed(b);
+  }
   static void Bind(Behaviour& b, const std::shared_ptr<SceneObject>& object) { b._object = object; }
   static bool Started(const Behaviour& b) { return b._started; }
   static bool Created(const Behaviour& b) { return b._created; }
