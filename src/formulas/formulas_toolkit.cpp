@@ -1,0 +1,131 @@
+#include "formulas/formulas_toolkit.hpp"
+
+#include <exception>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/format.hpp"
+#include "engine/core/resources.hpp"
+#include "formulas/formula_files_locator.hpp"
+#include "formulas/formula_lint.hpp"
+#include "formulas/formula_manager.hpp"
+#include "formulas/formulas_parser.hpp"
+
+namespace sumfire::formulas::toolkit {
+namespace {
+
+std::string JsonString(const std::string& text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<std::string> ReadFile(const std::string& file, std::ostream& err) {
+  auto text = engine::ReadFileText(std::filesystem::path(file));
+  if (!text) err << file << ": The file cannot be read.\n";
+  return text;
+}
+
+int PrintQuestions(IFormulaManager& manager, int count, const std::string& label,
+                   const std::vector<std::pair<std::string, std::string>>& extra, std::ostream& out,
+                   std::ostream& err) {
+  if (count > 0 && !manager.HasFormulas()) {
+    err << label << ": There are no formulas to draw questions from.\n";
+    return 1;
+  }
+  try {
+    for (int i = 0; i < count; ++i) out << QuestionJson(manager.UseNextFormula(), extra) << '\n';
+  } catch (const std::exception& e) {
+    out.flush();
+    err << label << ": " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string QuestionJson(const FormulaCalcResult& result,
+                         const std::vector<std::pair<std::string, std::string>>& extra) {
+  std::string line = "{\"template\": ";
+  line += JsonString(result.SourceFormula ? result.SourceFormula->FormulaFormatableString() : "");
+  line += ", \"formula\": " + JsonString(result.FinalFormulaString);
+  line += ", \"shown\": " + JsonString(result.GetHumanVersionFinalFormulaString());
+  line += ", \"answer\": " + engine::ToText(result.Answer);
+  line += ", \"items\": [";
+  const auto& items = result.Items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += std::to_string(items[i]);
+  }
+  line += "]";
+  for (const auto& [key, value] : extra) line += ", " + JsonString(key) + ": " + JsonString(value);
+  line += "}";
+  return line;
+}
+
+int CheckFiles(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+  int exitCode = 0;
+  for (const auto& file : files) {
+    const auto text = ReadFile(file, err);
+    if (!text) {
+      exitCode = 1;
+      continue;
+    }
+    std::vector<std::shared_ptr<Formula>> formulas;
+    try {
+      formulas = FormulasParser::ParseStringToFormulas(std::string_view(*text));
+    } catch (const FormulaParseError& e) {
+      err << file << ": " << e.what() << '\n';
+      exitCode = 1;
+      continue;
+    }
+    std::size_t itemLines = 0;
+    for (const auto& formula : formulas) itemLines += formula->Items().size();
+    out << file << ": " << formulas.size() << " formulas, " << itemLines << " item lines\n";
+    for (const auto& warning : FormulaLint::Check(formulas)) {
+      err << file << ": warning: ";
+      if (warning.Line >= 0) err << "line " << warning.Line << ": ";
+      err << warning.Message << '\n';
+    }
+  }
+  return exitCode;
+}
+
+int SampleFile(const std::string& file, std::int32_t seed, int count, std::ostream& out,
+               std::ostream& err) {
+  const auto text = ReadFile(file, err);
+  if (!text) return 1;
+  CampaignLevelFormulas level;
+  try {
+    level = CampaignLevelFormulas::FromSeed(
+        seed, {FormulaFile{std::filesystem::path(file).stem().string(), file, *text}});
+  } catch (const std::exception& e) {
+    err << file << ": " << e.what() << '\n';
+    return 1;
+  }
+  return PrintQuestions(*level.Manager, count, file, {}, out, err);
+}
+
+int SampleLevel(int levelIndex, int count, const std::optional<std::filesystem::path>& contentDir,
+                std::ostream& out, std::ostream& err) {
+  if (contentDir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*contentDir, ec)) {
+      err << contentDir->string() << ": The content folder does not exist.\n";
+      return 1;
+    }
+    engine::Resources::SetCurrentRoot(*contentDir);
+  }
+  const std::string label = "level " + std::to_string(levelIndex);
+  CampaignLevelFormulas level;
+  try {
+    level = CampaignLevelFormulas::Create(levelIndex);
+  } catch (const std::exception& e) {
+    err << label << ": " << e.what() << '\n';
+    return 1;
+  }
+  const std::vector<std::pair<std::string, std::string>> extra = {
+      {"tier", std::string(FormulaGlobals::ToString(level.Tier))}, {"file", level.FileName}};
+  return PrintQuestions(*level.Manager, count, label + " (" + level.FileName + ")", extra, out,
+                        err);
+}
+
+}  // namespace sumfire::formulas::toolkit
