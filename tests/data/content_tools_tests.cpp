@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "data/tools/content_tools.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+#include "test_content.hpp"
+
+namespace sumfire::data {
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+// The shipped content holds everything the code relies on.
+TEST(ShippedContent, PassesTheContentCheckWithoutErrors) {
+  engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+  ContentReport report = CheckContent();
+  EXPECT_TRUE(report.Errors.empty()) << Joined(report.Errors);
+  EXPECT_TRUE(report.Warnings.empty()) << Joined(report.Warnings);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunLangValidate(std::filesystem::path(SUMFIRE_TEST_CONTENT_DIR), out, err), 0)
+      << out.str();
+  EXPECT_EQ(RunContentCheck(std::filesystem::path(SUMFIRE_TEST_CONTENT_DIR), out, err), 0)
+      << out.str();
+}
+
+// A copy of the shipped content with one file replaced finds the fault.
+class BrokenContent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(SUMFIRE_TEST_CONTENT_DIR, _content.Root(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+  }
+  std::string Read(const std::string& file) {
+    return *engine::ReadFileText(_content.Root() / file);
+  }
+  void Replace(const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = Read(file);
+    auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    _content.Write(file, text);
+  }
+  std::string Errors() {
+    ContentReport report = CheckContent();
+    return Joined(report.Errors);
+  }
+  test::TempContent _content;
+};
+
+TEST_F(BrokenContent, ReportsWhatTheCodeWouldTripOver) {
+  struct Case {
+    std::string file, from, to, expected;
+  };
+  const Case cases[] = {
+      {"Data/rewardsDatabase.txt", "skip_level -> reward.param = skip",
+       "skip_level -> reward.param = win", "Reward skip_level must have the parameter skip"},
+      {"Data/rewardsDatabase.txt", "skin_a_reward -> reward.param = skin_a",
+       "skin_a_reward -> reward.param = skin_q", "grants the unknown item \"skin_q\""},
+      {"Data/questsDatabase.txt", "skin_b_challenger_quest -> tags = activate_at_start, ",
+       "skin_b_challenger_quest -> tags = ", "Quest skin_b_challenger_quest is never activated"},
+      {"Data/questsDatabase.txt", "achievement_level_completion -> type = progress_level",
+       "achievement_level_completion -> type = progres_level", "unknown type \"progres_level\""},
+      {"Data/questsDatabase.txt", "quest_challenger_desc[*goal, *type.skin_id]",
+       "quest_challenger_desc[*goal, *kind.skin_id]", "No properties found under key kind"},
+      {"Data/questsDatabase.txt", "achievement_kill_enemies_desc[*goal]", "kill_desc[*goal]",
+       "names a missing translation key: \"k> kill_desc\""},
+      {"Data/itemsDatabase.txt", "multi_bullets -> feature_ids = multi_bullets_feature",
+       "multi_bullets -> feature_ids = multi_bullet_feature",
+       "names the unknown feature \"multi_bullet_feature\""},
+      {"Data/itemFeaturesDatabase.txt", "params.modulo = 2", "params.modulo = 0", "has modulo 0"},
+      {"Data/statSettingsDatabase.txt", "ranks.levels.3.xp = 700", "ranks.levels.3.xp = lots",
+       "Level 3's xp (lots) not parseable to a float!"},
+      {"Data/questsDatabase.txt", "skin_a_challenger_quest -> goal = 3",
+       "skin_a_challenger_quest -> goal == 3", "Skipped line"},
+      {"DataAssets/SkinAssets.json", "\"SkinID\": \"skin_default\"", "\"SkinID\": \"skin_a\"",
+       "Already detected Asset with ID skin_a! Process canceled!"},
+      {"DataAssets/PlatformAssets.json", "platform_gpgs_name", "platform_name",
+       "\"platform_name\""},
+      {"Languages/german.json", "\"Key\": \"yes\"", "\"Key\": \"ja\"",
+       "Language german misses the key yes"},
+      {"Languages/english.json", "\"CultureCode\": \"en\"", "\"CultureCode\": \"\"",
+       "No culture found in langauge asset with id english"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::string original = Read(c.file);
+    Replace(c.file, c.from, c.to);
+    EXPECT_NE(Errors().find(c.expected), std::string::npos) << Errors();
+    _content.Write(c.file, original);
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(BrokenContent, ToolCommandsReturnTheirExitCodes) {
+  std::ostringstream out, err;
+  EXPECT_EQ(RunLangValidate(_content.Root(), out, err), 0);
+  Replace("Languages/german.json", "\"Key\": \"no\"", "\"Key\": \"nope\"");
+  out.str("");
+  EXPECT_EQ(RunLangValidate(_content.Root(), out, err), 1);
+  EXPECT_NE(out.str().find("german: missing key: no"), std::string::npos) << out.str();
+  EXPECT_EQ(RunContentCheck(_content.Root(), out, err), 1);
+  EXPECT_NE(out.str().find("error: Language german misses the key no"), std::string::npos);
+  // The content folder of the run is restored afterwards.
+  EXPECT_EQ(engine::Resources::Current().Root(), _content.Root());
+}
+
+TEST(DbDump, PrintsRecordsAndNodesInTableOrder) {
+  engine::ScopedLogCapture log(true);
+  std::string json = DumpDatabaseJson(
+      "DATABASE -> version = 3\n"
+      "quest_b -> type = challenger\n"
+      "quest_b -> type.skin_id = skin_a\n"
+      "quest_a -> goal = 10\n"
+      "broken line\n");
+  EXPECT_EQ(json,
+            R"({
+  "version": 3,
+  "database": {
+    "values": {
+      "version": "3"
+    },
+    "nodes": {}
+  },
+  "records": [
+    {
+      "id": "quest_b",
+      "properties": {
+        "values": {
+          "type": "challenger"
+        },
+        "nodes": {
+          "type": {
+            "values": {
+              "skin_id": "skin_a"
+            },
+            "nodes": {}
+          }
+        }
+      }
+    },
+    {
+      "id": "quest_a",
+      "properties": {
+        "values": {
+          "goal": "10"
+        },
+        "nodes": {}
+      }
+    }
+  ]
+})");
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "Skipped line 4 for key to data"));
+  std::ostringstream out, err;
+  EXPECT_EQ(RunDbDump("/nonexistent/file.txt", out, err), 1);
+}
+
+}  // namespace
+}  // namespace sumfire::data
