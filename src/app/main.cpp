@@ -1,15 +1,195 @@
 // sumfire: the game.
+//
+// Structure: the command line fills a RunOptions; BuildApplication() sets up the engine
+// services (content, data folder, seeds) and registers the scenes; Run() drives the frame
+// loop. A window backend plugs in at Run() (headless is the only mode so far).
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/core/app_info.hpp"
+#include "engine/core/application.hpp"
+#include "engine/core/data_folder.hpp"
+#include "engine/core/format.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/scene.hpp"
 
-int main(int argc, char** argv) {
-  CLI::App app{"Sumfire: an arithmetic shooter"};
-  app.set_version_flag("--version", std::string(sumfire::engine::VersionText()));
-  CLI11_PARSE(app, argc, argv);
+namespace {
+
+using sumfire::engine::Application;
+using sumfire::engine::Format;
+
+struct RunOptions {
+  bool headless = false;
+  int frames = 180;   // 3 s at 60 Hz
+  std::string scene;  // empty: the start scene
+  std::optional<std::filesystem::path> content;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::uint64_t> seed;
+  double frameSeconds = 1.0 / 60.0;
+};
+
+// The scene a run starts with when --scene is not given.
+constexpr const char* kPlaceholderScene = "EnginePlaceholder";
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", seconds);
+  return text;
+}
+
+// What the placeholder scene saw, printed at the end of the run.
+struct PlaceholderReport {
+  int starts = 0;
+  int updates = 0;
+  int timerCalls = 0;
+  int taskSteps = 0;
+  bool taskFinished = false;
+  int destroyedHooks = 0;
+};
+
+// A small honest stand-in until the game's scenes exist: it exercises the frame loop
+// (start, updates, a repeating call, a cooperative task, teardown) and reports it.
+class PlaceholderProbe : public sumfire::engine::Behaviour {
+ public:
+  explicit PlaceholderProbe(std::shared_ptr<PlaceholderReport> report)
+      : _report(std::move(report)) {}
+
+  void OnStart() override {
+    ++_report->starts;
+    const auto screen = App()->Screen();
+    std::cout << Format("  frame {0}: placeholder scene started (screen {1}x{2})\n",
+                        App()->FrameCount(), screen.width, screen.height);
+    CallRepeating(1.0, 1.0, [this] {
+      ++_report->timerCalls;
+      std::cout << Format("  t={0} s: repeating call on engine time\n", Seconds(App()->Time()));
+    });
+    StartTask(Steps(_report));
+  }
+  void OnUpdate(float) override { ++_report->updates; }
+  void OnDestroyed() override { ++_report->destroyedHooks; }
+
+ private:
+  static sumfire::engine::Task Steps(std::shared_ptr<PlaceholderReport> report) {
+    for (int i = 0; i < 3; ++i) {
+      ++report->taskSteps;
+      co_await sumfire::engine::WaitSeconds(0.5);
+    }
+    report->taskFinished = true;
+  }
+
+  std::shared_ptr<PlaceholderReport> _report;
+};
+
+void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& report) {
+  app.Scenes().Register(kPlaceholderScene, [report](sumfire::engine::Scene& scene) {
+    auto& root = scene.CreateObject("Placeholder");
+    root.AddComponent<PlaceholderProbe>(report);
+  });
+  // The game's scenes register here as they are built.
+}
+
+std::string StartScene(const Application& app, const RunOptions& options) {
+  if (!options.scene.empty()) return options.scene;
+  (void)app;
+  return kPlaceholderScene;
+}
+
+// Engine services for this run. Returns false (after printing why) when the options are
+// unusable.
+bool ConfigureServices(const RunOptions& options) {
+  if (options.content) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*options.content, ec)) {
+      std::cerr << "sumfire: the content folder " << *options.content << " does not exist\n";
+      return false;
+    }
+    sumfire::engine::Resources::SetCurrentRoot(*options.content);
+  }
+  if (options.dataDir) sumfire::engine::DataFolder::SetCurrentRoot(*options.dataDir);
+  if (options.seed) {
+    sumfire::engine::Random::SeedShared(*options.seed);
+    sumfire::engine::Random::SetSeeds(
+        std::make_unique<sumfire::engine::FixedSeedSource>(*options.seed));
+  }
+  return true;
+}
+
+std::unique_ptr<Application> BuildApplication(const std::shared_ptr<PlaceholderReport>& report) {
+  auto app = std::make_unique<Application>();
+  RegisterScenes(*app, report);
+  return app;
+}
+
+int Run(const RunOptions& options) {
+  if (!ConfigureServices(options)) return 1;
+  auto report = std::make_shared<PlaceholderReport>();
+  auto app = BuildApplication(report);
+  const std::string scene = StartScene(*app, options);
+  if (!app->Scenes().Has(scene)) {
+    std::cerr << "sumfire: there is no scene named '" << scene << "'. Known scenes:";
+    for (const auto& name : app->Scenes().Names()) std::cerr << " " << name;
+    std::cerr << "\n";
+    return 1;
+  }
+
   std::cout << "Sumfire " << sumfire::engine::VersionText()
             << ": the playable game is not built yet.\n";
+  if (!options.headless)
+    std::cout << "No window backend is built yet, so the engine runs headless.\n";
+  std::cout << Format("Running scene '{0}' headless for {1} frames at 60 Hz.\n", scene,
+                      options.frames);
+
+  app->LoadScene(scene);
+  for (int i = 0; i < options.frames && !app->QuitRequested(); ++i)
+    app->Advance(options.frameSeconds);
+  const auto frames = app->FrameCount();
+  const double time = app->Time();
+  app.reset();  // unloads the scene: every destroyed hook runs
+
+  if (scene == kPlaceholderScene) {
+    std::cout << Format(
+        "Done: {0} frames, {1} s of engine time; the placeholder started {2} time(s), was "
+        "updated {3} times, its repeating call ran {4} times, its task ran {5} steps{6}, and "
+        "its destroyed hook ran {7} time(s) at shutdown.\n",
+        frames, Seconds(time), report->starts, report->updates, report->timerCalls,
+        report->taskSteps, report->taskFinished ? " and finished" : "", report->destroyedHooks);
+  } else {
+    std::cout << Format("Done: {0} frames, {1} s of engine time.\n", frames, Seconds(time));
+  }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Sumfire: an arithmetic shooter"};
+  cli.set_version_flag("--version", std::string(sumfire::engine::VersionText()));
+  RunOptions options;
+  std::string content, dataDir;
+  std::uint64_t seed = 0;
+  cli.add_flag("--headless", options.headless, "Run without a window (fixed 60 Hz clock)");
+  cli.add_option("--frames", options.frames, "Number of frames to run")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  cli.add_option("--scene", options.scene, "Scene to start with (default: the start scene)");
+  cli.add_option("--content", content, "Content folder (default: the build's content/)");
+  cli.add_option("--data-dir", dataDir, "Folder for saves and other persistent data")
+      ->envname("SUMFIRE_DATA_DIR");
+  auto* seedOption =
+      cli.add_option("--seed", seed, "Seed for the shared random source and clock seeds");
+  CLI11_PARSE(cli, argc, argv);
+  if (!content.empty()) options.content = content;
+  if (!dataDir.empty()) options.dataDir = dataDir;
+  if (seedOption->count() > 0) options.seed = seed;
+  return Run(options);
 }

@@ -127,7 +127,7 @@ void Tasks::Resume(detail::TaskState& state) {
 
 void Tasks::Run() {
   const std::uint64_t frame = _frameOf ? _frameOf() : 0;
-  const double now = _clock();
+  const double now = _clock() + 1e-9;  // see Timers::Run about summed frame times
   auto snapshot = _tasks;
   for (auto& state : snapshot) {
     if (!state->Live() || state->running || state->lastFrame >= frame) continue;

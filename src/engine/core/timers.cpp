@@ -40,6 +40,14 @@ bool Lifetime::Alive() const {
 }
 
 namespace detail {
+struct TimerState;
+}
+
+namespace {
+constexpr double kTimeTolerance = 1e-9;
+}
+
+namespace detail {
 struct TimerState {
   double due = 0;
   double interval = 0;
@@ -92,6 +100,9 @@ TimerHandle Timers::Every(double now, double firstDelaySeconds, double intervalS
 }
 
 void Timers::Run(double now) {
+  // Engine time is a sum of frame times; a call due at 1.0 s must not miss the frame whose
+  // summed time reads 0.9999999999.
+  now += kTimeTolerance;
   ++_runStamp;
   _running = true;
   std::vector<std::shared_ptr<detail::TimerState>> due;
@@ -105,7 +116,7 @@ void Timers::Run(double now) {
     std::function<void()> call = t->call;  // the callback may cancel its own timer
     if (t->repeating) {
       t->due += t->interval;
-      if (t->interval <= 0) t->due = now;
+      if (t->interval <= 0) t->due = now - kTimeTolerance;
     } else {
       t->over = true;
       t->call = nullptr;
