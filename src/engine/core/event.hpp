@@ -129,13 +129,16 @@ class Event {
   bool Remove(std::uint64_t id) { return _state->RemoveById(id); }
   // Removes every subscription of that owner (any tag).
   void RemoveAllOf(const void* owner) {
+    if (owner == nullptr) return;
+    // Mark first, compact once: compacting inside the loop would erase under it.
     for (auto& entry : _state->entries)
-      if (entry.removedStamp == 0 && owner != nullptr && entry.key.owner == owner)
-        _state->MarkRemoved(entry);
+      if (entry.removedStamp == 0 && entry.key.owner == owner) _state->MarkOnly(entry);
+    _state->CompactIfIdle();
   }
   void Clear() {
     for (auto& entry : _state->entries)
-      if (entry.removedStamp == 0) _state->MarkRemoved(entry);
+      if (entry.removedStamp == 0) _state->MarkOnly(entry);
+    _state->CompactIfIdle();
   }
   std::size_t Count() const {
     std::size_t n = 0;
@@ -180,12 +183,15 @@ class Event {
   struct State final : detail::EventStateBase {
     std::vector<Entry> entries;
     void MarkRemoved(Entry& entry) {
+      MarkOnly(entry);
+      CompactIfIdle();
+    }
+    void MarkOnly(Entry& entry) {
       entry.removedStamp = ++stamp;
-      if (raiseDepth == 0) {
-        Compact();
-      } else {
-        dirty = true;
-      }
+      dirty = true;
+    }
+    void CompactIfIdle() {
+      if (raiseDepth == 0 && dirty) Compact();
     }
     bool RemoveById(std::uint64_t id) override {
       for (auto& entry : entries) {

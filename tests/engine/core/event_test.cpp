@@ -101,5 +101,38 @@ TEST(EventTest, GuardedRaiseKeepsGoingAfterAThrow) {
   EXPECT_TRUE(capture->Contains(LogLevel::Error, "boom"));
 }
 
+// Bulk removal outside and inside a raise: every matching subscription goes, others stay.
+TEST(EventTest, ClearAndRemoveAllOfRemoveEveryMatch) {
+  std::string log;
+  EventSource<int> ev;
+  Listener a{&log, 'a'}, b{&log, 'b'};
+  for (int i = 0; i < 3; ++i) ev.Add<&Listener::On>(&a);
+  ev.Add<&Listener::On>(&b);
+  ev.Add<&Listener::On>(&a);
+  ev.RemoveAllOf(&a);
+  EXPECT_EQ(ev.Count(), 1u);
+  ev.Raise(1);
+  EXPECT_EQ(log, "b1");
+
+  for (int i = 0; i < 3; ++i) ev.Add([&](int) { log += "x"; });
+  ev.Clear();
+  EXPECT_TRUE(ev.Empty());
+  log.clear();
+  ev.Raise(2);
+  EXPECT_EQ(log, "");
+
+  // Clear inside a raise: the handlers of that raise that have not run yet still run (they
+  // were subscribed when it began); the next raise finds none.
+  ev.Add([&](int v) {
+    log += "c" + std::to_string(v);
+    ev.Clear();
+  });
+  ev.Add([&](int v) { log += "d" + std::to_string(v); });
+  ev.Raise(3);
+  ev.Raise(4);
+  EXPECT_EQ(log, "c3d3");
+  EXPECT_TRUE(ev.Empty());
+}
+
 }  // namespace
 }  // namespace sumfire::engine
