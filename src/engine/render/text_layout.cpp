@@ -24,6 +24,7 @@ std::string Lower(std::string_view s) {
 struct Piece {
   std::string text;
   Color color;
+  bool tagged = false;
   bool space = false;
   bool newline = false;
 };
@@ -156,19 +157,21 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, Vecto
     while (i < span.text.size()) {
       const char c = span.text[i];
       if (c == '\n') {
-        pieces.push_back(Piece{"", color, false, true});
+        pieces.push_back(Piece{"", color, span.color.has_value(), false, true});
         ++i;
       } else if (c == ' ' || c == '\t') {
         std::size_t j = i;
         while (j < span.text.size() && (span.text[j] == ' ' || span.text[j] == '\t')) ++j;
-        pieces.push_back(Piece{span.text.substr(i, j - i), color, true, false});
+        pieces.push_back(
+            Piece{span.text.substr(i, j - i), color, span.color.has_value(), true, false});
         i = j;
       } else {
         std::size_t j = i;
         while (j < span.text.size() && span.text[j] != ' ' && span.text[j] != '\t' &&
                span.text[j] != '\n')
           ++j;
-        pieces.push_back(Piece{span.text.substr(i, j - i), color, false, false});
+        pieces.push_back(
+            Piece{span.text.substr(i, j - i), color, span.color.has_value(), false, false});
         i = j;
       }
     }
@@ -200,10 +203,11 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, Vecto
   for (auto& pieceLine : lines) {
     TextLine line;
     for (auto& piece : pieceLine) {
-      if (!line.runs.empty() && line.runs.back().color == piece.color) {
+      if (!line.runs.empty() && line.runs.back().color == piece.color &&
+          line.runs.back().tagged == piece.tagged) {
         line.runs.back().text += piece.text;
       } else {
-        line.runs.push_back(TextRun{piece.text, piece.color, 0, 0});
+        line.runs.push_back(TextRun{piece.text, piece.color, piece.tagged, 0, 0});
       }
     }
     float x = 0;

@@ -32,7 +32,8 @@ enum class VAlign { Top, Middle, Bottom };
 struct TextRun {
   std::string text;
   Color color;
-  float x = 0;  // from the left edge of the box
+  bool tagged = false;  // the colour comes from a colour tag
+  float x = 0;          // from the left edge of the box
   float width = 0;
 };
 

@@ -43,7 +43,8 @@ void TweenRunner::Update(float dt) {
       tween->Kill();
     }
   }
-  std::erase_if(_active, [](const TweenPtr& t) { return !t->IsActive(); });
+  // Tweens moved into a sequence since they were played are driven by the sequence now.
+  std::erase_if(_active, [](const TweenPtr& t) { return !t->IsActive() || t->IsNested(); });
 }
 
 int TweenRunner::Kill(const void* target, bool complete) {
@@ -52,7 +53,7 @@ int TweenRunner::Kill(const void* target, bool complete) {
   all.insert(all.end(), _pending.begin(), _pending.end());
   int n = 0;
   for (auto& tween : all) {
-    if (!tween->IsActive() || !tween->Targets(target)) continue;
+    if (!tween->IsActive() || tween->IsNested() || !tween->Targets(target)) continue;
     ++n;
     if (complete) {
       tween->Complete();
@@ -65,7 +66,9 @@ int TweenRunner::Kill(const void* target, bool complete) {
 }
 
 bool TweenRunner::IsTweening(const void* target) const {
-  auto match = [target](const TweenPtr& t) { return t->IsActive() && t->Targets(target); };
+  auto match = [target](const TweenPtr& t) {
+    return t->IsActive() && !t->IsNested() && t->Targets(target);
+  };
   return std::any_of(_active.begin(), _active.end(), match) ||
          std::any_of(_pending.begin(), _pending.end(), match);
 }
@@ -74,6 +77,7 @@ void TweenRunner::KillAll(bool complete) {
   std::vector<TweenPtr> all = _active;
   all.insert(all.end(), _pending.begin(), _pending.end());
   for (auto& tween : all) {
+    if (tween->IsNested()) continue;
     if (complete) tween->Complete();
     tween->Kill();
   }
@@ -82,7 +86,7 @@ void TweenRunner::KillAll(bool complete) {
 }
 
 std::size_t TweenRunner::ActiveCount() const {
-  auto active = [](const TweenPtr& t) { return t->IsActive(); };
+  auto active = [](const TweenPtr& t) { return t->IsActive() && !t->IsNested(); };
   return static_cast<std::size_t>(std::count_if(_active.begin(), _active.end(), active) +
                                   std::count_if(_pending.begin(), _pending.end(), active));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Plays tweens. The engine's frame loop steps the main runner once per frame, after the
 // per-frame hooks, with the unscaled frame time. Tweens played while the runner steps start
-// with the next step.
+// with the next step. A played tween that is then added to a sequence (before it started)
+// leaves the runner and plays as part of the sequence.
 
 #include <cstddef>
 #include <memory>

@@ -192,7 +192,8 @@ Sequence::Sequence() {
 void Sequence::Place(float at, TweenPtr tween) {
   if (!tween) throw std::invalid_argument("A sequence cannot hold an empty tween");
   if (tween.get() == this) throw std::invalid_argument("A sequence cannot hold itself");
-  if (tween->IsNested() || tween->HasStarted() || tween->Elapsed() > 0)
+  if (tween->IsNested() || tween->HasStarted() || tween->Elapsed() > 0 || tween->IsCompleted() ||
+      tween->IsKilled())
     throw std::logic_error("A tween that is nested or already playing cannot join a sequence");
   if (tween->Loops() < 0) {
     Log::Warning("A tween looping for ever was added to a sequence; it plays once there");

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -144,7 +145,7 @@ class ValueTween final : public Tween {
   }
   ValueTween& ChangeEndValue(T to) {
     _to = to;
-    if (HasStarted()) _end = _relative ? _start + to : to;
+    if (HasStarted()) _end = _relative ? Add(_start, to) : to;
     return *this;
   }
 
@@ -155,7 +156,7 @@ class ValueTween final : public Tween {
  protected:
   void Begin() override {
     _start = _from ? *_from : _getter();
-    _end = _relative ? _start + _to : _to;
+    _end = _relative ? Add(_start, _to) : _to;
   }
   void Render(float t, bool) override {
     const float e = Evaluate(GetEase(), t);
@@ -163,6 +164,13 @@ class ValueTween final : public Tween {
   }
 
  private:
+  static T Add(const T& a, const T& b) {
+    if constexpr (std::is_same_v<T, Color>) {
+      return Color{a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+    } else {
+      return a + b;
+    }
+  }
   static float Lerp(float a, float b, float e) { return a + (b - a) * e; }
   static Vector2 Lerp(Vector2 a, Vector2 b, float e) { return a + (b - a) * e; }
   static Vector3 Lerp(Vector3 a, Vector3 b, float e) { return a + (b - a) * e; }

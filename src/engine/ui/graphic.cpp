@@ -1,0 +1,114 @@
+#include "engine/ui/graphic.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_object.hpp"
+#include "engine/render/fonts.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+namespace sumfire::engine::ui {
+
+RectTransform* Graphic::Rect() const {
+  return GetComponent<RectTransform>();
+}
+
+Vector2 Image::PreferredSize() const {
+  return _picture ? _picture->Size() : Vector2{};
+}
+
+void Image::SetNativeSize() {
+  if (auto* rect = Rect()) rect->SetSize(PreferredSize());
+}
+
+void Image::Draw(UiDrawContext& context) {
+  RectTransform* rect = Rect();
+  if (rect == nullptr) return;
+  const Color color = DrawColor(context.alpha);
+  if (color.a <= 0) return;
+  const render::PicturePtr picture = _picture ? _picture : render::PictureLibrary::Main().White();
+  ::sumfire::engine::Rect local = rect->LocalRect();
+  if (_preserveAspect && picture->Size().x > 0 && picture->Size().y > 0 && local.width > 0 &&
+      local.height > 0) {
+    const float aspect = picture->Size().x / picture->Size().y;
+    if (local.width / local.height > aspect) {
+      const float w = local.height * aspect;
+      local.x += (local.width - w) * 0.5f;
+      local.width = w;
+    } else {
+      const float h = local.width / aspect;
+      local.y += (local.height - h) * 0.5f;
+      local.height = h;
+    }
+  }
+  const render::Affine2 m = rect->LocalToCanvas();
+  const Canvas& canvas = context.canvas;
+  render::Corners corners{canvas.CanvasToScreen(m.Apply({local.x, local.YMax()})),
+                          canvas.CanvasToScreen(m.Apply({local.XMax(), local.YMax()})),
+                          canvas.CanvasToScreen(m.Apply({local.XMax(), local.y})),
+                          canvas.CanvasToScreen(m.Apply({local.x, local.y}))};
+  const Vector2 pixelSize{(corners[1] - corners[0]).Length(), (corners[3] - corners[0]).Length()};
+  if (pixelSize.x < 0.01f || pixelSize.y < 0.01f) return;
+  context.list.AddPicture(picture, corners, color, pixelSize);
+}
+
+Vector2 Text::PreferredSize() const {
+  render::TextSettings settings;
+  settings.pixelSize = std::max(1, _fontSize);
+  settings.richText = _richText;
+  settings.wrap = false;
+  const auto layout = render::LayoutText(_text, settings, Vector2{1e6f, 1e6f});
+  return {layout.width, layout.height};
+}
+
+void Text::Draw(UiDrawContext& context) {
+  RectTransform* rect = Rect();
+  if (rect == nullptr || _text.empty()) return;
+  const Color color = DrawColor(context.alpha);
+  if (color.a <= 0) return;
+  const render::Affine2 m = rect->LocalToCanvas();
+  // Pixels per local unit: the canvas scale times the element's own (uniform part of) scale.
+  const float k = context.canvas.ScaleFactor() * std::sqrt(std::fabs(m.Determinant()));
+  if (k < 1e-4f) return;
+  const int px = static_cast<int>(std::lround(static_cast<float>(_fontSize) * k));
+  if (px < 2) return;
+  const ::sumfire::engine::Rect local = rect->LocalRect();
+  render::TextSettings settings;
+  settings.pixelSize = px;
+  settings.color = Color::White();
+  settings.richText = _richText;
+  settings.wrap = _wrap;
+  settings.hAlign = _hAlign;
+  settings.vAlign = _vAlign;
+  const Vector2 box{local.width * k, local.height * k};
+  if (!_cache.valid || _cache.text != _text || _cache.settings.pixelSize != px ||
+      _cache.settings.richText != _richText || _cache.settings.wrap != _wrap ||
+      _cache.settings.hAlign != _hAlign || _cache.settings.vAlign != _vAlign ||
+      std::fabs(_cache.box.x - box.x) > 0.5f || std::fabs(_cache.box.y - box.y) > 0.5f) {
+    _cache.layout = render::LayoutText(_text, settings, box);
+    _cache.text = _text;
+    _cache.settings = settings;
+    _cache.box = box;
+    _cache.valid = true;
+  }
+  const Canvas& canvas = context.canvas;
+  const float top = local.YMax();
+  const float lineH = _cache.layout.lineHeight / k;
+  for (const auto& line : _cache.layout.lines) {
+    for (const auto& run : line.runs) {
+      const float x0 = local.x + run.x / k;
+      const float x1 = x0 + run.width / k;
+      const float y0 = top - line.y / k;
+      const float y1 = y0 - lineH;
+      const render::Corners corners{
+          canvas.CanvasToScreen(m.Apply({x0, y0})), canvas.CanvasToScreen(m.Apply({x1, y0})),
+          canvas.CanvasToScreen(m.Apply({x1, y1})), canvas.CanvasToScreen(m.Apply({x0, y1}))};
+      const Color runColor =
+          run.tagged ? Color{run.color.r, run.color.g, run.color.b, run.color.a * color.a} : color;
+      context.list.AddText(run.text, px, corners, runColor);
+    }
+  }
+}
+
+}  // namespace sumfire::engine::ui

@@ -1,0 +1,126 @@
+#pragma once
+// Drawn UI elements: images and texts. Each sits on an object with a RectTransform and
+// draws into its rectangle. Their colour's alpha is multiplied by the alpha of every
+// enclosing CanvasGroup. A graphic that is a raycast target takes pointer hits (and so
+// blocks whatever lies below it).
+
+#include <string>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/math.hpp"
+#include "engine/render/draw_list.hpp"
+#include "engine/render/picture.hpp"
+#include "engine/render/text_layout.hpp"
+
+namespace sumfire::engine::ui {
+
+class RectTransform;
+class Canvas;
+
+struct UiDrawContext {
+  render::DrawList& list;
+  const Canvas& canvas;
+  float alpha = 1;  // product of the enclosing groups' alphas
+};
+
+class Graphic : public Behaviour {
+ public:
+  Color GetColor() const { return _color; }
+  void SetColor(Color color) { _color = color; }
+  float Alpha() const { return _color.a; }
+  void SetAlpha(float alpha) { _color.a = alpha; }
+  bool RaycastTarget() const { return _raycastTarget; }
+  void SetRaycastTarget(bool on) { _raycastTarget = on; }
+  // A colour multiplied in while drawing (buttons tint their target graphic).
+  Color Tint() const { return _tint; }
+  void SetTint(Color tint) { _tint = tint; }
+
+  RectTransform* Rect() const;
+  virtual void Draw(UiDrawContext& context) = 0;
+
+ protected:
+  Graphic() = default;
+  explicit Graphic(Color color) : _color(color) {}
+  Color DrawColor(float groupAlpha) const {
+    return {_color.r * _tint.r, _color.g * _tint.g, _color.b * _tint.b,
+            _color.a * _tint.a * groupAlpha};
+  }
+
+ private:
+  Color _color;
+  Color _tint;
+  bool _raycastTarget = true;
+};
+
+class Image : public Graphic {
+ public:
+  Image() = default;
+  explicit Image(render::PicturePtr picture, Color color = Color::White())
+      : Graphic(color), _picture(std::move(picture)) {}
+
+  // None draws the plain white picture (a coloured rectangle).
+  const render::PicturePtr& Picture() const { return _picture; }
+  void SetPicture(render::PicturePtr picture) { _picture = std::move(picture); }
+  // Keeps the picture's proportions inside the rectangle (centred).
+  bool PreserveAspect() const { return _preserveAspect; }
+  void SetPreserveAspect(bool on) { _preserveAspect = on; }
+  // The picture's own size in layout units (pixels of the picture).
+  Vector2 PreferredSize() const;
+  float PreferredWidth() const { return PreferredSize().x; }
+  // Sizes the rectangle to the picture's own size.
+  void SetNativeSize();
+
+  void Draw(UiDrawContext& context) override;
+
+ private:
+  render::PicturePtr _picture;
+  bool _preserveAspect = false;
+};
+
+class Text : public Graphic {
+ public:
+  Text() = default;
+  explicit Text(std::string text, int fontSize = 36, Color color = Color::White())
+      : Graphic(color), _text(std::move(text)), _fontSize(fontSize) {}
+
+  const std::string& GetText() const { return _text; }
+  void SetText(std::string text) { _text = std::move(text); }
+  int FontSize() const { return _fontSize; }
+  void SetFontSize(int size) { _fontSize = size; }
+  bool RichText() const { return _richText; }
+  void SetRichText(bool on) { _richText = on; }
+  bool Wrap() const { return _wrap; }
+  void SetWrap(bool on) { _wrap = on; }
+  render::HAlign HorizontalAlignment() const { return _hAlign; }
+  render::VAlign VerticalAlignment() const { return _vAlign; }
+  void SetAlignment(render::HAlign h, render::VAlign v) {
+    _hAlign = h;
+    _vAlign = v;
+  }
+  // The visible characters (tags removed when rich text is on).
+  std::string PlainText() const { return render::PlainText(_text, _richText); }
+  // Size of the text on one line (without wrapping), in layout units.
+  Vector2 PreferredSize() const;
+  float PreferredWidth() const { return PreferredSize().x; }
+
+  void Draw(UiDrawContext& context) override;
+
+ private:
+  std::string _text;
+  int _fontSize = 36;
+  bool _richText = true;
+  bool _wrap = true;
+  render::HAlign _hAlign = render::HAlign::Center;
+  render::VAlign _vAlign = render::VAlign::Middle;
+
+  // The layout of the last draw, reused while nothing changes.
+  struct Cache {
+    std::string text;
+    render::TextSettings settings;
+    Vector2 box;
+    render::TextLayout layout;
+    bool valid = false;
+  } _cache;
+};
+
+}  // namespace sumfire::engine::ui

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/present/presentation.hpp"
+#include "engine/render/world.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/input.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace sumfire::engine::ui {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// A 540 x 960 screen with one canvas made for 1080 x 1920 (half a pixel per layout unit).
+struct UiFixture : ::testing::Test {
+  Application app;
+  present::Presentation presentation{app};
+  SceneObject* canvasObject = nullptr;
+
+  void Build(const std::function<void(Scene&, SceneObject& canvas)>& build) {
+    app.Scenes().Register("Ui", [this, build](Scene& scene) {
+      SceneObject& canvas = scene.CreateObject("Canvas");
+      canvas.AddComponent<RectTransform>();
+      canvas.AddComponent<Canvas>(Vector2{1080, 1920}, 0.5f);
+      canvasObject = &canvas;
+      build(scene, canvas);
+    });
+    app.LoadScene("Ui");
+    app.Advance(kFrame);
+  }
+
+  static SceneObject& Element(SceneObject& parent, std::string name, Vector2 anchorMin,
+                              Vector2 anchorMax, Vector2 position, Vector2 size,
+                              Vector2 pivot = {0.5f, 0.5f}) {
+    SceneObject& o = parent.CreateChild(std::move(name));
+    o.AddComponent<RectTransform>(anchorMin, anchorMax, position, size, pivot);
+    return o;
+  }
+
+  static Button& MakeButton(SceneObject& parent, std::string name, Vector2 position, Vector2 size,
+                            std::vector<std::string>* clicks) {
+    SceneObject& o = Element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+    o.AddComponent<Image>(nullptr, Color{0.2f, 0.4f, 0.8f, 1});
+    Button& button = o.AddComponent<Button>();
+    if (clicks != nullptr) button.OnClick().Add([clicks, name] { clicks->push_back(name); });
+    return button;
+  }
+
+  InputSystem& Input() { return presentation.Input(); }
+  void Frame() { app.Advance(kFrame); }
+};
+
+void ExpectRect(const RectTransform& rect, Rect expected) {
+  const auto c = rect.CanvasCorners();
+  EXPECT_NEAR(c[3].x, expected.x, 1e-3);
+  EXPECT_NEAR(c[3].y, expected.y, 1e-3);
+  EXPECT_NEAR(c[1].x, expected.XMax(), 1e-3);
+  EXPECT_NEAR(c[1].y, expected.YMax(), 1e-3);
+}
+
+TEST_F(UiFixture, CanvasScalerAndRectLayoutTable) {
+  struct Case {
+    Vector2 anchorMin, anchorMax, position, size, pivot;
+    Rect expected;  // canvas units, bottom left origin
+  };
+  const std::vector<Case> cases = {
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {0.5f, 0.5f}, {440, 910, 200, 100}},
+      {{0, 0}, {1, 1}, {0, 0}, {-100, -100}, {0.5f, 0.5f}, {50, 50, 980, 1820}},
+      {{0, 1}, {0, 1}, {10, -20}, {100, 50}, {0, 1}, {10, 1850, 100, 50}},
+      {{0, 0}, {1, 0}, {0, 30}, {0, 80}, {0.5f, 0}, {0, 30, 1080, 80}},
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {1, 0.5f}, {440, 910, 100, 100}},
+      {{0, 0.5f}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 960, 1080, 960}},
+  };
+  std::vector<RectTransform*> rects;
+  Build([&](Scene&, SceneObject& canvas) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      rects.push_back(Element(canvas, "e" + std::to_string(i), c.anchorMin, c.anchorMax, c.position,
+                              c.size, c.pivot)
+                          .GetComponent<RectTransform>());
+    }
+  });
+  Canvas* canvas = canvasObject->GetComponent<Canvas>();
+  EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f);
+  EXPECT_EQ(canvas->Size(), (Vector2{1080, 1920}));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectRect(*rects[i], cases[i].expected);
+  }
+  // Screen corners are pixels from the top left.
+  const auto screen = rects[0]->ScreenCorners();
+  EXPECT_NEAR(screen[0].x, 220, 1e-3);
+  EXPECT_NEAR(screen[0].y, 960 - 1010 * 0.5f, 1e-3);
+  // A wider screen matched half by width, half by height.
+  app.SetScreenSize(ScreenSize{1080, 960});
+  EXPECT_NEAR(canvas->ScaleFactor(), std::sqrt(1.0f * 0.5f), 1e-5);
+}
+
+TEST_F(UiFixture, NestedRectsScaleAndRotateAroundTheirPivot) {
+  RectTransform* child = nullptr;
+  SceneObject* panelObject = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    SceneObject& panel = Element(canvas, "Panel", {0, 0.5f}, {1, 1}, {0, 0}, {0, 0});
+    panelObject = &panel;
+    child = Element(panel, "Child", {0, 0}, {0, 0}, {100, 100}, {100, 50})
+                .GetComponent<RectTransform>();
+  });
+  ExpectRect(*child, {50, 1035, 100, 50});
+  panelObject->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+  // The panel shrinks around its centre (540, 1440): the child's centre (100, 1060) moves halfway
+  // there.
+  ExpectRect(*child, {320 - 25, 1250 - 12.5f, 50, 25});
+  panelObject->GetTransform().SetLocalScale({1, 1, 1});
+  panelObject->GetTransform().SetLocalEulerAngles({0, 0, 180});
+  // Turned 180 degrees: the child now sits near the top right of the panel.
+  const auto corners = child->CanvasCorners();
+  const Vector2 center = (corners[0] + corners[2]) * 0.5f;
+  EXPECT_NEAR(center.x, 1080 - 100, 1e-2);
+  EXPECT_NEAR(center.y, 1920 - 100, 1e-2);
+}
+
+TEST_F(UiFixture, RotatedFieldTakesTapsWhereItIsDrawn) {
+  std::vector<std::string> clicks;
+  SceneObject* field = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    // Player 2's field: the top half, turned to face the top of the screen.
+    field = &Element(canvas, "Field2", {0, 0.5f}, {1, 1}, {0, 0}, {0, 0});
+    field->GetTransform().SetLocalEulerAngles({0, 0, 180});
+    MakeButton(*field, "Answer", {-300, -200}, {200, 120}, &clicks);  // left and low before turning
+  });
+  Vector2 point;
+  ASSERT_TRUE(InputSystem::ScreenPointOf(*app.ActiveScene(), "Answer", point));
+  // Drawn at the right and towards the top of the screen.
+  EXPECT_NEAR(point.x, (540 + 300) * 0.5f, 1e-2);
+  EXPECT_NEAR(point.y, 960 - (1440 + 200) * 0.5f, 1e-2);
+  Input().Tap({(540 - 300) * 0.5f, 960 - (1440 - 200) * 0.5f});  // where it was before turning
+  Frame();
+  EXPECT_TRUE(clicks.empty());
+  Input().Tap(point + Vector2{40, 20});
+  Frame();
+  EXPECT_EQ(clicks, std::vector<std::string>{"Answer"});
+}
+
+TEST_F(UiFixture, TopmostElementTakesTheHitAndCanvasSortOrderWins) {
+  std::vector<std::string> clicks;
+  Build([&](Scene& scene, SceneObject& canvas) {
+    MakeButton(canvas, "Below", {0, 0}, {300, 300}, &clicks);
+    MakeButton(canvas, "Above", {100, 0}, {300, 300}, &clicks);
+    // A second canvas drawn over the first although it comes first in the scene.
+    SceneObject& overlay = scene.CreateObject("Overlay", nullptr, true);
+    overlay.AddComponent<RectTransform>();
+    overlay.AddComponent<Canvas>(Vector2{1080, 1920}, 0.5f, 10);
+    MakeButton(overlay, "Popup", {-400, 0}, {200, 200}, &clicks);
+  });
+  auto at = [&](float cx, float cy) { return Vector2{cx * 0.5f, 960 - cy * 0.5f}; };
+  Input().Tap(at(540 + 50, 960));  // both main buttons overlap here
+  Frame();
+  Input().Tap(at(540 - 120, 960));  // only the lower one
+  Frame();
+  Input().Tap(at(540 - 400, 960));  // the popup over the first canvas
+  Frame();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Above", "Below", "Popup"}));
+  const auto hits = RaycastAll(*app.ActiveScene(), at(540 + 50, 960));
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0]->Object().Name(), "Above");
+}
+
+TEST_F(UiFixture, ClickNeedsPressAndReleaseOnTheSameLiveInteractableButton) {
+  std::vector<std::string> clicks;
+  Button* a = nullptr;
+  Button* b = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    a = &MakeButton(canvas, "A", {-300, 0}, {200, 200}, &clicks);
+    b = &MakeButton(canvas, "B", {300, 0}, {200, 200}, &clicks);
+  });
+  const Vector2 pa = a->GetComponent<RectTransform>()->ScreenCenter();
+  const Vector2 pb = b->GetComponent<RectTransform>()->ScreenCenter();
+  struct Step {
+    const char* what;
+    std::function<void()> setup;
+    Vector2 press, release;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Step> steps = {
+      {"plain click", [] {}, pa, pa, {"A"}},
+      {"released elsewhere", [] {}, pa, pb, {}},
+      {"pressed elsewhere", [] {}, pb, pa, {}},
+      {"not interactable", [&] { a->SetInteractable(false); }, pa, pa, {}},
+      {"inactive",
+       [&] {
+         a->SetInteractable(true);
+         a->Object().SetActive(false);
+       },
+       pa,
+       pa,
+       {}},
+      {"disabled",
+       [&] {
+         a->Object().SetActive(true);
+         a->SetEnabled(false);
+       },
+       pa,
+       pa,
+       {}},
+      {"back again", [&] { a->SetEnabled(true); }, pa, pa, {"A"}},
+  };
+  for (const auto& step : steps) {
+    clicks.clear();
+    step.setup();
+    Input().Press(step.press, 0);
+    Frame();
+    EXPECT_TRUE(a->IsPressed() || step.press.x != pa.x || !a->IsActiveAndEnabled()) << step.what;
+    Input().Release(step.release, 0);
+    Frame();
+    EXPECT_EQ(clicks, step.expected) << step.what;
+  }
+  // Deactivated between press and release: no click either.
+  clicks.clear();
+  Input().Press(pa, 0);
+  Frame();
+  a->Object().SetActive(false);
+  Input().Release(pa, 0);
+  Frame();
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiFixture, TwoPlayersTapAtOnce) {
+  std::vector<std::string> clicks;
+  Button* a = nullptr;
+  Button* b = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    a = &MakeButton(canvas, "P1", {0, -600}, {300, 150}, &clicks);
+    b = &MakeButton(canvas, "P2", {0, 600}, {300, 150}, &clicks);
+  });
+  const Vector2 pa = a->GetComponent<RectTransform>()->ScreenCenter();
+  const Vector2 pb = b->GetComponent<RectTransform>()->ScreenCenter();
+  Input().Press(pa, 11);
+  Input().Press(pb, 12);
+  Frame();
+  EXPECT_TRUE(a->IsPressed());
+  EXPECT_TRUE(b->IsPressed());
+  Input().Release(pb, 12);
+  Input().Release(pa, 11);
+  Frame();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"P2", "P1"}));
+  // A finger released over the other player's button clicks neither.
+  clicks.clear();
+  Input().Press(pa, 11);
+  Input().Press(pb, 12);
+  Frame();
+  Input().Release(pb, 11);
+  Frame();
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_TRUE(b->IsPressed());
+  Input().Release(pb, 12);
+  Frame();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"P2"}));
+}
+
+TEST_F(UiFixture, FadingGroupsMultiplyAlphaLockButtonsAndBlockTouches) {
+  std::vector<std::string> clicks;
+  CanvasGroup* blocker = nullptr;
+  CanvasGroup* locked = nullptr;
+  Button* under = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    under = &MakeButton(canvas, "Under", {0, 0}, {200, 200}, &clicks);
+    SceneObject& cover = Element(canvas, "Blocker", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    cover.AddComponent<Image>(nullptr, Color{0, 0, 0, 0.5f});
+    blocker = &cover.AddComponent<CanvasGroup>(0.5f);
+    SceneObject& holder = Element(canvas, "Holder", {0, 0}, {1, 0.3f}, {0, 0}, {0, 0});
+    locked = &holder.AddComponent<CanvasGroup>(1.0f, false);
+    MakeButton(holder, "Locked", {0, 0}, {200, 200}, &clicks);
+  });
+  const Vector2 p = under->GetComponent<RectTransform>()->ScreenCenter();
+  Input().Tap(p);
+  Frame();
+  EXPECT_TRUE(clicks.empty());  // the backdrop blocks
+  blocker->SetBlocksRaycasts(false);
+  Input().Tap(p);
+  Frame();
+  EXPECT_EQ(clicks, std::vector<std::string>{"Under"});
+  clicks.clear();
+  ASSERT_TRUE(Input().TapObject(*app.ActiveScene(), "Locked"));
+  Frame();
+  EXPECT_TRUE(clicks.empty());  // group not interactable
+  locked->SetInteractable(true);
+  ASSERT_TRUE(Input().TapObject(*app.ActiveScene(), "Locked"));
+  Frame();
+  EXPECT_EQ(clicks, std::vector<std::string>{"Locked"});
+
+  // Alpha: the blocker image draws at 0.5 (own) x 0.5 (group).
+  render::DrawList list;
+  presentation.Collect(list);
+  bool found = false;
+  for (const auto& c : list.Commands())
+    if (std::abs(c.color.a - 0.25f) < 1e-4f) found = true;
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(Input().TapObject(*app.ActiveScene(), "Nobody"));
+}
+
+TEST_F(UiFixture, LayoutGroupStacksActiveChildrenAndSliderShowsValue) {
+  std::vector<RectTransform*> items;
+  Slider* slider = nullptr;
+  RectTransform* fill = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    SceneObject& list = Element(canvas, "List", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 1000});
+    auto& group = list.AddComponent<LayoutGroup>(LayoutGroup::Axis::Vertical, 10.0f);
+    group.SetPadding({0, 0, 20, 0});
+    group.SetAlignment(0.0f, 0.5f);
+    for (int i = 0; i < 3; ++i)
+      items.push_back(Element(list, "Item" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                              {200.0f + i * 50, 100})
+                          .GetComponent<RectTransform>());
+    SceneObject& bar = Element(canvas, "Bar", {0.5f, 0}, {0.5f, 0}, {0, 100}, {600, 40});
+    slider = &bar.AddComponent<Slider>();
+    fill = Element(bar, "Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0}).GetComponent<RectTransform>();
+    fill->Object().AddComponent<Image>();
+  });
+  // List: 400 x 1000 centred, top at y 1460; 20 padding, then 100 high items 10 apart.
+  ExpectRect(*items[0], {440, 1340, 200, 100});
+  ExpectRect(*items[1], {415, 1230, 250, 100});
+  ExpectRect(*items[2], {390, 1120, 300, 100});
+  items[1]->Object().SetActive(false);
+  Frame();
+  ExpectRect(*items[2], {390, 1230, 300, 100});
+
+  slider->SetFillRect(fill);
+  slider->SetValue(0.25f);
+  ExpectRect(*fill, {240, 80, 150, 40});
+  slider->SetValue(7);  // clamped to the range
+  EXPECT_FLOAT_EQ(slider->NormalizedValue(), 1);
+  ExpectRect(*fill, {240, 80, 600, 40});
+}
+
+}  // namespace
+}  // namespace sumfire::engine::ui
