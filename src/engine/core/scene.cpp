@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/core/application.hpp"
 #include "engine/core/internal/lifecycle.hpp"
@@ -192,20 +193,21 @@ void Scene::Build(const SceneBuilder& builder) {
   _building = false;
   auto pending = std::move(_pendingCreated);
   _pendingCreated.clear();
-  std::vector<std::shared_ptr<Behaviour>> created;
-  created.reserve(pending.size());
+  std::unordered_set<const Behaviour*> waiting;
+  std::vector<std::shared_ptr<Behaviour>> alive;  // held while the hooks run
   for (auto& weak : pending)
-    if (auto b = weak.lock()) created.push_back(std::move(b));
-  // Hierarchy order, whatever order the builder added things in.
+    if (auto b = weak.lock()) {
+      waiting.insert(b.get());
+      alive.push_back(std::move(b));
+    }
+  // Hierarchy order, whatever order the builder added things in; templates of the scene
+  // are not part of it (they get no hooks).
   std::vector<Behaviour*> order;
   for (const auto& root : _roots) CollectBehaviours(*root, order, false);
-  std::vector<std::shared_ptr<Behaviour>> sorted;
-  sorted.reserve(created.size());
-  for (Behaviour* b : order) {
-    auto it =
-        std::find_if(created.begin(), created.end(), [&](const auto& c) { return c.get() == b; });
-    if (it != created.end()) sorted.push_back(*it);
-  }
+  std::vector<Behaviour*> sorted;
+  sorted.reserve(waiting.size());
+  for (Behaviour* b : order)
+    if (waiting.count(b) != 0) sorted.push_back(b);
   for (auto& b : sorted) BehaviourAccess::RunCreated(*b);
   for (auto& b : sorted) BehaviourAccess::Refresh(*b);
 }

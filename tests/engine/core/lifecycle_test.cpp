@@ -323,5 +323,54 @@ TEST(LifecycleTest, ApplicationTeardownRunsDestroyedHooks) {
   EXPECT_EQ(log, "A:disabled A:destroyed");
 }
 
+TEST(LifecycleTest, CopiesMadeWhileBuildingWaitForTheBuildAndAFailingBuilderIsLogged) {
+  ScopedLogCapture capture(true);
+  std::string log;
+  Application app;
+  auto tpl = SceneObject::CreateTemplate("Tpl");
+  tpl->AddComponent<Recorder>(&log, "T");
+  app.Scenes().Register("Main", [&](Scene& scene) {
+    auto& holder = scene.CreateObject("Holder");
+    scene.Instantiate(*tpl, &holder);
+    holder.AddComponent<Recorder>(&log, "H");  // added after the copy, but its object is first
+    log += "copied";
+    throw std::runtime_error("builder gave up");
+  });
+  app.LoadScene("Main");
+  EXPECT_EQ(Take(log), "copied H:created T:created H:enabled T:enabled");
+  EXPECT_TRUE(capture->Contains(LogLevel::Error, "Building scene 'Main' failed: builder gave up"));
+  EXPECT_NE(app.ActiveScene()->Find("Holder/Tpl"), nullptr);
+}
+
+// Re-entrant changes from inside hooks.
+struct SelfToggler : Behaviour {
+  std::string* log = nullptr;
+  explicit SelfToggler(std::string* l) : log(l) {}
+  void OnEnabled() override {
+    *log += "on ";
+    Object().SetActive(false);  // turns itself off again from its own enable hook
+  }
+  void OnDisabled() override { *log += "off "; }
+  void OnDestroyed() override { *log += "destroyed "; }
+};
+
+TEST(LifecycleTest, HooksThatChangeStateThemselvesStayConsistent) {
+  std::string log;
+  Application app;
+  app.Scenes().Register("Main", [](Scene& scene) { scene.CreateObject("O"); });
+  app.LoadScene("Main");
+  SceneObject& o = *app.ActiveScene()->Find("O");
+  auto& toggler = o.AddComponent<SelfToggler>(&log);
+  EXPECT_EQ(Take(log), "on off ");
+  EXPECT_FALSE(o.ActiveSelf());
+  EXPECT_FALSE(toggler.IsActiveAndEnabled());
+  o.SetActive(true);
+  EXPECT_EQ(Take(log), "on off ");
+  // Destroyed while inactive: no disable hook, just the destroyed one.
+  o.Destroy();
+  app.Advance(0.1);
+  EXPECT_EQ(Take(log), "destroyed ");
+}
+
 }  // namespace
 }  // namespace sumfire::engine
