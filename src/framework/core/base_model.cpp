@@ -71,9 +71,10 @@ BaseModel::~BaseModel() {
   // Freed without a teardown (or the container is still held elsewhere): the container must
   // never call back into this model.
   if (_components) {
-    _components->AddedComponentEvent().RemoveAllOf(this);
-    _components->RemovedComponentEvent().RemoveAllOf(this);
-    _components->ChangedComponentEnabledStateEvent().RemoveAllOf(this);
+    _components->AddedComponentEvent().Remove<&BaseModel::OnAddedComponent>(this);
+    _components->RemovedComponentEvent().Remove<&BaseModel::OnRemovedComponent>(this);
+    _components->ChangedComponentEnabledStateEvent()
+        .Remove<&BaseModel::OnChangedComponentEnabledState>(this);
     _components->DetachFromModel();
   }
 }

@@ -5,7 +5,8 @@
 namespace sumfire {
 
 void BaseView::PreSetupView(const std::shared_ptr<IMethodPermitter>& controller) {
-  if (_linked) return;
+  // A link whose controller is gone (its model was freed without a teardown) no longer counts.
+  if (_linked && !_linkingController.expired()) return;
   _linkingController = controller;
   _linked = controller != nullptr;
   OnPreViewReady();

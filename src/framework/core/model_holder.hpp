@@ -77,8 +77,9 @@ class ModelHolder {
   // The held models of class T (or derived) that pass the filter, in tracking order, then
   // sorted when a comparison is given.
   template <typename T = BM>
-  std::vector<std::shared_ptr<T>> GetAll(const Filter<T>& filterCondition = nullptr,
-                                         const Sort<T>& sort = nullptr) const {
+  std::vector<std::shared_ptr<T>> GetAll(
+      const std::type_identity_t<Filter<T>>& filterCondition = nullptr,
+      const std::type_identity_t<Sort<T>>& sort = nullptr) const {
     std::vector<std::shared_ptr<T>> result;
     for (const Entry& entry : _models) {
       std::shared_ptr<BM> model = entry.weak.lock();
@@ -96,8 +97,8 @@ class ModelHolder {
   }
 
   template <typename T = BM>
-  std::shared_ptr<T> GetFirst(const Filter<T>& filterCondition = nullptr,
-                              const Sort<T>& sort = nullptr) const {
+  std::shared_ptr<T> GetFirst(const std::type_identity_t<Filter<T>>& filterCondition = nullptr,
+                              const std::type_identity_t<Sort<T>>& sort = nullptr) const {
     auto all = GetAll<T>(filterCondition, sort);
     return all.empty() ? nullptr : all.front();
   }
@@ -106,7 +107,8 @@ class ModelHolder {
   // A uniformly chosen match, from a generator seeded anew per call from the engine's seed
   // source (time based unless a test replaces it). None when nothing matches.
   template <typename T = BM>
-  std::shared_ptr<T> GetRandom(const Filter<T>& filterCondition = nullptr) const {
+  std::shared_ptr<T> GetRandom(
+      const std::type_identity_t<Filter<T>>& filterCondition = nullptr) const {
     auto all = GetAll<T>(filterCondition);
     if (all.empty()) return nullptr;
     engine::SeededRandomSource generator(
@@ -117,15 +119,17 @@ class ModelHolder {
 
   // Calls the method on each element of a snapshot, so the method may track or untrack.
   template <typename T = BM>
-  void ForEach(const std::function<void(const std::shared_ptr<T>&)>& method,
-               const Filter<T>& filterCondition = nullptr, const Sort<T>& sort = nullptr) const {
+  void ForEach(const std::type_identity_t<std::function<void(const std::shared_ptr<T>&)>>& method,
+               const std::type_identity_t<Filter<T>>& filterCondition = nullptr,
+               const std::type_identity_t<Sort<T>>& sort = nullptr) const {
     if (!method) return;
     for (const auto& model : GetAll<T>(filterCondition, sort)) method(model);
   }
   template <typename T = BM>
-  void ForEachReverse(const std::function<void(const std::shared_ptr<T>&)>& method,
-                      const Filter<T>& filterCondition = nullptr,
-                      const Sort<T>& sort = nullptr) const {
+  void ForEachReverse(
+      const std::type_identity_t<std::function<void(const std::shared_ptr<T>&)>>& method,
+      const std::type_identity_t<Filter<T>>& filterCondition = nullptr,
+      const std::type_identity_t<Sort<T>>& sort = nullptr) const {
     if (!method) return;
     auto all = GetAll<T>(filterCondition, sort);
     for (auto it = all.rbegin(); it != all.rend(); ++it) method(*it);

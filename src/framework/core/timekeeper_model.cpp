@@ -10,12 +10,12 @@ void TimekeeperModel::SetPaused(bool paused) {
 }
 
 std::uint64_t TimekeeperModel::ListenToFrameTick(FrameTickHandler callback) {
-  return _frameTickAction.Add(std::move(callback));
+  return Remember(_frameTickAction.Add(std::move(callback)));
 }
 
 std::uint64_t TimekeeperModel::ListenToFrameTick(engine::HandlerKey key,
                                                  FrameTickHandler callback) {
-  return _frameTickAction.Add(key, std::move(callback));
+  return Remember(_frameTickAction.Add(key, std::move(callback)));
 }
 
 void TimekeeperModel::FrameTick(float deltaTime) {
@@ -29,7 +29,9 @@ void TimekeeperModel::FrameTick(float deltaTime) {
 }
 
 void TimekeeperModel::OnModelDestroy() {
-  _frameTickAction.Clear();
+  // One by one: each removal by id stops at its own entry.
+  for (std::uint64_t id : _frameTickIds) _frameTickAction.Remove(id);
+  _frameTickIds.clear();
 }
 
 }  // namespace sumfire
