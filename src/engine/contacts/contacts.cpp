@@ -132,8 +132,8 @@ void ContactWorld::Step(Scene& scene) {
     for (std::size_t j = i + 1; j < entries.size(); ++j) {
       const Entry& a = entries[i];
       const Entry& b = entries[j];
-      const auto key = std::minmax(a.collider->Id(), b.collider->Id());
-      const std::pair<std::uint64_t, std::uint64_t> pair{key.first, key.second};
+      const std::uint64_t ida = a.collider->Id(), idb = b.collider->Id();
+      const std::pair<std::uint64_t, std::uint64_t> pair{std::min(ida, idb), std::max(ida, idb)};
       const bool now = Overlap(a.now, b.now);
       const bool was = _touching.count(pair) != 0;
       if (now) touching.insert(pair);
