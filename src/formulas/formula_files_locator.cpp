@@ -22,6 +22,8 @@ const std::vector<FormulaFile>& Tier(std::string_view difficulty) {
   if (auto found = cache.find(key); found != cache.end()) return found->second;
 
   std::vector<FormulaFile> files;
+  // An empty tier name would list "Formulas/" itself.
+  if (difficulty.empty()) return cache.emplace(std::move(key), std::move(files)).first->second;
   const std::string folder =
       std::string(FormulaFilesLocator::FORMULAS_LOCATION) + std::string(difficulty) + "/";
   for (auto& [entry, text] : resources.LoadAllText(folder))

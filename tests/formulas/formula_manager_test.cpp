@@ -176,6 +176,9 @@ TEST(FormulaManagerTest, LocatorListsTierFilesInStableOrderAndCachesThem) {
             (std::vector<std::string>{"formula->4\nitem->,", "formula->3\nitem->,"}));
   EXPECT_EQ(FormulaFilesLocator::LocateAll().size(), 5u);
   EXPECT_TRUE(FormulaFilesLocator::LocateAll("Hard").empty());
+  content.Write("Formulas/stray.txt", "formula->6\nitem->,");
+  EXPECT_TRUE(FormulaFilesLocator::LocateAll("").empty());
+  EXPECT_TRUE(FormulaFilesLocator::LocateAll(static_cast<D>(7)).empty());
 
   // Kept for the process: a changed file is seen only after the cache is cleared.
   content.Write("Formulas/Easy/only.txt", "formula->33\nitem->,");
