@@ -9,7 +9,11 @@
 namespace sumfire::engine {
 
 namespace {
-Application* g_current = nullptr;
+// Live applications, most recent last (Current() is the last one).
+std::vector<Application*>& LiveApplications() {
+  static std::vector<Application*> live;
+  return live;
+}
 // Scene loads requested from inside a load (a builder or a teardown hook asking for another
 // scene) are chained up to this many times, then left for the next frame.
 constexpr int kMaxChainedLoads = 8;
@@ -59,23 +63,25 @@ Application::Application(ApplicationConfig config)
     : _tasks([this] { return _time; }, [this] { return _frame; }),
       _screen(config.screen),
       _safeArea(0, 0, static_cast<float>(config.screen.width),
-                static_cast<float>(config.screen.height)),
-      _previousCurrent(g_current) {
-  g_current = this;
+                static_cast<float>(config.screen.height)) {
+  LiveApplications().push_back(this);
 }
 
 Application::~Application() {
+  _shuttingDown = true;
   UnloadScene();
+  _pendingScene.clear();
   _timers.CancelAll();
   _tasks.CancelAll();
   _templates.ClearBuilt();
   _services.clear();
   for (auto& list : _phases) list.clear();
-  if (g_current == this) g_current = _previousCurrent;
+  std::erase(LiveApplications(), this);
 }
 
 Application* Application::Current() {
-  return g_current;
+  auto& live = LiveApplications();
+  return live.empty() ? nullptr : live.back();
 }
 
 void Application::Advance(double deltaSeconds) {
@@ -176,6 +182,11 @@ bool Application::RemovePhaseHandler(std::uint64_t id) {
 void Application::LoadScene(std::string_view name) {
   if (!_scenes.Has(name))
     throw std::invalid_argument(Format("Scene '{0}' is not registered", name));
+  if (_shuttingDown) {
+    Log::Warning(
+        Format("Scene '{0}' was requested while the application shuts down; ignored", name));
+    return;
+  }
   _pendingScene = std::string(name);
   if (_inFrame || _loading) return;
   for (int i = 0; i < kMaxChainedLoads && !_pendingScene.empty(); ++i) {
@@ -202,9 +213,12 @@ void Application::PerformSceneLoad(const std::string& name) {
 
 void Application::UnloadScene() {
   if (!_scene) return;
+  // Loads requested by teardown hooks wait until this one is over.
+  const bool wasLoading = std::exchange(_loading, true);
   _sceneUnloading.RaiseGuarded("SceneUnloading", *_scene);
   _scene->Unload();
   _scene.reset();
+  _loading = wasLoading;
 }
 
 TimerHandle Application::CallLater(double delaySeconds, std::function<void()> call,

@@ -86,8 +86,8 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // The application constructed last and still alive (null when none). For code with no
-  // scene object at hand (static utilities).
+  // The most recently constructed application that is still alive (null when none). For
+  // code with no scene object at hand (static utilities).
   static Application* Current();
 
   // --- frame loop ---------------------------------------------------------------------
@@ -203,10 +203,10 @@ class Application {
   FramePhase _phase = FramePhase::Input;
   bool _inFrame = false;
   bool _loading = false;
+  bool _shuttingDown = false;
   bool _paused = false;
   bool _focused = true;
   bool _quitRequested = false;
-  Application* _previousCurrent = nullptr;
 };
 
 }  // namespace sumfire::engine

@@ -293,7 +293,8 @@ void Scene::ProcessDestroys() {
 }
 
 void Scene::Unload() {
-  if (_unloaded) return;
+  if (_unloaded || _unloading) return;
+  _unloading = true;
   // Everything reads as destroyed from the start, whatever order the hooks run in.
   for (int round = 0; round < kMaxDestroyRounds && !_roots.empty(); ++round) {
     for (const auto& root : std::vector<std::shared_ptr<SceneObject>>(_roots)) root->Destroy();
@@ -301,6 +302,7 @@ void Scene::Unload() {
   }
   ProcessDestroys();
   _unloaded = true;
+  _unloading = false;
   _roots.clear();
   _templates.clear();
   _pendingCreated.clear();

@@ -134,6 +134,7 @@ class Scene {
   std::vector<Behaviour*> _frameList;  // reused per frame
   bool _building = false;
   bool _unloaded = false;
+  bool _unloading = false;
 };
 
 // Scene builders by name.

@@ -224,5 +224,50 @@ TEST(FrameLoopTest, PauseFocusAndScreenNotifications) {
   EXPECT_EQ(Application::Current(), &app);
 }
 
+// Scene requests made by teardown hooks: after the switch in progress; ignored at shutdown.
+TEST(FrameLoopTest, LoadsRequestedWhileUnloadingWaitForTheSwitchInProgress) {
+  ScopedLogCapture capture(true);
+  std::string log;
+  struct Requester : Behaviour {
+    std::string* log;
+    std::string next;
+    Requester(std::string* l, std::string n) : log(l), next(std::move(n)) {}
+    void OnDestroyed() override {
+      *log += "teardown ";
+      App()->LoadScene(next);
+    }
+  };
+  {
+    Application app;
+    app.Scenes().Register("A", [&](Scene& scene) {
+      log += "build-A ";
+      scene.CreateObject("R").AddComponent<Requester>(&log, "C");
+    });
+    app.Scenes().Register("B", [&](Scene&) { log += "build-B "; });
+    app.Scenes().Register("C", [&](Scene& scene) {
+      log += "build-C ";
+      scene.CreateObject("R").AddComponent<Requester>(&log, "A");
+    });
+    app.LoadScene("A");
+    app.LoadScene("B");
+    EXPECT_EQ(log, "build-A teardown build-B build-C ");
+    EXPECT_EQ(app.ActiveScene()->Name(), "C");
+    log.clear();
+  }
+  // At shutdown the request of C's teardown hook is refused.
+  EXPECT_EQ(log, "teardown ");
+  EXPECT_TRUE(capture->Contains(LogLevel::Warning, "while the application shuts down"));
+}
+
+TEST(FrameLoopTest, CurrentIsTheNewestLiveApplication) {
+  auto first = std::make_unique<Application>();
+  auto second = std::make_unique<Application>();
+  EXPECT_EQ(Application::Current(), second.get());
+  first.reset();
+  EXPECT_EQ(Application::Current(), second.get());
+  second.reset();
+  EXPECT_EQ(Application::Current(), nullptr);
+}
+
 }  // namespace
 }  // namespace sumfire::engine
