@@ -43,7 +43,11 @@ struct Findings {
   std::optional<std::string> notFinite;
   std::optional<std::string> notWhole;
   std::optional<std::string> negative;
+  std::optional<std::string> inexact;
 };
+
+// Above 2^24 a 32-bit float answer no longer holds every whole number.
+constexpr float LARGEST_EXACT_ANSWER = 16777216.0f;
 
 void Judge(const Formula& formula, const std::vector<std::int32_t>& values, Findings& findings) {
   const std::string text = Fill(formula, values);
@@ -61,6 +65,8 @@ void Judge(const Formula& formula, const std::vector<std::int32_t>& values, Find
     findings.notWhole = "\"" + text + "\" = " + engine::ToText(answer);
   if (answer < 0 && !findings.negative)
     findings.negative = "\"" + text + "\" = " + engine::ToText(answer);
+  if (std::fabs(answer) > LARGEST_EXACT_ANSWER && !findings.inexact)
+    findings.inexact = "\"" + text + "\" = " + engine::ToText(answer);
 }
 
 void CheckEntry(const Formula& formula, const std::vector<FormulaItemValues>& entry,
@@ -150,6 +156,10 @@ std::vector<FormulaWarning> FormulaLint::Check(const Formula& formula) {
     if (findings.negative)
       warnings.push_back(
           {line, "The " + name + " can give a negative answer, e.g. " + *findings.negative + "."});
+    if (findings.inexact)
+      warnings.push_back({line, "The " + name +
+                                    " can give an answer too large to be shown exactly, e.g. " +
+                                    *findings.inexact + "."});
   }
   return warnings;
 }

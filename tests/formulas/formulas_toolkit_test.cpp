@@ -56,7 +56,8 @@ TEST_F(ToolkitTest, CheckReportsCountsErrorsAndWarnings) {
   const auto risky =
       Write("risky.txt",
             "formula->{0} / {1}\nitem->1-9,0-3\nformula->{0} - {1}\nitem->1-3,2-5\n"
-            "formula->{0} + 1\nformula->{0} / 2\nitem->7\nformula->{0} plus\nitem->1\n");
+            "formula->{0} + 1\nformula->{0} / 2\nitem->7\nformula->{0} plus\nitem->1\n"
+            "formula->{0} * 1000\nitem->16777-16778\n");
   std::ostringstream out, err;
   EXPECT_EQ(CheckFiles({good}, out, err), 0);
   EXPECT_EQ(out.str(), good + ": 2 formulas, 3 item lines\n");
@@ -74,7 +75,7 @@ TEST_F(ToolkitTest, CheckReportsCountsErrorsAndWarnings) {
   out.str("");
   err.str("");
   EXPECT_EQ(CheckFiles({risky}, out, err), 0);  // warnings do not fail
-  EXPECT_EQ(out.str(), risky + ": 5 formulas, 4 item lines\n");
+  EXPECT_EQ(out.str(), risky + ": 6 formulas, 5 item lines\n");
   const auto warnings = Lines(err.str());
   auto has = [&](const std::string& text) {
     return std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
@@ -92,7 +93,10 @@ TEST_F(ToolkitTest, CheckReportsCountsErrorsAndWarnings) {
       has("line 6: The formula \"{0} / 2\" (line 5) can give an answer that is not a whole number, "
           "e.g. \"7 / 2\" = 3.5."));
   EXPECT_TRUE(has("line 7: The formula \"{0} plus\" (line 7) is not a valid expression"));
-  EXPECT_EQ(warnings.size(), 6u) << err.str();
+  EXPECT_TRUE(
+      has("line 10: The formula \"{0} * 1000\" (line 9) can give an answer too large to be shown "
+          "exactly, e.g. \"16778 * 1000\" = 16778000."));
+  EXPECT_EQ(warnings.size(), 7u) << err.str();
 
   out.str("");
   err.str("");
