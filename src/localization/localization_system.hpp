@@ -100,6 +100,7 @@ class LocalizationSystem : public ILocalizationSystem {
   LocalizedString Localize(int32_t number) override;
   LocalizedString Localize(int64_t number) override;
   LocalizedString Localize(uint64_t number);
+  LocalizedString Localize(uint32_t number) { return Localize(static_cast<uint64_t>(number)); }
   LocalizedString Localize(float number) override;
   LocalizedString Localize(double number) override;
   LocalizedString Localize(const std::string& key) override;
@@ -111,6 +112,9 @@ class LocalizationSystem : public ILocalizationSystem {
   LocalizedString LanguageLocalize(const std::string& languageKey, int32_t number) override;
   LocalizedString LanguageLocalize(const std::string& languageKey, int64_t number) override;
   LocalizedString LanguageLocalize(const std::string& languageKey, uint64_t number);
+  LocalizedString LanguageLocalize(const std::string& languageKey, uint32_t number) {
+    return LanguageLocalize(languageKey, static_cast<uint64_t>(number));
+  }
   LocalizedString LanguageLocalize(const std::string& languageKey, float number) override;
   LocalizedString LanguageLocalize(const std::string& languageKey, double number) override;
   LocalizedString LanguageLocalize(const std::string& languageKey, const std::string& key) override;

@@ -108,6 +108,7 @@ TEST(LocalizationSystem, NumbersFollowTheLanguageCulture) {
   content.Write("Languages/german.json", German());
   auto& loc = Localization::Instance();
   EXPECT_EQ(loc.Localize(int32_t{1234}).GetTranslation(), "1,234");
+  EXPECT_EQ(loc.Localize(4000000000u).GetTranslation(), "4,000,000,000");
   EXPECT_EQ(loc.Localize(2.46).GetTranslation(), "2.5");
   EXPECT_EQ(loc.Localize(3.0f).GetTranslation(), "3.0");
   auto n = loc.LanguageLocalize("german", 1234.25);
