@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/application.hpp"
 #include "framework/core/method_permitter.hpp"
 
 namespace sumfire {
@@ -31,10 +32,13 @@ std::weak_ptr<void> ClaimPendingModelSelf() {
 }  // namespace detail
 
 namespace {
+// Never destroyed: whatever is still held at exit is not freed during static destruction,
+// where the singletons its destructors might reach could already be gone.
 std::vector<std::shared_ptr<void>>& ReleaseQueue() {
-  static std::vector<std::shared_ptr<void>> queue;
-  return queue;
+  static auto* queue = new std::vector<std::shared_ptr<void>>();
+  return *queue;
 }
+struct DeferredReleaseHook {};
 }  // namespace
 
 void DeferredRelease::Hold(std::shared_ptr<void> object) {
@@ -49,6 +53,14 @@ void DeferredRelease::Flush() {
 
 std::size_t DeferredRelease::Pending() {
   return ReleaseQueue().size();
+}
+
+void DeferredRelease::AttachTo(engine::Application& app) {
+  if (app.Service<DeferredReleaseHook>() != nullptr) return;
+  app.SetService(std::make_shared<DeferredReleaseHook>());
+  app.AddPhaseHandler(
+      engine::FramePhase::Destroy, "DeferredRelease",
+      [](engine::Application&, const engine::FrameInfo&) { DeferredRelease::Flush(); });
 }
 
 BaseModel::BaseModel() {

@@ -24,6 +24,10 @@
 #include "framework/core/model_components.hpp"
 #include "framework/core/type.hpp"
 
+namespace sumfire::engine {
+class Application;
+}
+
 namespace sumfire {
 
 class MethodPermitter;
@@ -176,6 +180,9 @@ class DeferredRelease {
   // Lets go of everything held so far (objects held while flushing wait for the next flush).
   static void Flush();
   static std::size_t Pending();
+  // Flushes in the application's deferred-destroy step, every frame. Idempotent per
+  // application; every scene-object view attaches its application when created.
+  static void AttachTo(engine::Application& app);
 };
 
 }  // namespace sumfire

@@ -44,14 +44,11 @@ class ShieldComp : public BaseModelComponent {
 // A derived entity that finishes its setup before it registers.
 class EnemyModel : public EntityModel {
  public:
-  explicit EnemyModel(engine::Vector3 position = {0, 0, 0}) : EntityModel(position, _register) {
+  explicit EnemyModel(engine::Vector3 position = {0, 0, 0}) : EntityModel(DeferRegistration{}, position) {
     GetModelTags()->AddTag("enemy");
     AddComponent<LivesComp>();
-    _register();
+    RegisterSelfAsEntity();
   }
-
- private:
-  RegisterCaller _register;
 };
 
 // A derived entity that uses a registering base constructor (made with MakeEntity).

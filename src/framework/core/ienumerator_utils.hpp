@@ -1,0 +1,30 @@
+#pragma once
+// Running a step function ("enumerator") as a cooperative task on the main thread.
+
+#include <functional>
+
+#include "engine/core/application.hpp"
+#include "engine/core/tasks.hpp"
+#include "engine/core/timers.hpp"
+
+namespace sumfire {
+
+class IEnumeratorUtils {
+ public:
+  // `moveNext` advances one step and returns false once finished. It runs at once, then
+  // again 1 ms (of engine time) later, letting the frame loop run in between, until it
+  // finishes, its owner dies or the task is cancelled. Uses the current application when
+  // none is given; without one nothing runs and the handle is empty.
+  static engine::TaskHandle StartAsync(std::function<bool()> moveNext, engine::Lifetime owner = {},
+                                       engine::Application* app = nullptr) {
+    if (app == nullptr) app = engine::Application::Current();
+    if (app == nullptr || !moveNext) return {};
+    return app->StartSteps(
+        [step = std::move(moveNext)]() {
+          return step() ? engine::TaskStep::Seconds(0.001) : engine::TaskStep::Done();
+        },
+        std::move(owner));
+  }
+};
+
+}  // namespace sumfire

@@ -1,0 +1,214 @@
+// Scene-object views, the clock's view and cooperative enumerators on a headless application.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "framework/core/controller.hpp"
+#include "framework/core/ienumerator_utils.hpp"
+#include "framework/core/mono_base_view.hpp"
+#include "framework/core/mvc_util.hpp"
+#include "framework/core/timekeeper_view.hpp"
+#include "test_support.hpp"
+
+namespace sumfire {
+namespace {
+
+using engine::Application;
+using engine::Scene;
+using engine::SceneObject;
+using testing::Record;
+using testing::RecordingModel;
+using testing::TakeLog;
+using Log = std::vector<std::string>;
+
+class RecordingMonoView : public MonoBaseView {
+ public:
+  std::shared_ptr<RecordingModel> modelInReady;
+
+ protected:
+  void OnPreViewReady() override { Record("OnPreViewReady"); }
+  void OnViewReady() override {
+    Record("OnViewReady");
+    modelInReady = MVCUtil::GetModel<RecordingModel>(*this);
+  }
+  void OnViewDestroy() override { Record("OnViewDestroy"); }
+  void PreEngineViewDestruction() override { Record("PreEngineViewDestruction"); }
+  void PostEngineViewDestruction() override { Record("PostEngineViewDestruction"); }
+};
+
+class SceneViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TakeLog();
+    app.Scenes().Register("Main", [this](Scene& scene) { object = &scene.CreateObject("Ship"); });
+    app.Scenes().Register("Other", [](Scene&) {});
+    app.LoadScene("Main");
+  }
+  void TearDown() override { DeferredRelease::Flush(); }
+
+  Application app;
+  SceneObject* object = nullptr;
+};
+
+TEST_F(SceneViewTest, DestroyingTheModelTearsTheViewDownAndRemovesItsSceneObject) {
+  auto& view = object->AddComponent<RecordingMonoView>();
+  std::weak_ptr<SceneObject> weakObject = object->weak_from_this();
+  auto model = MakeModel<RecordingModel>("m");
+  Controller::Link(*model, view);
+  EXPECT_EQ(view.modelInReady, model);
+  std::vector<MonoBaseView*> destroyed;
+  view.ViewDestroyedEvent().Add([&](MonoBaseView* v) { destroyed.push_back(v); });
+  TakeLog();
+
+  model->Destroy();
+  EXPECT_EQ(TakeLog(), (Log{"DestroyEvent:m", "OnModelDestroy:m", "OnViewDestroy"}));
+  EXPECT_EQ(destroyed, std::vector<MonoBaseView*>{&view});
+  EXPECT_TRUE(view.SelfSceneObjectDestroy());
+  EXPECT_FALSE(view.HasInnerView());
+  EXPECT_EQ(view.LinkingController(), nullptr);
+  EXPECT_TRUE(object->IsDestroyed());
+  app.Advance(1.0 / 60);
+  EXPECT_EQ(TakeLog(), Log{}) << "no engine-destruction hooks when the view removed itself";
+  EXPECT_TRUE(weakObject.expired());
+}
+
+TEST_F(SceneViewTest, EngineDestroyingTheSceneObjectLeavesTheModelRunning) {
+  auto& view = object->AddComponent<RecordingMonoView>();
+  auto model = MakeModel<RecordingModel>("m");
+  Controller::Link(*model, view);
+  model->AddComponent<testing::LivesLikeComp>();
+  TakeLog();
+
+  object->Destroy();
+  app.Advance(1.0 / 60);
+  EXPECT_EQ(TakeLog(),
+            (Log{"PreEngineViewDestruction", "OnViewDestroy", "PostEngineViewDestruction"}));
+  EXPECT_FALSE(model->IsDestroyed());
+  EXPECT_TRUE(MVCUtil::HasView(*model));
+  EXPECT_EQ(MVCUtil::GetView<RecordingMonoView>(*model), nullptr) << "the behaviour is freed";
+  EXPECT_NE(model->GetComponent<testing::LivesLikeComp>(), nullptr);
+
+  // The model is destroyed later, long after its view's memory is gone.
+  model->Destroy();
+  EXPECT_TRUE(model->IsDestroyed());
+  EXPECT_EQ(TakeLog(),
+            (Log{"DestroyEvent:m", "OnModelDestroy:m", "Disabled:lives", "Removed:lives"}));
+}
+
+TEST_F(SceneViewTest, SceneUnloadTakesTheEnginePathForEveryLinkedView) {
+  auto& view = object->AddComponent<RecordingMonoView>();
+  auto model = MakeModel<RecordingModel>("m");
+  Controller::Link(*model, view);
+  view.ViewDestroyedEvent().Add([](MonoBaseView*) { Record("ViewDestroyedEvent"); });
+  TakeLog();
+  app.LoadScene("Other");
+  EXPECT_EQ(TakeLog(), (Log{"PreEngineViewDestruction", "ViewDestroyedEvent", "OnViewDestroy",
+                            "PostEngineViewDestruction"}));
+  EXPECT_FALSE(model->IsDestroyed());
+  model->Destroy();
+  EXPECT_TRUE(model->IsDestroyed());
+}
+
+TEST_F(SceneViewTest, TornDownModelsAreFreedAtTheEndOfTheFrame) {
+  auto& view = object->AddComponent<RecordingMonoView>();
+  std::weak_ptr<RecordingModel> weak;
+  {
+    auto model = MakeModel<RecordingModel>("m");
+    weak = model;
+    Controller::Link(*model, view);
+    model->Destroy();
+  }
+  EXPECT_FALSE(weak.expired()) << "kept until the frame ends";
+  app.Advance(1.0 / 60);
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(SceneViewTest, TimekeeperViewTicksItsClockWithTheEngineFrameTime) {
+  auto& view = object->AddComponent<TimekeeperView>();
+  auto clock = MakeModel<TimekeeperModel>();
+  std::vector<std::pair<float, float>> ticks;
+  clock->ListenToFrameTick([&](float dt, float scale) { ticks.emplace_back(dt, scale); });
+  app.Advance(0.5);
+  EXPECT_TRUE(ticks.empty()) << "not linked yet";
+  Controller::Link(*clock, view);
+  clock->TimeScale = 0.5f;
+  app.Advance(0.25);
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_EQ(ticks[0], std::make_pair(0.25f, 0.5f));
+  EXPECT_NEAR(clock->SecondsPassedSessionScaled(), 0.125, 1e-9);
+  clock->Destroy();
+  app.Advance(0.25);
+  EXPECT_EQ(ticks.size(), 1u);
+}
+
+TEST_F(SceneViewTest, FocusLossPausesTheClockAndRestoresThePlayersState) {
+  struct Case {
+    const char* name;
+    bool playerPaused;
+    std::vector<std::string> steps;  // "focus-", "focus+", "pause+", "pause-"
+    bool expectedPaused;
+  };
+  const std::vector<Case> cases = {
+      {"lose and regain", false, {"focus-", "focus+"}, false},
+      {"while lost", false, {"focus-"}, true},
+      {"player had paused", true, {"focus-", "focus+"}, true},
+      {"lost twice restores the state before the first loss",
+       false,
+       {"focus-", "pause+", "focus+"},
+       false},
+      {"background then foreground", false, {"pause+", "pause-"}, false},
+      {"regain without loss does nothing", true, {"focus+"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& host = app.ActiveScene()->CreateObject("Clock");
+    auto& view = host.AddComponent<TimekeeperView>();
+    auto clock = MakeModel<TimekeeperModel>();
+    Controller::Link(*clock, view);
+    clock->SetPaused(c.playerPaused);
+    for (const auto& step : c.steps) {
+      if (step == "focus-") app.SetFocused(false);
+      if (step == "focus+") app.SetFocused(true);
+      if (step == "pause+") app.SetPaused(true);
+      if (step == "pause-") app.SetPaused(false);
+    }
+    EXPECT_EQ(clock->Paused(), c.expectedPaused);
+    app.SetFocused(true);
+    app.SetPaused(false);
+    clock->Destroy();
+    app.Advance(0.01);
+  }
+}
+
+TEST_F(SceneViewTest, StartAsyncStepsOncePerFrameUntilTheEnumeratorFinishes) {
+  int steps = 0;
+  auto handle = IEnumeratorUtils::StartAsync([&steps] { return ++steps < 3; });
+  EXPECT_EQ(steps, 1) << "the first step runs at once";
+  EXPECT_TRUE(handle.IsRunning());
+  app.Advance(0.0005);
+  EXPECT_EQ(steps, 1) << "waits 1 ms";
+  app.Advance(0.016);
+  EXPECT_EQ(steps, 2);
+  app.Advance(0.016);
+  EXPECT_EQ(steps, 3);
+  EXPECT_FALSE(handle.IsRunning());
+  app.Advance(0.016);
+  EXPECT_EQ(steps, 3);
+}
+
+TEST(IEnumeratorUtils, WithoutAnApplicationNothingRuns) {
+  ASSERT_EQ(engine::Application::Current(), nullptr);
+  int steps = 0;
+  auto handle = IEnumeratorUtils::StartAsync([&steps] { return ++steps < 3; });
+  EXPECT_EQ(steps, 0);
+  EXPECT_FALSE(handle.IsRunning());
+}
+
+}  // namespace
+}  // namespace sumfire
