@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs the `sumfire` executable and checks what scripts and CI rely on: --version and --help,
+# exit codes, and that a seeded headless run repeats exactly.
+# Usage: sumfire_command_line_test.sh SUMFIRE VERSION
+set -u
+game="$1"
+version="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+export SUMFIRE_DATA_DIR="$work/data"
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# expect CODE DESCRIPTION -- COMMAND...: runs the command, keeps stdout/stderr in $out/$err.
+expect() {
+  local code="$1" what="$2"
+  shift 3
+  "$@" > "$work/out" 2> "$work/err"
+  local got=$?
+  out="$(cat "$work/out")"
+  err="$(cat "$work/err")"
+  [ "$got" -eq "$code" ] || fail "$what: exit code $got, expected $code (stderr: $err)"
+}
+
+expect 0 "version" -- "$game" --version
+[ "$out" = "$version" ] || fail "version: printed '$out', expected '$version'"
+[ "$(tail -c 1 "$work/out" | od -An -c | tr -d ' ')" = '\n' ] || fail "version: no final newline"
+
+expect 0 "help" -- "$game" --help
+case "$out" in *--headless*--frames*--scene*--content*--data-dir*--seed*) ;;
+  *) fail "help: options missing: $out" ;; esac
+
+expect 1 "unknown scene" -- "$game" --headless --scene NoSuchScene --frames 2
+case "$err" in *"no scene named 'NoSuchScene'"*) ;; *) fail "unknown scene: message: $err" ;; esac
+
+expect 1 "missing content folder" -- "$game" --headless --content "$work/none" --frames 2
+case "$err" in *"does not exist"*) ;; *) fail "missing content: message: $err" ;; esac
+
+"$game" --headless --frames -3 > /dev/null 2>&1 && fail "negative frames: accepted"
+
+expect 0 "headless run" -- "$game" --headless --frames 130 --seed 7 --data-dir "$work/d"
+case "$out" in *"not built yet"*) ;; *) fail "headless run: no honest notice: $out" ;; esac
+case "$out" in *"130 frames"*"updated 130 times"*"repeating call ran 2 times"*) ;;
+  *) fail "headless run: report: $out" ;; esac
+first="$out"
+expect 0 "repeat run" -- "$game" --headless --frames 130 --seed 7 --data-dir "$work/d"
+[ "$out" = "$first" ] || fail "seeded runs differ"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"
