@@ -15,6 +15,7 @@
 
 #include "engine/core/event.hpp"
 #include "engine/core/random.hpp"
+#include "framework/core/type.hpp"
 #include "timeline/timeline_event_data.hpp"
 #include "timeline/timeline_event_progressor.hpp"
 #include "timeline/timeline_state.hpp"
@@ -34,8 +35,9 @@ class IReadableTimelineEvent {
   virtual bool TryGetEventProgressorDataFor(const BaseTimelineEventProgressor* progressor,
                                             EventProgressorData& data) const = 0;
   virtual std::vector<std::shared_ptr<BaseTimelineEventProgressor>> GetProgressors() const = 0;
-  // The concrete class of the event.
-  std::type_index EventClass() const { return typeid(*this); }
+  // The concrete class of the event (none for a class never named through Type::Of, which
+  // every event created from a TimelineEventType is).
+  Type EventClass() const { return Type::Find(typeid(*this)); }
 };
 
 class ITimelineEvent : public IReadableTimelineEvent,
@@ -57,7 +59,7 @@ class ITimelineEvent : public IReadableTimelineEvent,
 
 // Run-time class descriptor of an event class: its name and how to create one.
 struct TimelineEventType {
-  std::type_index Class = typeid(void);
+  Type Class;
   std::string Name;
   std::function<std::shared_ptr<ITimelineEvent>()> Factory;
 
@@ -67,7 +69,7 @@ struct TimelineEventType {
                   "timeline events derive from ITimelineEvent");
     static_assert(std::is_default_constructible_v<E>, "timeline events need a default constructor");
     return TimelineEventType{
-        typeid(E), TypeNameOf<E>(),
+        Type::Of<E>(), TypeNameOf<E>(),
         [] { return std::static_pointer_cast<ITimelineEvent>(std::make_shared<E>()); }};
   }
 

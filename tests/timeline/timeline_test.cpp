@@ -127,7 +127,7 @@ TEST(TimelineTest, KeysSetAtTheEndOfAnEventSteerTheNextSlot) {
   EXPECT_TRUE(timeline.TimelineState().GetKey("k"));
   timeline.Up();
   EXPECT_EQ(NameOf(timeline.CurrentEvent()), "A");
-  EXPECT_EQ(timeline.CurrentEvent()->EventClass(), std::type_index(typeid(OtherEvent)));
+  EXPECT_EQ(timeline.CurrentEvent()->EventClass(), Type::Of<OtherEvent>());
 
   // Keys persist until the state is reset; every copy of the state shares them.
   TimelineState<TestGame> copy = timeline.TimelineState();

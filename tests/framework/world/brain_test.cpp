@@ -45,8 +45,8 @@ struct ProposeData : BaseSwitcherDataObject<Walker> {
 };
 
 template <typename S>
-std::shared_ptr<BrainSwitcher<Walker, ProposeData<S>>> Proposer(int priority,
-                                                                 std::shared_ptr<ProposeData<S>>* dataOut = nullptr) {
+std::shared_ptr<BrainSwitcher<Walker, ProposeData<S>>> Proposer(
+    int priority, std::shared_ptr<ProposeData<S>>* dataOut = nullptr) {
   auto data = std::make_shared<ProposeData<S>>();
   data->priority = priority;
   if (dataOut) *dataOut = data;
@@ -100,7 +100,9 @@ class FixedDraw final : public engine::IRandomSource {
   explicit FixedDraw(int value) : _value(value) {}
   float Value() override { return 0; }
   float Range(float min, float) override { return min; }
-  int Range(int min, int maxExclusive) override { return std::clamp(_value, min, maxExclusive - 1); }
+  int Range(int min, int maxExclusive) override {
+    return std::clamp(_value, min, maxExclusive - 1);
+  }
 
  private:
   int _value;
@@ -201,8 +203,9 @@ TEST_F(BrainTest, ModelBrainFollowsItsComponentState) {
   {
     engine::ScopedLogCapture capture(true);
     component->SetupGlobalSwitcher(nullptr);
-    EXPECT_TRUE(capture->Contains(engine::LogLevel::Error,
-                                  "Trying to setup switcher without first calling 'Setup' on component"));
+    EXPECT_TRUE(
+        capture->Contains(engine::LogLevel::Error,
+                          "Trying to setup switcher without first calling 'Setup' on component"));
   }
   component->Setup(clock);
   // The model is not linked yet, so the component is not active; it is enabled though.

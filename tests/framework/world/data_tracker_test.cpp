@@ -16,8 +16,10 @@ struct CountData : ITrackData {
 TEST(BaseDataTrackerTest, WritingTheCurrentRecordStartsStoresOrEndsIt) {
   BaseDataTracker<CountData> tracker;
   Recorder recorder;
-  tracker.StartedTrackingEvent().Add([&](const CountData& d) { recorder.Add("start" + std::to_string(d.value)); });
-  tracker.EndedTrackingEvent().Add([&](const CountData& d) { recorder.Add("end" + std::to_string(d.value)); });
+  tracker.StartedTrackingEvent().Add(
+      [&](const CountData& d) { recorder.Add("start" + std::to_string(d.value)); });
+  tracker.EndedTrackingEvent().Add(
+      [&](const CountData& d) { recorder.Add("end" + std::to_string(d.value)); });
   auto write = [&](int value, bool finished) {
     CountData d;
     d.value = value;
@@ -59,9 +61,12 @@ class TimelineDataTrackerTest : public ::testing::Test {
   void SetUp() override {
     clock = MakeModel<TimekeeperModel>();
     timeline = std::make_shared<timeline::Timeline<Game>>(&game);
-    timeline->EnqueueTimelineSlot(timeline::PotentialEvent::Create<IntroEvent>(std::make_shared<EventData>()));
-    timeline->EnqueueTimelineSlot(timeline::PotentialEvent::Create<WaveEvent>(std::make_shared<EventData>()));
-    timeline->EnqueueTimelineSlot(timeline::PotentialEvent::Create<WaveEvent>(std::make_shared<EventData>()));
+    timeline->EnqueueTimelineSlot(
+        timeline::PotentialEvent::Create<IntroEvent>(std::make_shared<EventData>()));
+    timeline->EnqueueTimelineSlot(
+        timeline::PotentialEvent::Create<WaveEvent>(std::make_shared<EventData>()));
+    timeline->EnqueueTimelineSlot(
+        timeline::PotentialEvent::Create<WaveEvent>(std::make_shared<EventData>()));
     timeline->TimelineEventEndedEvent().Add(
         [this](const std::shared_ptr<timeline::IReadableTimelineEvent>&) { timeline->Up(); });
   }
@@ -132,7 +137,8 @@ TEST_F(TimelineDataTrackerTest, ACleanedTrackerAndAGoneTimelineAreHarmless) {
 
   // A tracker freed by a handler of the clock's tick that runs before its own.
   auto own = std::make_shared<timeline::Timeline<Game>>(&game);
-  own->EnqueueTimelineSlot(timeline::PotentialEvent::Create<WaveEvent>(std::make_shared<EventData>()));
+  own->EnqueueTimelineSlot(
+      timeline::PotentialEvent::Create<WaveEvent>(std::make_shared<EventData>()));
   std::unique_ptr<TimelineDataTracker<Game>> doomed;
   clock->ListenToFrameTick([&](float, float) { doomed.reset(); });
   doomed = std::make_unique<TimelineDataTracker<Game>>(own, clock);

@@ -29,7 +29,8 @@ TEST_F(EntityFilterTest, TagChangesMoveEntitiesInAndOut) {
 }
 
 TEST_F(EntityFilterTest, ExistingMatchesAreThereAtOnceInTrackingOrder) {
-  std::vector<std::shared_ptr<EntityModel>> known = {Entity({"x"}), Entity(), Entity({"x", "y"}), Entity({"x"})};
+  std::vector<std::shared_ptr<EntityModel>> known = {Entity({"x"}), Entity(), Entity({"x", "y"}),
+                                                     Entity({"x"})};
   auto filter = EntityFilter<EntityModel>::Create(FilterRules::CreateHasAnyTagsFilter("x"));
   EXPECT_EQ(Names(filter->GetAll(), known), "023");
   filter->Clean();
@@ -139,8 +140,14 @@ TEST_F(EntityFilterTest, RulePermissionTable) {
       {"none: absent", {{"a", F::HasNoneOfTags}}, {"b"}, true},
       {"none: present", {{"a", F::HasNoneOfTags}}, {"b", "a"}, false},
       {"none: untagged entity", {{"a", F::HasNoneOfTags}}, {}, true},
-      {"mixed: all conditions hold", {{"a", F::HasAnyTag}, {"b", F::HasAllTags}, {"c", F::HasNoneOfTags}}, {"a", "b"}, true},
-      {"mixed: forbidden tag", {{"a", F::HasAnyTag}, {"b", F::HasAllTags}, {"c", F::HasNoneOfTags}}, {"a", "b", "c"}, false},
+      {"mixed: all conditions hold",
+       {{"a", F::HasAnyTag}, {"b", F::HasAllTags}, {"c", F::HasNoneOfTags}},
+       {"a", "b"},
+       true},
+      {"mixed: forbidden tag",
+       {{"a", F::HasAnyTag}, {"b", F::HasAllTags}, {"c", F::HasNoneOfTags}},
+       {"a", "b", "c"},
+       false},
       {"tags are case-sensitive", {{"a", F::HasAnyTag}}, {"A"}, false},
   };
   for (const Case& c : cases) {
@@ -160,7 +167,8 @@ TEST_F(EntityFilterTest, ReadyMadeRulesPutTheSingleTagLastAndSkipEmptyTags) {
   EXPECT_EQ(rules.TagRules()[0], (TagRule{"one", TagFilterType::HasNoneOfTags}));
   EXPECT_EQ(rules.TagRules()[2], (TagRule{"last", TagFilterType::HasNoneOfTags}));
   EXPECT_TRUE(FilterRules::CreateHasAnyTagsFilter("").TagRules().empty());
-  EXPECT_FALSE(FilterRules::CreateHasAnyTagsFilter("a").Equals(FilterRules::CreateHasAllTagsFilter("a")));
+  EXPECT_FALSE(
+      FilterRules::CreateHasAnyTagsFilter("a").Equals(FilterRules::CreateHasAllTagsFilter("a")));
 }
 
 TEST_F(EntityFilterTest, OnlyOneConstructionMayBeOpen) {
@@ -169,9 +177,10 @@ TEST_F(EntityFilterTest, OnlyOneConstructionMayBeOpen) {
     FilterRules::OpenConstructNoTags();
     FAIL() << "expected a throw";
   } catch (const FilterConstructionError& e) {
-    EXPECT_STREQ(e.what(),
-                 "Tried opening a filter creation while a previous one has not yet been closed using "
-                 "`CloseFilterRulesCreation`");
+    EXPECT_STREQ(
+        e.what(),
+        "Tried opening a filter creation while a previous one has not yet been closed using "
+        "`CloseFilterRulesCreation`");
   }
   // The open construction is untouched by the refused one.
   FilterRules rules;
@@ -189,7 +198,8 @@ TEST_F(EntityFilterTest, DestroyedEntitiesLeaveBeforeTheirComponentsAreRemoved) 
   auto filterB = EntityFilter<EntityModel>::Create();
   RecordFilter(*filterA, recorder, nullptr, "A");
   RecordFilter(*filterB, recorder, nullptr, "B");
-  auto untracked = EntityTracker::Instance().UntrackedEvent().Subscribe([&](EntityModel*) { recorder.Add("tracker-"); });
+  auto untracked = EntityTracker::Instance().UntrackedEvent().Subscribe(
+      [&](EntityModel*) { recorder.Add("tracker-"); });
   auto entity = Entity({"a"});
   entity->AddComponent<LivesComp>();
   entity->DestroyEvent().Add([&](BaseModel*) { recorder.Add("destroy"); });
@@ -208,7 +218,8 @@ TEST_F(EntityFilterTest, DeferredRegistrationHidesTheEntityUntilCalled) {
   Recorder recorder;
   RecordFilter(*filter, recorder);
   int tracked = 0;
-  auto trackedSubscription = EntityTracker::Instance().TrackedEvent().Subscribe([&](EntityModel*) { ++tracked; });
+  auto trackedSubscription =
+      EntityTracker::Instance().TrackedEvent().Subscribe([&](EntityModel*) { ++tracked; });
 
   EntityModel::RegisterCaller registerEntity;
   auto entity = MakeModel<EntityModel>(engine::Vector3{1, 2, 3}, registerEntity);
@@ -272,9 +283,10 @@ TEST_F(EntityFilterTest, TrackerRegistersOnceAndCleanDestroysEveryEntity) {
   tracker.Register(a.get());
   EXPECT_EQ(tracked, 2);
   std::string tags;
-  auto added = tracker.EntityAddedTagEvent().Subscribe([&](EntityModel*, const std::string& tag) { tags += "+" + tag; });
-  auto removed =
-      tracker.EntityRemovedTagEvent().Subscribe([&](EntityModel*, const std::string& tag) { tags += "-" + tag; });
+  auto added = tracker.EntityAddedTagEvent().Subscribe(
+      [&](EntityModel*, const std::string& tag) { tags += "+" + tag; });
+  auto removed = tracker.EntityRemovedTagEvent().Subscribe(
+      [&](EntityModel*, const std::string& tag) { tags += "-" + tag; });
   a->GetModelTags()->AddTag("t");
   a->GetModelTags()->RemoveTag("t");
   EXPECT_EQ(tags, "+t-t");

@@ -68,8 +68,9 @@ TEST(GameStateManagerTest, SwitchingOrderWithAndWithoutViews) {
             "Menu.end|Level.setup|view.pre(Level)|Level.start|view.start|"
             "view.end|Level.end|Level.setup|view.pre(Level)|Level.start|view.start|");
   EXPECT_NE(manager.CurrentGameState(), first);
-  EXPECT_EQ((manager.GameStateHistory()),
-            (std::vector<Type>{Type::Of<LevelState>(), Type::Of<MenuState>(), Type::Of<LevelState>()}));
+  EXPECT_EQ(
+      (manager.GameStateHistory()),
+      (std::vector<Type>{Type::Of<LevelState>(), Type::Of<MenuState>(), Type::Of<LevelState>()}));
   game.recorder.text.clear();
 
   manager.SetGameState(Type());  // none only ends
@@ -140,7 +141,8 @@ TEST(GameStateManagerTest, ABehaviourViewIsDisabledWhileItsStateIsNotRunning) {
   EXPECT_EQ(view.GetGameState(), nullptr);
   app.Advance(0.1);
   EXPECT_EQ(view.updates, 1);
-  EXPECT_EQ(game.recorder.text, "Level.setup|Level.start|mono.start|Level.end|Menu.setup|Menu.start|");
+  EXPECT_EQ(game.recorder.text,
+            "Level.setup|Level.start|mono.start|Level.end|Menu.setup|Menu.start|");
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ class StateMachineTest : public ::testing::Test {
   void SetUp() override {
     machine = std::make_shared<StateMachine<Actor>>(&actor);
     machine->StateSetEvent().Add([this](IStateMachineState<Actor>* state) {
-      actor.recorder.Add("set(" + (state ? static_cast<NamedState*>(state)->name : std::string("none")) + ")");
+      actor.recorder.Add(
+          "set(" + (state ? static_cast<NamedState*>(state)->name : std::string("none")) + ")");
     });
     machine->StateInternallyEndedEvent().Add([this](IStateMachineState<Actor>* state) {
       actor.recorder.Add("ended(" + static_cast<NamedState*>(state)->name + ")");
@@ -84,7 +85,8 @@ TEST_F(StateMachineTest, RequestsWhileTheStateCannotBeInterrupted) {
     std::string whenInterruptible;
   };
   const std::vector<Case> cases = {
-      {"waits and is set when interruptible", false, true, "", "A.deactivated|B.activated|clean(B)|set(B)|"},
+      {"waits and is set when interruptible", false, true, "",
+       "A.deactivated|B.activated|clean(B)|set(B)|"},
       {"dropped without waiting", false, false, "", ""},
       {"forced through", true, false, "A.deactivated|B.activated|clean(B)|set(B)|", ""},
   };

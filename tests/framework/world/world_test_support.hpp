@@ -44,7 +44,8 @@ class ShieldComp : public BaseModelComponent {
 // A derived entity that finishes its setup before it registers.
 class EnemyModel : public EntityModel {
  public:
-  explicit EnemyModel(engine::Vector3 position = {0, 0, 0}) : EntityModel(DeferRegistration{}, position) {
+  explicit EnemyModel(engine::Vector3 position = {0, 0, 0})
+      : EntityModel(DeferRegistration{}, position) {
     GetModelTags()->AddTag("enemy");
     AddComponent<LivesComp>();
     RegisterSelfAsEntity();
@@ -91,7 +92,8 @@ std::string Names(const std::vector<std::shared_ptr<T>>& entities,
                   const std::vector<std::shared_ptr<EntityModel>>& known) {
   std::string out;
   for (const auto& e : entities) {
-    auto it = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.get() == e.get(); });
+    auto it =
+        std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.get() == e.get(); });
     out += it == known.end() ? "?" : std::to_string(it - known.begin());
   }
   return out;
@@ -104,11 +106,14 @@ void RecordFilter(EntityFilter<T>& filter, Recorder& recorder,
                   const std::string& prefix = "") {
   auto name = [known](T* e) -> std::string {
     if (!known) return "e";
-    auto it = std::find_if(known->begin(), known->end(), [&](const auto& k) { return k.get() == e; });
+    auto it =
+        std::find_if(known->begin(), known->end(), [&](const auto& k) { return k.get() == e; });
     return it == known->end() ? "?" : std::to_string(it - known->begin());
   };
-  filter.TrackedEvent().Add([&recorder, name, prefix](T* e) { recorder.Add(prefix + "+" + name(e)); });
-  filter.UntrackedEvent().Add([&recorder, name, prefix](T* e) { recorder.Add(prefix + "-" + name(e)); });
+  filter.TrackedEvent().Add(
+      [&recorder, name, prefix](T* e) { recorder.Add(prefix + "+" + name(e)); });
+  filter.UntrackedEvent().Add(
+      [&recorder, name, prefix](T* e) { recorder.Add(prefix + "-" + name(e)); });
 }
 
 }  // namespace sumfire::testing
