@@ -2,7 +2,8 @@
 //
 // Structure: the command line fills a RunOptions; BuildApplication() sets up the engine
 // services (content, data folder, seeds) and registers the scenes; Run() drives the frame
-// loop. A window backend plugs in at Run() (headless is the only mode so far).
+// loop, in the SDL window or headless (sumfire::engine::sdl host), with the presentation layer
+// (input, tweens, contacts, drawing, sound) attached to the application.
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
@@ -22,6 +23,9 @@
 #include "engine/core/random.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/present/presentation.hpp"
+#include "engine/present/widget_gallery.hpp"
+#include "engine/sdl/host.hpp"
 
 namespace {
 
@@ -36,6 +40,11 @@ struct RunOptions {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::uint64_t> seed;
   double frameSeconds = 1.0 / 60.0;
+  bool framesGiven = false;                         // window mode runs until closed otherwise
+  std::optional<std::filesystem::path> screenshot;  // PNG of the last frame
+  int width = 540;                                  // --size WxH
+  int height = 960;
+  bool sizeGiven = false;
 };
 
 // The scene a run starts with when --scene is not given.
@@ -95,6 +104,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
     auto& root = scene.CreateObject("Placeholder");
     root.AddComponent<PlaceholderProbe>(report);
   });
+  sumfire::engine::present::RegisterWidgetGallery(app);
   // The game's scenes register here as they are built.
 }
 
@@ -124,8 +134,11 @@ bool ConfigureServices(const RunOptions& options) {
   return true;
 }
 
-std::unique_ptr<Application> BuildApplication(const std::shared_ptr<PlaceholderReport>& report) {
-  auto app = std::make_unique<Application>();
+std::unique_ptr<Application> BuildApplication(const RunOptions& options,
+                                              const std::shared_ptr<PlaceholderReport>& report) {
+  sumfire::engine::ApplicationConfig config;
+  config.screen = sumfire::engine::ScreenSize{options.width, options.height};
+  auto app = std::make_unique<Application>(config);
   RegisterScenes(*app, report);
   return app;
 }
@@ -133,7 +146,7 @@ std::unique_ptr<Application> BuildApplication(const std::shared_ptr<PlaceholderR
 int Run(const RunOptions& options) {
   if (!ConfigureServices(options)) return 1;
   auto report = std::make_shared<PlaceholderReport>();
-  auto app = BuildApplication(report);
+  auto app = BuildApplication(options, report);
   const std::string scene = StartScene(*app, options);
   if (!app->Scenes().Has(scene)) {
     std::cerr << "sumfire: there is no scene named '" << scene << "'. Known scenes:";
@@ -144,14 +157,29 @@ int Run(const RunOptions& options) {
 
   std::cout << "Sumfire " << sumfire::engine::VersionText()
             << ": the playable game is not built yet.\n";
-  if (!options.headless)
-    std::cout << "No window backend is built yet, so the engine runs headless.\n";
-  std::cout << Format("Running scene '{0}' headless for {1} frames at 60 Hz.\n", scene,
-                      options.frames);
-
-  app->LoadScene(scene);
-  for (int i = 0; i < options.frames && !app->QuitRequested(); ++i)
-    app->Advance(options.frameSeconds);
+  sumfire::engine::sdl::HostOptions host;
+  host.width = options.width;
+  host.height = options.height;
+  host.sizeGiven = options.sizeGiven;
+  host.frameSeconds = options.frameSeconds;
+  host.screenshot = options.screenshot;
+  int exitCode = 0;
+  {
+    sumfire::engine::present::Presentation presentation(*app);
+    app->LoadScene(scene);
+    if (options.headless) {
+      std::cout << Format("Running scene '{0}' headless for {1} frames at 60 Hz.\n", scene,
+                          options.frames);
+      if (!sumfire::engine::sdl::RunHeadless(*app, presentation, options.frames, host))
+        exitCode = 1;
+    } else {
+      host.maxFrames = options.framesGiven ? options.frames : -1;
+      std::cout << Format("Running scene '{0}' in a window.\n", scene);
+      exitCode = sumfire::engine::sdl::RunWindow(*app, presentation, host);
+    }
+    if (options.screenshot && exitCode == 0)
+      std::cout << "Screenshot written to " << options.screenshot->string() << "\n";
+  }
   const auto frames = app->FrameCount();
   const double time = app->Time();
   app.reset();  // unloads the scene: every destroyed hook runs
@@ -166,7 +194,7 @@ int Run(const RunOptions& options) {
   } else {
     std::cout << Format("Done: {0} frames, {1} s of engine time.\n", frames, Seconds(time));
   }
-  return 0;
+  return exitCode;
 }
 
 }  // namespace
@@ -187,7 +215,24 @@ int main(int argc, char** argv) {
       ->envname("SUMFIRE_DATA_DIR");
   auto* seedOption =
       cli.add_option("--seed", seed, "Seed for the shared random source and clock seeds");
+  std::string screenshot, size;
+  cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file");
+  cli.add_option("--size", size, "Screen size in pixels, WxH (default 540x960)");
   CLI11_PARSE(cli, argc, argv);
+  options.framesGiven = cli.count("--frames") > 0;
+  if (!screenshot.empty()) options.screenshot = screenshot;
+  if (!size.empty()) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+        w < 16 || h < 16 || w > 8192 || h > 8192) {
+      std::cerr << "sumfire: --size wants WxH with each side between 16 and 8192, e.g. 540x960\n";
+      return 2;
+    }
+    options.width = w;
+    options.height = h;
+    options.sizeGiven = true;
+  }
   if (!content.empty()) options.content = content;
   if (!dataDir.empty()) options.dataDir = dataDir;
   if (seedOption->count() > 0) options.seed = seed;

@@ -1,0 +1,332 @@
+#include "engine/sdl/host.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/application.hpp"
+#include "engine/core/data_folder.hpp"
+#include "engine/core/log.hpp"
+#include "engine/present/presentation.hpp"
+#include "engine/render/fonts.hpp"
+#include "engine/sdl/sdl_audio_device.hpp"
+#include "engine/sdl/sdl_fonts.hpp"
+#include "engine/sdl/sdl_graphics.hpp"
+#include "engine/ui/input.hpp"
+
+namespace sumfire::engine::sdl {
+namespace {
+
+constexpr const char* kWindowSizeFile = "Settings/window.txt";
+
+std::shared_ptr<TtfFonts>& FontSlot() {
+  static std::shared_ptr<TtfFonts> fonts;
+  return fonts;
+}
+
+std::shared_ptr<TtfFonts> SharedFonts() {
+  auto& fonts = FontSlot();
+  if (!fonts) {
+    try {
+      fonts = std::make_shared<TtfFonts>();
+    } catch (const std::exception& e) {
+      Log::Warning(std::string("No font for text: ") + e.what());
+    }
+  }
+  return fonts;
+}
+
+ui::Key MapKey(SDL_Keycode code) {
+  if (code >= SDLK_0 && code <= SDLK_9)
+    return static_cast<ui::Key>(static_cast<int>(ui::Key::Digit0) + (code - SDLK_0));
+  if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
+    return static_cast<ui::Key>(static_cast<int>(ui::Key::Digit1) + (code - SDLK_KP_1));
+  if (code == SDLK_KP_0) return ui::Key::Digit0;
+  if (code >= SDLK_a && code <= SDLK_z)
+    return static_cast<ui::Key>(static_cast<int>(ui::Key::A) + (code - SDLK_a));
+  switch (code) {
+    case SDLK_ESCAPE:
+      return ui::Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return ui::Key::Enter;
+    case SDLK_SPACE:
+      return ui::Key::Space;
+    case SDLK_BACKSPACE:
+      return ui::Key::Backspace;
+    case SDLK_TAB:
+      return ui::Key::Tab;
+    case SDLK_UP:
+      return ui::Key::Up;
+    case SDLK_DOWN:
+      return ui::Key::Down;
+    case SDLK_LEFT:
+      return ui::Key::Left;
+    case SDLK_RIGHT:
+      return ui::Key::Right;
+    case SDLK_F11:
+      return ui::Key::F11;
+    default:
+      return ui::Key::Unknown;
+  }
+}
+
+bool ReadRememberedSize(int& w, int& h) {
+  auto text = DataFolder::Current().ReadAllText(kWindowSizeFile);
+  if (!text) return false;
+  std::istringstream in(*text);
+  int rw = 0, rh = 0;
+  if (!(in >> rw >> rh) || rw < 200 || rh < 200 || rw > 10000 || rh > 10000) return false;
+  w = rw;
+  h = rh;
+  return true;
+}
+
+void RememberSize(int w, int h) {
+  DataFolder::Current().CreateFolder("Settings");
+  DataFolder::Current().WriteAllText(kWindowSizeFile,
+                                     std::to_string(w) + " " + std::to_string(h) + "\n");
+}
+
+}  // namespace
+
+bool InstallFonts() {
+  auto fonts = SharedFonts();
+  if (!fonts) return false;
+  render::Fonts::SetMetrics(fonts);
+  return true;
+}
+
+bool SaveScreenshot(present::Presentation& presentation, const std::filesystem::path& file) {
+  const ScreenSize size = presentation.App().Screen();
+  auto fonts = SharedFonts();
+  if (!fonts) return false;
+  try {
+    auto graphics = SdlGraphics::CreateOffscreen(size.width, size.height, fonts);
+    render::DrawList list;
+    presentation.Collect(list);
+    graphics->Draw(list);
+    return graphics->SavePng(file);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Cannot take the screenshot: ") + e.what());
+    return false;
+  }
+}
+
+bool RunHeadless(Application& app, present::Presentation& presentation, int frames,
+                 const HostOptions& options) {
+  InstallFonts();
+  for (int i = 0; i < frames && !app.QuitRequested(); ++i) app.Advance(options.frameSeconds);
+  if (options.screenshot) return SaveScreenshot(presentation, *options.screenshot);
+  return true;
+}
+
+int RunWindow(Application& app, present::Presentation& presentation, const HostOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+    return 1;
+  }
+  int width = options.width, height = options.height;
+  if (!options.sizeGiven) ReadRememberedSize(width, height);
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_Window* window =
+      SDL_CreateWindow("Sumfire", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
+    Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 1;
+  }
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer == nullptr) {
+    Log::Info(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer == nullptr) {
+    Log::Error(std::string("Cannot draw into the window: ") + SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 1;
+  }
+  int exitCode = 0;
+  {
+    InstallFonts();
+    auto fonts = SharedFonts();
+    if (!fonts) {
+      Log::Error("Cannot draw text without a font");
+      exitCode = 1;
+    } else {
+      SdlGraphics graphics(renderer, fonts);
+      SdlAudioDevice sound(audio::AudioSystem::Main());
+      ui::InputSystem& input = presentation.Input();
+
+      auto outputSize = [&] {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        return ScreenSize{std::max(1, w), std::max(1, h)};
+      };
+      // Window coordinates -> output pixels (they differ on high-DPI screens).
+      auto toPixels = [&](int x, int y) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        const ScreenSize out = outputSize();
+        return Vector2{static_cast<float>(x) * out.width / std::max(1, ww),
+                       static_cast<float>(y) * out.height / std::max(1, wh)};
+      };
+      app.SetScreenSize(outputSize());
+
+      render::DrawList list;
+      std::uint64_t shown = 0;
+      bool redraw = true;
+      bool minimised = false;
+      bool focused = true;
+      const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+      Uint64 last = SDL_GetPerformanceCounter();
+      int frames = 0;
+      bool running = true;
+      while (running) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0) {
+          switch (e.type) {
+            case SDL_QUIT:
+              input.Push(ui::WindowEvent{ui::WindowEvent::Kind::Quit});
+              running = false;
+              break;
+            case SDL_WINDOWEVENT:
+              switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                  focused = false;
+                  input.Push(ui::WindowEvent{ui::WindowEvent::Kind::FocusLost});
+                  break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                  focused = true;
+                  input.Push(ui::WindowEvent{ui::WindowEvent::Kind::FocusGained});
+                  break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                  minimised = true;
+                  input.Push(ui::WindowEvent{ui::WindowEvent::Kind::Minimized});
+                  break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                  if (minimised) input.Push(ui::WindowEvent{ui::WindowEvent::Kind::Restored});
+                  minimised = false;
+                  redraw = true;
+                  break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                  const ScreenSize s = outputSize();
+                  input.Push(ui::WindowEvent{ui::WindowEvent::Kind::Resized, s.width, s.height});
+                  redraw = true;
+                  break;
+                }
+                case SDL_WINDOWEVENT_EXPOSED:
+                  redraw = true;
+                  break;
+                default:
+                  break;
+              }
+              break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+              const SDL_Keycode code = e.key.keysym.sym;
+              const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+              if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                  (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER)))) {
+                const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                redraw = true;
+                break;
+              }
+              ui::KeyEvent key;
+              key.key = MapKey(code);
+              key.down = e.type == SDL_KEYDOWN;
+              key.repeat = e.key.repeat != 0;
+              key.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+              key.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+              key.alt = alt;
+              key.name = SDL_GetKeyName(code);
+              input.Push(key);
+              break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+              if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+              input.Push(ui::PointerEvent{
+                  0, e.type == SDL_MOUSEBUTTONDOWN ? ui::PointerPhase::Down : ui::PointerPhase::Up,
+                  toPixels(e.button.x, e.button.y)});
+              break;
+            case SDL_MOUSEMOTION:
+              if (e.motion.which == SDL_TOUCH_MOUSEID || (e.motion.state & SDL_BUTTON_LMASK) == 0)
+                break;
+              input.Push(
+                  ui::PointerEvent{0, ui::PointerPhase::Move, toPixels(e.motion.x, e.motion.y)});
+              break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+              const ScreenSize s = outputSize();
+              const int id =
+                  1 + static_cast<int>(static_cast<std::uint64_t>(e.tfinger.fingerId) % 1000000u);
+              const ui::PointerPhase phase = e.type == SDL_FINGERDOWN ? ui::PointerPhase::Down
+                                             : e.type == SDL_FINGERUP ? ui::PointerPhase::Up
+                                                                      : ui::PointerPhase::Move;
+              input.Push(ui::PointerEvent{id, phase,
+                                          Vector2{e.tfinger.x * s.width, e.tfinger.y * s.height}});
+              break;
+            }
+            default:
+              break;
+          }
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
+        last = now;
+        app.Advance(dt);
+        ++frames;
+        if (app.QuitRequested()) running = false;
+        if (options.maxFrames >= 0 && frames >= options.maxFrames) running = false;
+
+        if (!minimised) {
+          presentation.Collect(list);
+          const std::uint64_t digest = list.Digest();
+          if (redraw || digest != shown) {
+            graphics.Draw(list);
+            SDL_RenderPresent(renderer);
+            shown = digest;
+            redraw = false;
+          }
+        }
+        // Pace the loop: 60 frames a second while visible, fewer in the background.
+        const double target =
+            minimised ? 1.0 / 10.0 : (focused ? options.frameSeconds : 1.0 / 30.0);
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+        if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+      }
+      if (options.screenshot) {
+        presentation.Collect(list);
+        graphics.Draw(list);
+        if (!graphics.SavePng(*options.screenshot)) exitCode = 1;
+      }
+      if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED)) ==
+          0) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        RememberSize(ww, wh);
+      }
+    }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return exitCode;
+}
+
+}  // namespace sumfire::engine::sdl

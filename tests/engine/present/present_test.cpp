@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/application.hpp"
+#include "engine/core/camera.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/present/presentation.hpp"
+#include "engine/present/widget_gallery.hpp"
+#include "engine/render/world.hpp"
+#include "engine/sdl/host.hpp"
+#include "engine/sdl/sdl_fonts.hpp"
+#include "engine/sdl/sdl_graphics.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/tweens.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace sumfire::engine::present {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct GalleryFixture : ::testing::Test {
+  Application app;
+  Presentation presentation{app};
+
+  void SetUp() override {
+    ASSERT_TRUE(sdl::InstallFonts());
+    RegisterWidgetGallery(app);
+    app.LoadScene(kWidgetGalleryScene);
+    for (int i = 0; i < 30; ++i) app.Advance(kFrame);
+  }
+  ui::Text* LabelOf(const char* button) {
+    SceneObject* o = app.ActiveScene()->FindByName(button);
+    return o == nullptr ? nullptr : o->GetComponentInChildren<ui::Text>();
+  }
+};
+
+TEST_F(GalleryFixture, RendersOffscreenWithButtonColourAndText) {
+  auto graphics = sdl::SdlGraphics::CreateOffscreen(540, 960, std::make_shared<sdl::TtfFonts>());
+  render::DrawList list;
+  presentation.Collect(list);
+  graphics->Draw(list);
+
+  auto* play = app.ActiveScene()->FindByName("PlayButton")->GetComponent<ui::RectTransform>();
+  const Vector2 c = play->ScreenCenter();
+  const Color blue = graphics->ReadPixel(static_cast<int>(c.x - 95), static_cast<int>(c.y));
+  EXPECT_NEAR(blue.r, 0.18f, 0.04f);
+  EXPECT_NEAR(blue.g, 0.45f, 0.04f);
+  EXPECT_NEAR(blue.b, 0.95f, 0.04f);
+  // The locked button is drawn dimmed.
+  auto* locked = app.ActiveScene()->FindByName("LockedButton")->GetComponent<ui::RectTransform>();
+  const Vector2 l = locked->ScreenCenter();
+  const Color dim = graphics->ReadPixel(static_cast<int>(l.x - 95), static_cast<int>(l.y));
+  EXPECT_LT(dim.b, blue.b - 0.2f);
+  // The title's letters: light pixels on the dark background.
+  auto* title = app.ActiveScene()->FindByName("Title")->GetComponent<ui::RectTransform>();
+  const auto corners = title->ScreenCorners();
+  int light = 0;
+  for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[2].y); ++y)
+    for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); ++x)
+      if (graphics->ReadPixel(x, y).r > 0.7f) ++light;
+  EXPECT_GT(light, 300);
+  // World: the background is the camera's colour.
+  const Color bg = graphics->ReadPixel(5, 955);
+  EXPECT_NEAR(bg.b, 0.14f, 0.02f);
+}
+
+TEST_F(GalleryFixture, TapsByNameClickLiveButtonsIncludingTheTurnedOne) {
+  ASSERT_TRUE(presentation.Input().TapObject(*app.ActiveScene(), "PlayButton"));
+  ASSERT_TRUE(presentation.Input().TapObject(*app.ActiveScene(), "LockedButton"));
+  ASSERT_TRUE(presentation.Input().TapObject(*app.ActiveScene(), "Player2Button", 7));
+  app.Advance(kFrame);
+  EXPECT_EQ(LabelOf("PlayButton")->GetText(), "Clicked 1");
+  EXPECT_EQ(LabelOf("LockedButton")->GetText(), "Locked");
+  EXPECT_EQ(LabelOf("Player2Button")->GetText(), "Clicked 1");
+}
+
+TEST_F(GalleryFixture, ScreenshotFileAndReloadGivesAFreshScene) {
+  const auto file = std::filesystem::temp_directory_path() / "sumfire_gallery_test" / "gallery.png";
+  EXPECT_TRUE(sdl::SaveScreenshot(presentation, file));
+  EXPECT_GT(std::filesystem::file_size(file), 1000u);
+  std::filesystem::remove_all(file.parent_path());
+  ASSERT_TRUE(presentation.Input().TapObject(*app.ActiveScene(), "PlayButton"));
+  app.Advance(kFrame);
+  app.LoadScene(kWidgetGalleryScene);  // the gallery's endless tweens must let go of the old scene
+  for (int i = 0; i < 5; ++i) app.Advance(kFrame);
+  EXPECT_EQ(LabelOf("PlayButton")->GetText(), "Play");
+}
+
+// A per-frame hook that pins the camera, as the game's camera view does.
+class PinCamera : public Behaviour {
+ protected:
+  void OnUpdate(float) override { Object().GetTransform().SetPosition({0, 0, -10}); }
+};
+
+TEST(SceneTweens, StopWithTheirTargetAndApplyAfterFrameHooks) {
+  Application app;
+  Presentation presentation(app);
+  SceneObject* box = nullptr;
+  SceneObject* cameraObject = nullptr;
+  ui::Text* text = nullptr;
+  app.Scenes().Register("T", [&](Scene& scene) {
+    box = &scene.CreateObject("Box");
+    cameraObject = &scene.CreateObject("Camera");
+    cameraObject->AddComponent<Camera>(5.0f);
+    cameraObject->AddComponent<PinCamera>();
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<ui::RectTransform>();
+    canvas.AddComponent<ui::Canvas>();
+    SceneObject& label = canvas.CreateChild("Label");
+    label.AddComponent<ui::RectTransform>();
+    text = &label.AddComponent<ui::Text>("old");
+  });
+  app.LoadScene("T");
+  int done = 0;
+  ui::Tweens::Scale(*box, 2.0f, 1.0f)->SetEase(tween::Ease::Linear).OnComplete([&] { ++done; });
+  ui::Tweens::Type(*text, "new text", 0.5f);
+  ui::Tweens::ShakeCamera(*cameraObject->GetComponent<Camera>(), 1.0f, 0.5f, 20, 90);
+  for (int i = 0; i < 15; ++i) app.Advance(kFrame);
+  EXPECT_NEAR(box->GetTransform().LocalScale().x, 1.25f, 1e-3);
+  EXPECT_TRUE(ui::Tweens::IsTweening(&box->GetTransform()));
+  // The shake moves the drawn view although the hook pins the camera every frame.
+  auto* offset = cameraObject->GetComponent<render::CameraOffset>();
+  ASSERT_NE(offset, nullptr);
+  EXPECT_GT(offset->Offset().Length(), 0.0f);
+  EXPECT_EQ(cameraObject->GetTransform().Position(), (Vector3{0, 0, -10}));
+
+  EXPECT_EQ(ui::Tweens::KillObject(text->Object(), true), 1);
+  EXPECT_EQ(text->GetText(), "new text");
+  box->Destroy();
+  for (int i = 0; i < 60; ++i) app.Advance(kFrame);
+  EXPECT_EQ(done, 0);
+  EXPECT_FALSE(ui::Tweens::IsTweening(&box));
+  EXPECT_EQ(offset->Offset(), Vector3{});  // the shake ended where it began
+  EXPECT_EQ(tween::TweenRunner::Main().ActiveCount(), 0u);
+}
+
+}  // namespace
+}  // namespace sumfire::engine::present
