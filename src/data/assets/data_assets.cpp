@@ -1,7 +1,10 @@
 #include "data/assets/data_assets.hpp"
 
+#include <map>
+
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "framework/core/resource_locator.hpp"
 
 namespace DataAssets {
 
@@ -10,22 +13,33 @@ using sumfire::engine::ResourceKind;
 using sumfire::engine::Resources;
 
 std::optional<nlohmann::json> LocateAssetsTable(const std::string& className) {
+  // The resources "of the table class" are the table files whose "Class" names it; among
+  // them the resource locator picks one (with an empty name: the shortest file name).
   auto& resources = Resources::Current();
-  for (const auto& entry : resources.List("DataAssets", ResourceKind::Text)) {
-    auto text = sumfire::engine::ReadFileText(entry.file);
-    if (!text) continue;
-    nlohmann::json json;
-    try {
-      json = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-      Log::Error("Data assets file " + entry.path + " could not be read: " + e.what());
-      continue;
+  std::map<std::string, nlohmann::json> tables;
+  auto lister = [&](const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : resources.List(folder, ResourceKind::Text)) {
+      auto text = sumfire::engine::ReadFileText(entry.file);
+      if (!text) continue;
+      nlohmann::json json;
+      try {
+        json = nlohmann::json::parse(*text);
+      } catch (const nlohmann::json::exception& e) {
+        Log::Error("Data assets file " + entry.path + " could not be read: " + e.what());
+        continue;
+      }
+      if (!json.is_object()) continue;
+      auto cls = json.find("Class");
+      if (cls == json.end() || !cls->is_string() || cls->get<std::string>() != className) continue;
+      names.push_back(entry.name);
+      tables[entry.name] = std::move(json);
     }
-    if (!json.is_object()) continue;
-    auto cls = json.find("Class");
-    if (cls != json.end() && cls->is_string() && cls->get<std::string>() == className) return json;
-  }
-  return std::nullopt;
+    return names;
+  };
+  auto found = sumfire::ResourceLocator::LocateName("", "DataAssets", {}, lister);
+  if (!found) return std::nullopt;
+  return tables[found->name];
 }
 
 std::string ReadString(const nlohmann::json& object, const char* field) {
