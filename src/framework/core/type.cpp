@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -60,6 +61,11 @@ std::string ReadableTypeName(const std::type_info& info) {
   out.reserve(full.size());
   for (std::size_t i = 0; i < full.size(); ++i) {
     if (full[i] == ':' && i + 1 < full.size() && full[i + 1] == ':') {
+      static constexpr std::string_view kAnonymous = "(anonymous namespace)";
+      if (out.size() >= kAnonymous.size() &&
+          std::string_view(out).substr(out.size() - kAnonymous.size()) == kAnonymous) {
+        out.resize(out.size() - kAnonymous.size());
+      }
       while (!out.empty() && IsIdentifierChar(out.back())) out.pop_back();
       ++i;
       continue;
