@@ -100,7 +100,9 @@ struct SceneAccess {
     for (const auto& component : original._components) {
       if (component->IsDestroyed() && !original.IsDestroyed()) continue;
       std::shared_ptr<Behaviour> clone = component->Clone();
-      if (!clone || typeid(*clone) != typeid(*component))
+      const Behaviour* cloneRaw = clone.get();
+      const Behaviour* originalRaw = component.get();
+      if (cloneRaw == nullptr || typeid(*cloneRaw) != typeid(*originalRaw))
         throw std::logic_error(Format("{0}::Clone did not give a {0}", component->TypeName()));
       BehaviourAccess::Bind(*clone, copy);
       job.context.Add(component.get(), clone);
