@@ -100,6 +100,11 @@ struct IsRecord<T, std::void_t<decltype(RecordTraits<T>::Tag), decltype(RecordTr
     : std::true_type {};
 
 template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <typename T>
 struct IsVector : std::false_type {};
 template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
@@ -122,6 +127,9 @@ struct JsonField {
       return Json(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_same_v<T, std::string>) {
       return Json(value);
+    } else if constexpr (IsOptional<T>::value) {
+      if (!value) return Json(nullptr);
+      return JsonField<typename T::value_type>::Write(*value);
     } else if constexpr (IsVector<T>::value) {
       Json array = Json::array();
       for (const auto& element : value)
@@ -182,6 +190,15 @@ struct JsonField {
     } else if constexpr (std::is_same_v<T, std::string>) {
       if (!json.is_string()) return false;
       out = json.get<std::string>();
+      return true;
+    } else if constexpr (IsOptional<T>::value) {
+      if (json.is_null()) {
+        out.reset();
+        return true;
+      }
+      typename T::value_type inner{};
+      if (!JsonField<typename T::value_type>::Read(json, inner)) return false;
+      out = std::move(inner);
       return true;
     } else if constexpr (IsVector<T>::value) {
       if (!json.is_array()) return false;

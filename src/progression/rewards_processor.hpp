@@ -1,0 +1,40 @@
+#pragma once
+// Books rewards into the player's data: currency into the wallet, level progress into the
+// campaign, items into the inventory; every processed reward goes into the reward history.
+
+#include <memory>
+#include <vector>
+
+#include "progression/reward.hpp"
+
+namespace sumfire::userdata {
+class UserData;
+}
+
+namespace sumfire::progression {
+
+class RewardsProcessor {
+ public:
+  explicit RewardsProcessor(std::weak_ptr<userdata::UserData> userData);
+
+  // Appends unless already pending.
+  void AddRewardToProcess(const std::shared_ptr<Reward>& reward);
+  std::vector<std::shared_ptr<Reward>> GetRewardsToProcess() const { return _rewardsToProcess; }
+  // Takes the reward off the pending list and processes it at once. Nothing after Clean.
+  void PushToProcess(const std::shared_ptr<Reward>& reward);
+  // Processes the pending rewards in order, then empties the list.
+  void ProcessAddedRewards();
+  // False when already processed, after Clean, or when the reward's type has no processing
+  // (logged; the reward is dropped and nothing of it is granted). Never throws for content.
+  bool Process(const std::shared_ptr<Reward>& reward);
+  void Clean(bool processAddedRewards);
+  bool IsClean() const { return !_whole; }
+
+ private:
+  std::weak_ptr<userdata::UserData> _userData;
+  std::vector<std::shared_ptr<Reward>> _rewardsToProcess;
+  std::vector<std::shared_ptr<Reward>> _processedRewards;
+  bool _whole = true;
+};
+
+}  // namespace sumfire::progression

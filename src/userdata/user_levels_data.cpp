@@ -1,0 +1,170 @@
+#include "userdata/user_levels_data.hpp"
+
+namespace sumfire::userdata {
+using services::AnalyticsGlobals;
+
+void UserLevelsData::LevelData::AddPlay(PlayData play) {
+  if (!_allPlayData) _allPlayData.emplace();
+  _allPlayData->push_back(std::move(play));
+}
+
+void UserLevelsData::LevelData::AddEventDataToPlay(const TimelineEventTrackData& eventTrackData) {
+  if (!_allPlayData || _allPlayData->empty()) return;
+  _allPlayData->back().EventTrackData.push_back(eventTrackData);
+}
+
+void UserLevelsData::LevelData::AddMathInputDataToPlay(
+    const MathInputTrackData& mathInputTrackData) {
+  if (!_allPlayData || _allPlayData->empty()) return;
+  _allPlayData->back().MathTrackData.push_back(mathInputTrackData);
+}
+
+float UserLevelsData::LevelData::GetAverageRankXPInLevel() const {
+  if (!_allPlayData || _allPlayData->empty()) return 0;
+  double sum = 0;
+  for (const auto& play : *_allPlayData) sum += play.RankXP();
+  return static_cast<float>(sum / static_cast<double>(_allPlayData->size()));
+}
+
+std::vector<TimelineEventTrackData> UserLevelsData::LevelData::GetTrackDataOfEventType(
+    const Type& eventType) const {
+  std::vector<TimelineEventTrackData> found;
+  if (!_allPlayData) return found;
+  for (std::size_t play = 0; play < _allPlayData->size(); ++play) {
+    auto part = GetTrackDataOfEventType(static_cast<int>(play), eventType);
+    found.insert(found.end(), part.begin(), part.end());
+  }
+  return found;
+}
+
+std::vector<TimelineEventTrackData> UserLevelsData::LevelData::GetTrackDataOfEventType(
+    int play, const Type& eventType) const {
+  std::vector<TimelineEventTrackData> found;
+  if (!_allPlayData || play < 0 || static_cast<std::size_t>(play) >= _allPlayData->size())
+    return found;
+  for (const auto& entry : (*_allPlayData)[static_cast<std::size_t>(play)].EventTrackData)
+    if (entry.EventType == eventType) found.push_back(entry);
+  return found;
+}
+
+const char* UserLevelsData::LevelData::LevelStateName(LevelState state) {
+  switch (state) {
+    case LevelState::NotReached:
+      return "NotReached";
+    case LevelState::Playing:
+      return "Playing";
+    case LevelState::Beaten:
+      return "Beaten";
+    case LevelState::Skipped:
+      return "Skipped";
+  }
+  return "NotReached";
+}
+
+services::LevelAnalyticsData UserLevelsData::LevelData::ToAnalyticsData() const {
+  return services::LevelAnalyticsData{Level, PlayAmount(), LossCount,
+                                      LevelStateName(RecordedLevelState)};
+}
+
+std::int32_t UserLevelsData::GetNextMilestoneForLevel(std::int32_t level) {
+  if (level <= 0) return MILESTONE_COUNT;
+  return (level / MILESTONE_COUNT + 1) * MILESTONE_COUNT;
+}
+
+std::int32_t UserLevelsData::GetPreviousMilestoneForLevel(std::int32_t level) {
+  if (level <= 0) return 0;
+  return level / MILESTONE_COUNT * MILESTONE_COUNT;
+}
+
+std::int32_t UserLevelsData::ProgressToNextLevel(bool isSkip) {
+  LevelData record = GetLevelData(CurrentLevel);
+  SetLevelData(CurrentLevel, record);
+  SetLevelState(CurrentLevel, isSkip ? LevelState::Skipped : LevelState::Beaten);
+  if (isSkip) {
+    AnalyticsGlobals::SendLevelSkippedEvent(record.ToAnalyticsData());
+  } else {
+    CurrentWinStreak += 1;
+    LongestWinStreak = std::max(LongestWinStreak, CurrentWinStreak);
+    AnalyticsGlobals::SendLevelCompletedEvent(record.ToAnalyticsData());
+  }
+  const std::int32_t previous = CurrentLevel;
+  CurrentLevel += 1;
+  _levelProgressedEvent.Raise(CurrentLevel, previous);
+  return CurrentLevel;
+}
+
+void UserLevelsData::AddLevelPlayAmount(std::int32_t level, std::int32_t rank, float rankXP) {
+  LevelData record = GetLevelData(level);
+  record.AddPlay(LevelData::PlayData(rank, rankXP));
+  SetLevelData(level, record);
+  SetLevelState(level, LevelState::Playing);
+  AnalyticsGlobals::SendLevelPlayEvent(record.ToAnalyticsData());
+}
+
+void UserLevelsData::AddLevelLostCounter(std::int32_t level) {
+  CurrentWinStreak = 0;
+  LevelData record = GetLevelData(level);
+  record.LossCount += 1;
+  SetLevelData(level, record);
+  AnalyticsGlobals::SendLevelLostEvent(GetLevelData(level).ToAnalyticsData());
+}
+
+void UserLevelsData::AddEventTrackDataToLevel(std::int32_t level,
+                                              const TimelineEventTrackData& data) {
+  if (LevelData* record = _levelsToLevelData.Find(level)) record->AddEventDataToPlay(data);
+}
+
+void UserLevelsData::AddMathInputDataToLevel(std::int32_t level, const MathInputTrackData& data) {
+  if (LevelData* record = _levelsToLevelData.Find(level)) record->AddMathInputDataToPlay(data);
+}
+
+UserLevelsData::LevelData UserLevelsData::GetLevelData(std::int32_t level) const {
+  if (const LevelData* record = _levelsToLevelData.Find(level)) return *record;
+  return LevelData(level);
+}
+
+void UserLevelsData::SetLevelData(std::int32_t level, LevelData data) {
+  _levelsToLevelData.Set(level, std::move(data));
+}
+
+void UserLevelsData::SetLevelState(std::int32_t level, LevelState state) {
+  LevelData* record = _levelsToLevelData.Find(level);
+  if (record && record->RecordedLevelState == state) return;
+  if (!record) {
+    if (state == LevelState::NotReached) return;
+    record = &_levelsToLevelData.Set(level, LevelData(level));
+  }
+  record->RecordedLevelState = state;
+  _levelStateChangedEvent.Raise(level, state);
+}
+
+std::vector<UserLevelsData::LevelData> UserLevelsData::GetAllLevelData() const {
+  std::vector<LevelData> all;
+  all.reserve(_levelsToLevelData.size());
+  for (const auto& [level, data] : _levelsToLevelData) all.push_back(data);
+  return all;
+}
+
+std::int32_t UserLevelsData::GetTotalRecordedLevelsInState(LevelState state) const {
+  std::int32_t count = 0;
+  for (const auto& [level, data] : _levelsToLevelData)
+    count += data.RecordedLevelState == state ? 1 : 0;
+  return count;
+}
+
+void UserLevelsData::Save(SLS::IStorageSaver& saver) {
+  saver.SaveValue(STORAGE_CURRENT_LEVEL_KEY, CurrentLevel);
+  saver.SaveValue(STORAGE_CURRENT_WIN_STREAK_KEY, CurrentWinStreak);
+  saver.SaveValue(STORAGE_LONGEST_WIN_STREAK_KEY, LongestWinStreak);
+  saver.SaveDict(STORAGE_LEVELS_DATA_KEY, _levelsToLevelData);
+}
+
+void UserLevelsData::Load(SLS::IStorageLoader& loader) {
+  loader.LoadValue(STORAGE_CURRENT_LEVEL_KEY, CurrentLevel);
+  loader.LoadValue(STORAGE_CURRENT_WIN_STREAK_KEY, CurrentWinStreak);
+  loader.LoadValue(STORAGE_LONGEST_WIN_STREAK_KEY, LongestWinStreak);
+  if (auto map = loader.LoadDict<std::int32_t, LevelData>(STORAGE_LEVELS_DATA_KEY))
+    _levelsToLevelData = std::move(*map);
+}
+
+}  // namespace sumfire::userdata

@@ -1,0 +1,49 @@
+#pragma once
+// The player's sound preferences: settings per sound station (2 music, 1 and 0 effects, the
+// two effect stations always set together).
+
+#include <cstdint>
+#include <optional>
+
+#include "saveload/internal/utils/insertion_ordered_map.hpp"
+#include "saveload/storage_interfaces.hpp"
+#include "userdata/station_settings.hpp"
+
+namespace sumfire::userdata {
+namespace SLS = Orlo::SaveLoadSystem;
+
+class UserPreferenceData final : public SLS::ISaveable {
+ public:
+  static constexpr const char* STORAGE_STATION_SETTINGS_KEY = "StationSettingsKey";
+  static constexpr std::int32_t MUSIC_STATION = 2;
+  static constexpr std::int32_t EFFECTS_STATION = 1;
+  static constexpr std::int32_t SECOND_EFFECTS_STATION = 0;
+
+  UserPreferenceData();
+  explicit UserPreferenceData(SLS::IStorageLoader& loader);
+
+  StationSettings GetPreferedMusicStationSettings() const;
+  StationSettings GetPreferedEffectsStationSettings() const;
+  void SetPreferedMusicStationSettings(const StationSettings& settings);
+  void SetPreferedEffectsStationSettings(const StationSettings& settings);
+
+  static SLS::InsertionOrderedMap<std::int32_t, StationSettings> DefaultStationSettings();
+
+  void Save(SLS::IStorageSaver& saver) override;
+  void LoadingCompleted() override;
+
+ private:
+  StationSettings Station(std::int32_t station) const;
+  std::optional<SLS::InsertionOrderedMap<std::int32_t, StationSettings>> _stationSettings;
+};
+
+}  // namespace sumfire::userdata
+
+template <>
+struct Orlo::SaveLoadSystem::Internal::Utils::RecordTraits<sumfire::userdata::StationSettings> {
+  using T = sumfire::userdata::StationSettings;
+  static constexpr const char* Tag = "AudioManagerModel.StationSettings";
+  static constexpr auto Fields =
+      std::make_tuple(Field("Muted", &T::Muted), Field("Pitch", &T::Pitch),
+                      Field("Volume", &T::Volume), Field("Loop", &T::Loop));
+};
