@@ -96,6 +96,17 @@ TEST(StaticDatabaseParser, PathComponentsAreNotTrimmedAndEmptyValuesAreKept) {
   EXPECT_EQ(a->GetProp("b").Value, "x");
 }
 
+TEST(StaticDatabaseParser, AbsurdlyDeepPathsAreSkipped) {
+  engine::ScopedLogCapture log(true);
+  std::string deep = "r -> ";
+  for (int i = 0; i < 100000; ++i) deep += "a.";
+  deep += "leaf = 1\nr -> ok = 2\n";
+  auto db = StaticDatabaseParser::ParseDatabase<NodeRecord>(deep);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning,
+                            "Skipped line 0 for its path is nested deeper than 64 levels"));
+  EXPECT_EQ(db->GetFirstData("r").Node->GetAllHoldingPropertyKeys().size(), 0u);
+}
+
 TEST(StaticDatabaseParser, GetTopPropertiesDataWalksOrRaises) {
   auto root = Properties::Create();
   std::string key;

@@ -1,5 +1,6 @@
 #include "data/database/static_database.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "data/database/text_utils.hpp"
@@ -46,6 +47,14 @@ StaticDatabaseParser::ParseResult StaticDatabaseParser::Parse(std::string_view d
       continue;
     }
 
+    std::string path = Trim(valuePieces[0]);
+    if (static_cast<std::size_t>(std::count(path.begin(), path.end(), '.')) >= MAX_PATH_DEPTH) {
+      // Trees this deep are no content; refusing them keeps cloning and teardown bounded.
+      engine::Log::Warning(
+          engine::Format("Skipped line {0} for its path is nested deeper than {1} levels",
+                         lineNumber, MAX_PATH_DEPTH));
+      continue;
+    }
     std::string recordID = Trim(keyPieces[0]);
     auto found = index.find(recordID);
     std::shared_ptr<Properties> record;
@@ -58,7 +67,7 @@ StaticDatabaseParser::ParseResult StaticDatabaseParser::Parse(std::string_view d
     }
 
     std::string leafKey;
-    auto node = GetTopPropertiesData(Trim(valuePieces[0]), record, true, leafKey);
+    auto node = GetTopPropertiesData(path, record, true, leafKey);
     node->SetProperty(leafKey, Trim(valuePieces[1]));
   }
 

@@ -129,6 +129,8 @@ class StaticDatabase {
 class StaticDatabaseParser {
  public:
   static constexpr const char* DATABASE_DATA_ID = "DATABASE";
+  // Lines whose path has this many nodes or more are skipped with a warning.
+  static constexpr std::size_t MAX_PATH_DEPTH = 64;
 
   struct ParseResult {
     RecordList records;
