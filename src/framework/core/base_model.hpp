@@ -110,6 +110,10 @@ class BaseModel : public Object,
   bool TryIsEnabledCheck(Type type, bool& isEnabled) override;
   void SetComponentEnabledState(Type type, bool enabledState) override;
 
+  // How run-time descriptors create models: through MakeModel.
+  template <typename T>
+  static std::shared_ptr<T> CreateShared();
+
   // The container (none after teardown). For the framework and tools.
   std::shared_ptr<ModelComponents> Components() const { return _components; }
 
@@ -169,6 +173,11 @@ std::shared_ptr<T> MakeModel(Args&&... args) {
   T* model = new (storage->bytes) T(std::forward<Args>(args)...);
   storage->constructed = true;
   return std::shared_ptr<T>(storage, model);
+}
+
+template <typename T>
+std::shared_ptr<T> BaseModel::CreateShared() {
+  return MakeModel<T>();
 }
 
 // Keeps torn-down objects alive until the end of the frame, so nothing that is still on the

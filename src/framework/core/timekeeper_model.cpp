@@ -6,7 +6,9 @@ void TimekeeperModel::SetPaused(bool paused) {
   if (_isPaused == paused) return;
   _isPaused = paused;
   auto keepAlive = SharedSelf();
-  _timePauseStateChangedEvent.Raise(paused);
+  // Raised from the frame loop too (focus changes): a failing handler is logged, the others
+  // still run.
+  _timePauseStateChangedEvent.RaiseGuarded("TimePauseStateChangedEvent", paused);
 }
 
 std::uint64_t TimekeeperModel::ListenToFrameTick(FrameTickHandler callback) {

@@ -7,7 +7,9 @@
 //   registration of base classes;
 // - tell whether an object is of its class or of a class derived from it (`IsInstance`);
 // - create an instance with the default constructor (`Create`), when the class is an
-//   `Object`, not abstract and default constructible; otherwise `Create` gives none.
+//   `Object`, not abstract and default constructible; otherwise `Create` gives none. A class
+//   with a static `template <class U> CreateShared<U>()` is made through it (models use
+//   MakeModel that way).
 // A default-constructed `Type` is "none".
 
 #include <functional>
@@ -121,7 +123,12 @@ class Type {
                                                    detail::ReadableTypeName(typeid(U)));
     if constexpr (std::is_base_of_v<Object, U>) {
       if constexpr (!std::is_abstract_v<U> && std::is_default_constructible_v<U>) {
-        info->create = []() -> std::shared_ptr<Object> { return std::make_shared<U>(); };
+        // A class may say how its instances are made in shared ownership (models do).
+        if constexpr (requires { U::template CreateShared<U>(); }) {
+          info->create = []() -> std::shared_ptr<Object> { return U::template CreateShared<U>(); };
+        } else {
+          info->create = []() -> std::shared_ptr<Object> { return std::make_shared<U>(); };
+        }
       }
       info->isInstance = [](const Object* object) {
         return dynamic_cast<const U*>(object) != nullptr;

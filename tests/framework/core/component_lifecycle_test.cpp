@@ -255,6 +255,13 @@ TEST_F(ComponentLifecycle, DescriptorFormsCreateOnlyComponents) {
   EXPECT_EQ(made->GetType().Name(), "SpecialLivesComp");
 }
 
+TEST_F(ComponentLifecycle, DescriptorsCreateModelsInSharedOwnership) {
+  std::shared_ptr<RecordingModel> made = Type::Of<RecordingModel>().CreateAs<RecordingModel>();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->SharedSelf(), made) << "made through MakeModel";
+  EXPECT_EQ(Type::Of<BaseModel>().Create(), nullptr) << "abstract";
+}
+
 TEST_F(ComponentLifecycle, TypeDescriptorsAnswerDerivation) {
   struct Case {
     Type type;
