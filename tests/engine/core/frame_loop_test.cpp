@@ -269,5 +269,32 @@ TEST(FrameLoopTest, CurrentIsTheNewestLiveApplication) {
   EXPECT_EQ(Application::Current(), nullptr);
 }
 
+TEST(FrameLoopTest, OwnersOfCallsCanBeObjectsOrAnySharedObject) {
+  Application app;
+  app.Scenes().Register("Main", [](Scene& scene) { scene.CreateObject("Owner"); });
+  app.LoadScene("Main");
+  SceneObject& object = *app.ActiveScene()->Find("Owner");
+  auto token = std::make_shared<int>(0);
+  int byObject = 0, byToken = 0, forever = 0;
+  app.CallRepeating(
+      0, 0.1, [&] { ++byObject; }, Lifetime::Of(object));
+  app.CallRepeating(
+      0, 0.1, [&] { ++byToken; }, Lifetime::Of(std::weak_ptr<const void>(token)));
+  app.CallRepeating(0, 0.1, [&] { ++forever; });
+  app.Advance(0.1);
+  object.Destroy();
+  token.reset();
+  app.Advance(0.1);
+  EXPECT_EQ(byObject, 1);
+  EXPECT_EQ(byToken, 1);
+  EXPECT_EQ(forever, 2);
+
+  // A template behaviour has no application: scheduling on it is a misuse.
+  auto tpl = SceneObject::CreateTemplate("Tpl");
+  auto& plain = tpl->AddComponent<Plain>();
+  EXPECT_THROW(plain.CallLater(1, [] {}), std::logic_error);
+  EXPECT_FALSE(plain.IsActiveAndEnabled());
+}
+
 }  // namespace
 }  // namespace sumfire::engine
