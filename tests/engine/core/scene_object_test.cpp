@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -298,6 +300,27 @@ TEST_F(SceneFixture, CameraConvertsBetweenWorldAndScreen) {
   ExpectNear(camera.ScreenToWorldPoint({1000, 500}), {11, 7, 0});
   camObject.SetActive(false);
   EXPECT_EQ(Camera::Main(*scene), nullptr);
+}
+
+// Euler angles survive the trip through a rotation, and the rotation agrees with the matrix.
+TEST(TransformMathTest, EulerRoundTripsAndRotationsAgree) {
+  const Vector3 cases[] = {{0, 0, 0},   {0, 0, 90},   {0, 0, 270},  {30, 0, 0},
+                           {0, 45, 0},  {10, 20, 30}, {80, 170, 5}, {300, 10, 200},
+                           {0, 180, 0}, {90, 0, 0},   {270, 45, 10}};
+  for (const Vector3& euler : cases) {
+    const Quaternion q = Quaternion::FromEuler(euler);
+    const Quaternion back = Quaternion::FromEuler(q.ToEuler());
+    // Same rotation (q and -q are the same rotation).
+    const float dot = q.x * back.x + q.y * back.y + q.z * back.z + q.w * back.w;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-4f) << euler.x << " " << euler.y << " " << euler.z;
+    const Matrix4x4 m = Matrix4x4::TRS({}, q, {1, 1, 1});
+    for (const Vector3& v : {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0.3f, -2, 5)})
+      ExpectNear(m.MultiplyVector(v), q.Rotate(v));
+  }
+  // Z is applied first, then X: turning (1, 0, 0) by z 90 gives (0, 1, 0); x 90 then lifts
+  // it to (0, 0, 1).
+  ExpectNear(Quaternion::FromEuler({90, 0, 90}).Rotate({1, 0, 0}), {0, 0, 1});
+  ExpectNear(Quaternion::FromEuler({0, 0, -90}).ToEuler(), {0, 0, 270});
 }
 
 }  // namespace
