@@ -117,7 +117,8 @@ TEST_F(ViewTest, TheCameraViewStaysTenUnitsInFrontAndCarriesTheSize) {
 // A plain factory that puts its views on new scene objects.
 class ObjectViewFactory final : public BaseViewFactory<EnemyModel, EntityView> {
  public:
-  ObjectViewFactory(engine::Scene& scene, bool automatic) : BaseViewFactory(automatic), _scene(scene) {}
+  ObjectViewFactory(engine::Scene& scene, bool automatic)
+      : BaseViewFactory(automatic), _scene(scene) {}
   int constructed = 0;
   bool refuseAll = false;
 
@@ -188,7 +189,9 @@ class EnemyViewFactory final : public BaseMonoViewFactory<EnemyModel, EntityView
   void OnViewConstructedForModel(EnemyModel*, EntityView* view) override {
     log += view->Object().Name() + ";";
   }
-  FilterRules CreateFilterRulesForFactory() override { return FilterRules::CreateHasAnyTagsFilter("enemy"); }
+  FilterRules CreateFilterRulesForFactory() override {
+    return FilterRules::CreateHasAnyTagsFilter("enemy");
+  }
 };
 
 TEST_F(ViewTest, AMonoFactoryCopiesItsTemplateAndStopsWithItsSceneObject) {

@@ -48,7 +48,8 @@ TEST_F(TagsTest, RemovingTheComponentRemovesEveryTagLastFirstAndRefusesNewOnes) 
 }
 
 TEST(TagUtilsTest, KeyValueTags) {
-  const std::vector<std::string> tags = {"plain", "skin~red~dark", "level~", "skin~blue", "skin~green"};
+  const std::vector<std::string> tags = {"plain", "skin~red~dark", "level~", "skin~blue",
+                                         "skin~green"};
   EXPECT_EQ(TagUtils::MakeKVTag("skin", "red"), "skin~red");
   int index = 99;
   EXPECT_EQ(TagUtils::GetKVTagValueIndex(tags, "skin", index), std::optional<std::string>("blue"));
@@ -80,9 +81,9 @@ TEST_F(TagsTest, SortingByDistanceComparesWholeUnits) {
 TEST(CameraUtilsTest, SidesAreReadFromLowerCaseTextOnly) {
   using Side = CameraUtils::Side;
   const std::vector<std::pair<std::string, Side>> cases = {
-      {"any", Side::Any}, {"top", Side::Top},       {"right", Side::Right}, {"bottom", Side::Bottom},
-      {"left", Side::Left}, {"Top", Side::Bottom}, {"LEFT", Side::Bottom}, {" top", Side::Bottom},
-      {"", Side::Bottom},
+      {"any", Side::Any},       {"top", Side::Top},     {"right", Side::Right},
+      {"bottom", Side::Bottom}, {"left", Side::Left},   {"Top", Side::Bottom},
+      {"LEFT", Side::Bottom},   {" top", Side::Bottom}, {"", Side::Bottom},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(CameraUtils::ParseToCameraSide(text, Side::Bottom), expected) << text;
@@ -93,8 +94,9 @@ TEST(CameraUtilsTest, OutsideMeansStrictlyBeyondTheEnlargedRectangle) {
   // Orthographic 5, margin 1, aspect 0.5: half height 6, half width 3, centred on (10, 20).
   const Vector3 center{10, 20, 0};
   const std::vector<std::pair<Vector3, bool>> cases = {
-      {{10, 20, 0}, false},     {{10, 26, 0}, false},  {{10, 26.01f, 0}, true}, {{13, 14, 0}, false},
-      {{13.01f, 20, 0}, true},  {{6.99f, 20, 0}, true}, {{10, 13.99f, 0}, true}, {{10, 20, 500}, false},
+      {{10, 20, 0}, false},    {{10, 26, 0}, false},    {{10, 26.01f, 0}, true},
+      {{13, 14, 0}, false},    {{13.01f, 20, 0}, true}, {{6.99f, 20, 0}, true},
+      {{10, 13.99f, 0}, true}, {{10, 20, 500}, false},
   };
   for (const auto& [target, outside] : cases) {
     EXPECT_EQ(CameraUtils::IsOutsideOfGivenOrthographic(center, target, 5, 1, 0.5f), outside)
@@ -140,16 +142,23 @@ TEST(CameraUtilsTest, PointsOutsideTheViewFollowTheDrawsInOrder) {
   const std::vector<Case> cases = {
       {"top: x along the edge, sign from sx", Side::Top, {0.2f, 0.9f, 0.5f}, {1 - 1.25f, 6, 0}},
       {"bottom", Side::Bottom, {0.8f, 0.9f, 1.0f}, {1 + 2.5f, -4, 0}},
-      {"right: y along the edge, sign from sy", Side::Right, {0.1f, 0.3f, 0.4f}, {3.5f, 1 - 2.0f, 0}},
+      {"right: y along the edge, sign from sy",
+       Side::Right,
+       {0.1f, 0.3f, 0.4f},
+       {3.5f, 1 - 2.0f, 0}},
       {"left", Side::Left, {0.9f, 0.7f, 0.0f}, {-1.5f, 1, 0}},
-      {"any above one half: a side edge", Side::Any, {0.7f, 0.9f, 0.1f, 0.25f}, {3.5f, 1 - 1.25f, 0}},
+      {"any above one half: a side edge",
+       Side::Any,
+       {0.7f, 0.9f, 0.1f, 0.25f},
+       {3.5f, 1 - 1.25f, 0}},
       {"any at one half: top or bottom", Side::Any, {0.5f, 0.4f, 0.6f, 0.5f}, {1 - 1.25f, 6, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto* source = new Scripted(c.draws);
     engine::Random::SetShared(std::unique_ptr<engine::IRandomSource>(source));
-    const Vector3 point = CameraUtils::GetOutOfGivenOrthographicLocation(4, {1, 1, 0}, c.side, 1, 0.5f);
+    const Vector3 point =
+        CameraUtils::GetOutOfGivenOrthographicLocation(4, {1, 1, 0}, c.side, 1, 0.5f);
     EXPECT_NEAR(point.x, c.expected.x, 1e-5f);
     EXPECT_NEAR(point.y, c.expected.y, 1e-5f);
     EXPECT_EQ(source->draws, c.draws.size());
@@ -162,15 +171,15 @@ TEST(CameraUtilsTest, TopPointsLieOnTheTopEdgeAndAreNeverInside) {
   const Vector3 center{-3, 2, 0};
   const float h = 6, w = 6 * 0.75f;
   for (int i = 0; i < 500; ++i) {
-    const Vector3 p = CameraUtils::GetOutOfGivenOrthographicLocation(5, center, CameraUtils::Side::Top, 1, 0.75f);
+    const Vector3 p =
+        CameraUtils::GetOutOfGivenOrthographicLocation(5, center, CameraUtils::Side::Top, 1, 0.75f);
     ASSERT_FLOAT_EQ(p.y, center.y + h);
     ASSERT_GE(p.x, center.x - w);
     ASSERT_LE(p.x, center.x + w);
-    const Vector3 any = CameraUtils::GetOutOfGivenOrthographicLocation(5, center, CameraUtils::Side::Any, 1.5f, 0.75f);
+    const Vector3 any = CameraUtils::GetOutOfGivenOrthographicLocation(
+        5, center, CameraUtils::Side::Any, 1.5f, 0.75f);
     // A point on the border of the area enlarged by the margin is outside the plain view.
-    ASSERT_TRUE(CameraUtils::IsOutsideOfGivenOrthographic(center, any, 5, 0, 0.75f) ||
-                std::abs(std::abs(any.y - center.y) - 6.5f) < 1e-4f ||
-                std::abs(std::abs(any.x - center.x) - 6.5f * 0.75f) < 1e-4f);
+    ASSERT_TRUE(CameraUtils::IsOutsideOfGivenOrthographic(center, any, 5, 0, 0.75f));
   }
   engine::Random::SeedShared(20261222);
 }
