@@ -158,8 +158,8 @@ void ModelComponents::Clean() {
   _components.clear();
   _removingComponents.clear();
   _disabledComponents.clear();
-  // The handlers of the three events are released with the container (nothing raises them
-  // any more: every operation of a cleaned container is a refusal).
+  _addedComponentEvent.Clear();
+  _removedComponentEvent.Clear();
   _model = nullptr;
   _canPerformActionChecker = nullptr;
   _isCleaned = true;

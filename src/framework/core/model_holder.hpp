@@ -40,7 +40,7 @@ class ModelHolder {
   // False when already held, when the holder is cleaned, or when the model is not shared
   // (not made with MakeModel). Works inside the model's constructor.
   bool Track(BM* model) {
-    if (model == nullptr || _cleaned) return false;
+    if (model == nullptr || _cleaned || _cleaning) return false;
     std::erase_if(_models, [](const Entry& e) { return e.weak.expired(); });
     if (Has(model)) return false;
     std::shared_ptr<BaseModel> owner = model->SharedSelf();
@@ -138,7 +138,8 @@ class ModelHolder {
   // Untracks every model from the last to the first (raising UntrackedEvent for each), then
   // drops the list; the holder is unusable afterwards.
   virtual void Clean() {
-    if (_cleaned) return;
+    if (_cleaned || _cleaning) return;
+    _cleaning = true;  // handlers cannot track new models while the holder empties
     while (!_models.empty()) {
       BM* raw = _models.back().raw;
       std::shared_ptr<BM> keep = _models.back().weak.lock();
@@ -163,6 +164,7 @@ class ModelHolder {
   engine::EventSource<BM*> _untrackedEvent;
   std::vector<Entry> _models;
   bool _cleaned = false;
+  bool _cleaning = false;
 };
 
 }  // namespace sumfire

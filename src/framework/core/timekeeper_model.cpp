@@ -12,12 +12,12 @@ void TimekeeperModel::SetPaused(bool paused) {
 }
 
 std::uint64_t TimekeeperModel::ListenToFrameTick(FrameTickHandler callback) {
-  return Remember(_frameTickAction.Add(std::move(callback)));
+  return _frameTickAction.Add(std::move(callback));
 }
 
 std::uint64_t TimekeeperModel::ListenToFrameTick(engine::HandlerKey key,
                                                  FrameTickHandler callback) {
-  return Remember(_frameTickAction.Add(key, std::move(callback)));
+  return _frameTickAction.Add(key, std::move(callback));
 }
 
 void TimekeeperModel::FrameTick(float deltaTime) {
@@ -31,9 +31,7 @@ void TimekeeperModel::FrameTick(float deltaTime) {
 }
 
 void TimekeeperModel::OnModelDestroy() {
-  // One by one: each removal by id stops at its own entry.
-  for (std::uint64_t id : _frameTickIds) _frameTickAction.Remove(id);
-  _frameTickIds.clear();
+  _frameTickAction.Clear();
 }
 
 }  // namespace sumfire

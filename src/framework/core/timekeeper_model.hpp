@@ -44,15 +44,15 @@ class TimekeeperModel : public BaseModel {
   // Member handler: clock.ListenToFrameTick<&Foo::OnTick>(this).
   template <auto Member, typename Target>
   std::uint64_t ListenToFrameTick(Target* object) {
-    return Remember(_frameTickAction.template Add<Member>(object));
+    return _frameTickAction.template Add<Member>(object);
   }
   // A handler that is skipped once `owner` has expired (safe for objects that may be freed
   // while subscribed).
   template <typename Owner>
   std::uint64_t ListenToFrameTick(const std::weak_ptr<Owner>& owner, FrameTickHandler callback) {
-    return Remember(_frameTickAction.Add([owner, cb = std::move(callback)](float dt, float scale) {
+    return _frameTickAction.Add([owner, cb = std::move(callback)](float dt, float scale) {
       if (auto alive = owner.lock()) cb(dt, scale);
-    }));
+    });
   }
   // Each removes one subscription.
   bool UnlistenFromFrameTick(std::uint64_t id) { return _frameTickAction.Remove(id); }
@@ -72,18 +72,11 @@ class TimekeeperModel : public BaseModel {
   void OnModelDestroy() override;
 
  private:
-  std::uint64_t Remember(std::uint64_t id) {
-    _frameTickIds.push_back(id);
-    return id;
-  }
-
   engine::EventSource<bool> _timePauseStateChangedEvent;
   engine::EventSource<float, float> _frameTickAction;
   double _secondsPassedSessionUnscaled = 0.0;
   double _secondsPassedSessionScaled = 0.0;
   bool _isPaused = false;
-  // Every subscription ever made, so that teardown can drop them one by one.
-  std::vector<std::uint64_t> _frameTickIds;
 };
 
 }  // namespace sumfire

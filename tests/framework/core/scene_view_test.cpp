@@ -115,6 +115,23 @@ TEST_F(SceneViewTest, SceneUnloadTakesTheEnginePathForEveryLinkedView) {
   EXPECT_TRUE(model->IsDestroyed());
 }
 
+TEST_F(SceneViewTest, ACopiedSceneObjectCarriesAFreshUnlinkedView) {
+  auto& view = object->AddComponent<RecordingMonoView>();
+  auto model = MakeModel<RecordingModel>("m");
+  Controller::Link(*model, view);
+  SceneObject& copy = app.ActiveScene()->Instantiate(*object);
+  auto* copiedView = copy.GetComponent<RecordingMonoView>();
+  ASSERT_NE(copiedView, nullptr);
+  ASSERT_NE(copiedView, &view);
+  EXPECT_EQ(copiedView->LinkingController(), nullptr);
+  EXPECT_TRUE(copiedView->HasInnerView());
+  auto other = MakeModel<RecordingModel>("n");
+  Controller::Link(*other, *copiedView);
+  EXPECT_EQ(MVCUtil::GetModel<RecordingModel>(*copiedView), other);
+  EXPECT_EQ(MVCUtil::GetModel<RecordingModel>(view), model);
+  EXPECT_EQ(copiedView->ToString(), copy.Name() + " (RecordingMonoView)");
+}
+
 TEST_F(SceneViewTest, TornDownModelsAreFreedAtTheEndOfTheFrame) {
   auto& view = object->AddComponent<RecordingMonoView>();
   std::weak_ptr<RecordingModel> weak;
