@@ -1,0 +1,183 @@
+// The entity tracker under load: 20 live filters and 1,000 tracked entities. Measures one tag
+// change, one component enable/disable and creating plus destroying an entity, and counts the
+// heap allocations each of them makes.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "framework/core/base_model.hpp"
+#include "framework/world/entity_filter.hpp"
+#include "framework/world/entity_model.hpp"
+#include "framework/world/entity_tracker.hpp"
+
+// Counting replacements of the global allocation functions. GCC sees the malloc / free pair
+// through the replaced operators and would flag every inlined delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<std::size_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace sumfire {
+namespace {
+
+class HealthComp : public BaseModelComponent {
+ public:
+  HealthComp() = default;
+};
+class ArmorComp : public BaseModelComponent {
+ public:
+  ArmorComp() = default;
+};
+class EnemyEntity final : public EntityModel {
+ public:
+  EnemyEntity() : EntityModel(DeferRegistration{}, {0, 0, 0}) {
+    GetModelTags()->AddTag("enemy");
+    AddComponent<HealthComp>();
+    RegisterSelfAsEntity();
+  }
+};
+
+// The world of every benchmark: 20 filters over a mix of rules, 1,000 entities.
+struct World {
+  std::vector<std::shared_ptr<EntityFilter<EntityModel>>> filters;
+  std::vector<std::shared_ptr<EntityFilter<EnemyEntity>>> enemyFilters;
+  std::vector<std::shared_ptr<EntityModel>> entities;
+
+  World() {
+    const char* tags[] = {"team_a", "team_b", "flying", "boss", "shielded"};
+    for (int i = 0; i < 16; ++i) {
+      FilterRules::OpenConstructNoTags();
+      FilterRules::AddTagToConstruct(
+          tags[i % 5], i % 3 == 0 ? TagFilterType::HasAllTags : TagFilterType::HasAnyTag);
+      if (i % 4 == 1)
+        FilterRules::AddTagToConstruct(tags[(i + 2) % 5], TagFilterType::HasNoneOfTags);
+      if (i % 2 == 0) FilterRules::AddComponentToConstruct<HealthComp>(i % 4 == 0);
+      if (i >= 12) FilterRules::AddComponentToConstruct<ArmorComp>(true);
+      if (i >= 8)
+        FilterRules::AddTagToConstruct("slot" + std::to_string(i), TagFilterType::HasNoneOfTags);
+      filters.push_back(EntityFilter<EntityModel>::Create(FilterRules::CloseConstruct()));
+    }
+    for (int i = 0; i < 4; ++i) {
+      enemyFilters.push_back(
+          EntityFilter<EnemyEntity>::Create(i == 0 ? FilterRules::CreateNoTagsFilter()
+                                                   : FilterRules::CreateHasAnyTagsFilter(tags[i])));
+    }
+    for (int i = 0; i < 1000; ++i) {
+      std::shared_ptr<EntityModel> entity =
+          (i % 4 == 0) ? std::shared_ptr<EntityModel>(MakeModel<EnemyEntity>())
+                       : MakeModel<EntityModel>();
+      entity->GetModelTags()->AddTag(tags[i % 5]);
+      if (i % 3 == 0) entity->GetModelTags()->AddTag(tags[(i + 1) % 5]);
+      entity->AddComponent<HealthComp>();
+      if (i % 2 == 0) entity->AddComponent<ArmorComp>();
+      entities.push_back(entity);
+    }
+  }
+  ~World() {
+    for (auto& f : filters) f->Clean();
+    for (auto& f : enemyFilters) f->Clean();
+    EntityTracker::Instance().Reset();
+    DeferredRelease::Flush();
+  }
+};
+
+void ReportAllocations(benchmark::State& state, std::size_t before) {
+  const std::size_t after = g_allocations.load(std::memory_order_relaxed);
+  state.counters["allocs_per_op"] =
+      benchmark::Counter(static_cast<double>(after - before), benchmark::Counter::kAvgIterations);
+}
+
+// One tag added or removed on a tracked entity; the tag changes the membership of some filters.
+void BM_TagChange(benchmark::State& state) {
+  World world;
+  auto tags = world.entities[500]->GetModelTags();
+  bool present = false;
+  tags->AddTag("boss");  // warm the tag list's capacity
+  tags->RemoveTag("boss");
+  const std::string tag = "boss";
+  const std::size_t before = g_allocations.load();
+  for (auto _ : state) {
+    if (present) {
+      tags->RemoveTag(tag);
+    } else {
+      tags->AddTag(tag);
+    }
+    present = !present;
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_TagChange);
+
+// A tag that no filter mentions: every filter re-evaluates, none changes.
+void BM_TagChangeUnaffected(benchmark::State& state) {
+  World world;
+  auto tags = world.entities[501]->GetModelTags();
+  tags->AddTag("cosmetic");
+  tags->RemoveTag("cosmetic");
+  const std::string tag = "cosmetic";
+  bool present = false;
+  const std::size_t before = g_allocations.load();
+  for (auto _ : state) {
+    if (present) {
+      tags->RemoveTag(tag);
+    } else {
+      tags->AddTag(tag);
+    }
+    present = !present;
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_TagChangeUnaffected);
+
+// One component disabled or enabled; filters with "must be enabled" rules follow.
+void BM_ComponentEnableDisable(benchmark::State& state) {
+  World world;
+  auto armor = world.entities[500]->GetComponent<ArmorComp>();
+  bool enabled = true;
+  const std::size_t before = g_allocations.load();
+  for (auto _ : state) {
+    enabled = !enabled;
+    armor->SetEnabledState(enabled);
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_ComponentEnableDisable);
+
+// A new entity with a tag and a component enters the world (and its filters) and is destroyed.
+void BM_CreateAndDestroyEntity(benchmark::State& state) {
+  World world;
+  std::size_t iteration = 0;
+  const std::size_t before = g_allocations.load();
+  for (auto _ : state) {
+    auto entity = MakeModel<EnemyEntity>();
+    entity->GetModelTags()->AddTag("team_b");
+    entity->Destroy();
+    entity->Destroy();
+    if (++iteration % 64 == 0) DeferredRelease::Flush();
+  }
+  ReportAllocations(state, before);
+  DeferredRelease::Flush();
+}
+BENCHMARK(BM_CreateAndDestroyEntity);
+
+}  // namespace
+}  // namespace sumfire
