@@ -91,6 +91,7 @@ class AnalyticsService final : public IAnalytics {
   void FireEventKeyValue(const std::string& eventName, const std::string& paramKey,
                          const AnalyticsValue& paramValue) override;
 
+  const std::vector<std::shared_ptr<IAnalytics>>& Sinks() const { return _analytics; }
   void AddSink(std::shared_ptr<IAnalytics> sink);
   void RemoveSink(const std::shared_ptr<IAnalytics>& sink);
   // Replaces every sink (tests install a CapturingAnalytics this way).
