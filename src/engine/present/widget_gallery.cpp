@@ -211,11 +211,27 @@ void BuildCanvas(Scene& scene) {
 
 }  // namespace
 
+void BuildIdleMenu(Scene& scene) {
+  SceneObject& cameraObject = scene.CreateObject("Main Camera");
+  cameraObject.AddComponent<Camera>(5.0f).SetBackgroundColor(Color{0.05f, 0.06f, 0.14f, 1});
+  SceneObject& canvasObject = scene.CreateObject("Canvas");
+  canvasObject.AddComponent<RectTransform>();
+  canvasObject.AddComponent<ui::Canvas>(Vector2{1080, 1920}, 0.5f);
+  Element(canvasObject, "Title", {0.5f, 1}, {0, -200}, {1000, 140}).AddComponent<Text>("Sumfire", 110);
+  const char* labels[] = {"Play", "Versus", "Ships", "Achievements"};
+  for (int i = 0; i < 4; ++i) {
+    Button& button = MakeButton(canvasObject, std::string(labels[i]) + "Button", labels[i], {0.5f, 0.5f},
+                                {0, 250.0f - i * 190.0f}, {560, 150}, kBlue);
+    button.Object().AddComponent<ClickCounter>();
+  }
+}
+
 void RegisterWidgetGallery(Application& app) {
   app.Scenes().Register(kWidgetGalleryScene, [](Scene& scene) {
     BuildWorld(scene);
     BuildCanvas(scene);
   });
+  app.Scenes().Register(kIdleMenuScene, &BuildIdleMenu);
 }
 
 }  // namespace sumfire::engine::present

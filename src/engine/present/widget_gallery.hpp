@@ -11,7 +11,10 @@ class Application;
 namespace sumfire::engine::present {
 
 inline constexpr const char* kWidgetGalleryScene = "WidgetGallery";
+// A still menu-like screen (title, buttons, no animation): what an idle menu costs.
+inline constexpr const char* kIdleMenuScene = "IdleMenu";
 
+// Registers both scenes.
 void RegisterWidgetGallery(Application& app);
 
 }  // namespace sumfire::engine::present

@@ -1,0 +1,41 @@
+#include "audio/audio_library.hpp"
+
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/log.hpp"
+
+namespace sumfire {
+
+std::unordered_map<std::string, engine::audio::ClipPtr>& AudioLibrary::Clips() {
+  static std::unordered_map<std::string, engine::audio::ClipPtr> clips;
+  return clips;
+}
+
+std::unordered_set<std::string>& AudioLibrary::Missing() {
+  static std::unordered_set<std::string> missing;
+  return missing;
+}
+
+engine::audio::ClipPtr AudioLibrary::GetAudioClip(const std::string& resourcePath) {
+  auto& clips = Clips();
+  if (auto it = clips.find(resourcePath); it != clips.end()) return it->second;
+  auto clip = engine::audio::AudioSystem::Main().LoadClip(resourcePath);
+  if (!clip) {
+    // Once per path; the caller plays nothing (a missing sound must not stop a shot).
+    if (Missing().insert(resourcePath).second)
+      engine::Log::Error("No Clip found at path Resources/ " + resourcePath);
+    return nullptr;
+  }
+  clips.emplace(resourcePath, clip);
+  return clip;
+}
+
+void AudioLibrary::Clear() {
+  Clips().clear();
+  Missing().clear();
+}
+
+std::size_t AudioLibrary::CachedCount() {
+  return Clips().size();
+}
+
+}  // namespace sumfire

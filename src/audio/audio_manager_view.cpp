@@ -1,0 +1,102 @@
+#include "audio/audio_manager_view.hpp"
+
+#include <string>
+
+#include "audio/audio_library.hpp"
+#include "engine/core/scene_object.hpp"
+#include "framework/core/mvc_util.hpp"
+
+namespace sumfire {
+
+engine::audio::AudioSource* AudioManagerView::SourceOf(int station) const {
+  auto it = _stationToSoundSource.find(station);
+  return it == _stationToSoundSource.end() ? nullptr : it->second.Get();
+}
+
+void AudioManagerView::OnViewReady() {
+  auto model = MVCUtil::GetModel<AudioManagerModel>(*this);
+  if (!model) return;
+  _audioManagerModel = model;
+  _subscriptions[0] = model->PlayAudioEvent().Add(
+      [this](const std::string& path, int station, float volume, float pitch) {
+        OnPlayAudio(path, station, volume, pitch);
+      });
+  _subscriptions[1] = model->PlaySoloAudioEvent().Add(
+      [this](const std::string& path, int station, float volume, float pitch) {
+        OnPlaySoloAudio(path, station, volume, pitch);
+      });
+  _subscriptions[2] = model->StopAudioEvent().Add([this](int station) { OnStopAudio(station); });
+  _subscriptions[3] = model->StationSettingsChangedEvent().Add(
+      [this](int station) { OnStationSettingsChanged(station); });
+}
+
+void AudioManagerView::OnViewDestroy() {
+  if (auto model = _audioManagerModel.lock()) {
+    model->PlayAudioEvent().Remove(_subscriptions[0]);
+    model->PlaySoloAudioEvent().Remove(_subscriptions[1]);
+    model->StopAudioEvent().Remove(_subscriptions[2]);
+    model->StationSettingsChangedEvent().Remove(_subscriptions[3]);
+  }
+  _audioManagerModel.reset();
+  // Whatever still sounds ends with the view.
+  for (auto& [station, ref] : _stationToSoundSource)
+    if (auto* source = ref.Get()) source->Stop();
+}
+
+engine::audio::AudioSource* AudioManagerView::GetOrCreateSource(int station) {
+  if (auto* existing = SourceOf(station)) return existing;
+  engine::SceneObject* object = ObjectOrNull();
+  if (object == nullptr || object->IsDestroyed()) return nullptr;
+  auto& source =
+      object->AddComponent<engine::audio::AudioSource>("Station " + std::to_string(station));
+  _stationToSoundSource[station] = engine::ObjectRef<engine::audio::AudioSource>(&source);
+  ApplySettings(station, source);
+  return SourceOf(station);
+}
+
+void AudioManagerView::ApplySettings(int station, engine::audio::AudioSource& source) {
+  auto model = _audioManagerModel.lock();
+  if (!model) return;
+  const StationSettings settings = model->GetStationSettings(station);
+  source.SetPitch(settings.Pitch);
+  source.SetVolume(settings.Muted ? 0.0f : settings.Volume);
+  source.SetLoop(settings.Loop);
+}
+
+void AudioManagerView::OnPlayAudio(const std::string& path, int station, float volumeScale,
+                                   float pitchScale) {
+  auto model = _audioManagerModel.lock();
+  engine::audio::AudioSource* source = GetOrCreateSource(station);
+  if (!model || source == nullptr || !source->IsActiveAndEnabled()) return;
+  auto clip = AudioLibrary::GetAudioClip(path);
+  if (!clip) return;
+  const StationSettings settings = model->GetStationSettings(station);
+  source->SetClip(std::move(clip));
+  source->SetPitch(settings.Pitch * pitchScale);
+  source->SetVolume(settings.Volume * volumeScale);
+  source->SetLoop(settings.Loop);
+  source->Play();
+}
+
+void AudioManagerView::OnPlaySoloAudio(const std::string& path, int station, float volumeScale,
+                                       float pitchScale) {
+  auto model = _audioManagerModel.lock();
+  engine::audio::AudioSource* source = GetOrCreateSource(station);
+  if (!model || source == nullptr || !source->IsActiveAndEnabled()) return;
+  auto clip = AudioLibrary::GetAudioClip(path);
+  if (!clip) return;
+  source->SetPitch(model->GetStationSettings(station).Pitch * pitchScale);
+  source->PlayOneShot(std::move(clip), volumeScale);
+}
+
+void AudioManagerView::OnStopAudio(int station) {
+  if (auto* source = SourceOf(station)) source->Stop();
+}
+
+void AudioManagerView::OnStationSettingsChanged(int station) {
+  engine::audio::AudioSource* source = GetOrCreateSource(station);
+  if (source == nullptr || !source->IsActiveAndEnabled()) return;
+  ApplySettings(station, *source);
+}
+
+}  // namespace sumfire

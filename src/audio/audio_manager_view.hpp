@@ -1,0 +1,42 @@
+#pragma once
+// The view of the audio manager: one engine sound source per station on its own scene object,
+// created the first time the station is used (with the station's settings applied at once).
+// Plain plays replace what the station's source plays (looping when the station loops); solo
+// plays layer a one-shot on it; stopping a station stops its one-shots too.
+
+#include <map>
+#include <memory>
+
+#include "audio/audio_manager_model.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/handle.hpp"
+#include "framework/core/mono_base_view.hpp"
+
+namespace sumfire {
+
+class AudioManagerView : public MonoBaseView {
+ public:
+  AudioManagerView() = default;
+  AudioManagerView(const AudioManagerView& other) : MonoBaseView(other) {}
+
+  // The station's source; none before its first use.
+  engine::audio::AudioSource* SourceOf(int station) const;
+
+ protected:
+  void OnViewReady() override;
+  void OnViewDestroy() override;
+
+ private:
+  engine::audio::AudioSource* GetOrCreateSource(int station);
+  void ApplySettings(int station, engine::audio::AudioSource& source);
+  void OnPlayAudio(const std::string& path, int station, float volumeScale, float pitchScale);
+  void OnPlaySoloAudio(const std::string& path, int station, float volumeScale, float pitchScale);
+  void OnStopAudio(int station);
+  void OnStationSettingsChanged(int station);
+
+  std::weak_ptr<AudioManagerModel> _audioManagerModel;
+  std::map<int, engine::ObjectRef<engine::audio::AudioSource>> _stationToSoundSource;
+  std::uint64_t _subscriptions[4] = {};
+};
+
+}  // namespace sumfire

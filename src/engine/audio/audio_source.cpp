@@ -1,0 +1,39 @@
+#include "engine/audio/audio_source.hpp"
+
+namespace sumfire::engine::audio {
+
+AudioSource::AudioSource() : AudioSource(std::string("Sound source")) {}
+
+AudioSource::AudioSource(std::string name)
+    : _source(std::make_unique<SoundSource>(std::move(name))) {}
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Behaviour(other),
+      _source(std::make_unique<SoundSource>(other._source->Name())),
+      _playOnStart(other._playOnStart) {
+  const bool recording = AudioSystem::Main().Recording();
+  AudioSystem::Main().SetRecording(false);  // copying settings is not a call worth recording
+  _source->SetClip(other._source->Clip());
+  _source->SetPitch(other._source->Pitch());
+  _source->SetVolume(other._source->Volume());
+  _source->SetLoop(other._source->Loop());
+  AudioSystem::Main().SetRecording(recording);
+}
+
+AudioSource::~AudioSource() = default;
+
+void AudioSource::Play() {
+  if (!IsActiveAndEnabled()) return;
+  _source->Play();
+}
+
+void AudioSource::PlayOneShot(ClipPtr clip, float volumeScale) {
+  if (!IsActiveAndEnabled()) return;
+  _source->PlayOneShot(std::move(clip), volumeScale);
+}
+
+void AudioSource::OnStart() {
+  if (_playOnStart) Play();
+}
+
+}  // namespace sumfire::engine::audio
