@@ -55,11 +55,11 @@ class RecordingModel : public BaseModel {
  public:
   explicit RecordingModel(std::string name = "model") : _name(std::move(name)) {
     AddedComponentToModelEvent().Add(
-        [this](BaseModel*, BaseModelComponent* c) { Record("AddedEvent:" + Label(c)); });
+        [](BaseModel*, BaseModelComponent* c) { Record("AddedEvent:" + Label(c)); });
     RemovedComponentFromModelEvent().Add(
-        [this](BaseModel*, BaseModelComponent* c) { Record("RemovedEvent:" + Label(c)); });
+        [](BaseModel*, BaseModelComponent* c) { Record("RemovedEvent:" + Label(c)); });
     ChangedComponentEnabledStateFromModelEvent().Add(
-        [this](BaseModel*, BaseModelComponent* c, bool enabled) {
+        [](BaseModel*, BaseModelComponent* c, bool enabled) {
           Record(std::string(enabled ? "EnabledEvent:" : "DisabledEvent:") + Label(c));
         });
     DestroyEvent().Add([this](BaseModel*) { Record("DestroyEvent:" + _name); });
