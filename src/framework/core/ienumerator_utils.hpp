@@ -25,6 +25,13 @@ class IEnumeratorUtils {
         },
         std::move(owner));
   }
+  // The same for a task coroutine (it decides its own waits).
+  static engine::TaskHandle StartAsync(engine::Task task, engine::Lifetime owner = {},
+                                       engine::Application* app = nullptr) {
+    if (app == nullptr) app = engine::Application::Current();
+    if (app == nullptr || !task.Valid()) return {};
+    return app->StartTask(std::move(task), std::move(owner));
+  }
 };
 
 }  // namespace sumfire

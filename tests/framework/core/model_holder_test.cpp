@@ -60,6 +60,10 @@ TEST(ModelHolder, TrackingRaisesOnlyOnChangesAndKeepsOrder) {
   EXPECT_TRUE(holder.Has(a));
 
   events.clear();
+  // A handler that tries to track again while the holder empties is refused.
+  holder.UntrackedEvent().Add([&](ScoreModel* m) {
+    if (holder.Track(m)) events.push_back("retracked");
+  });
   holder.Clean();
   EXPECT_EQ(events, (std::vector<std::string>{"U2", "U3", "U1"}));
   EXPECT_FALSE(holder.Track(a)) << "a cleaned holder is unusable";

@@ -219,6 +219,21 @@ TEST_F(SceneViewTest, StartAsyncStepsOncePerFrameUntilTheEnumeratorFinishes) {
   EXPECT_EQ(steps, 3);
 }
 
+engine::Task CountTwice(int& steps) {
+  ++steps;
+  co_await engine::NextFrame();
+  ++steps;
+}
+
+TEST_F(SceneViewTest, StartAsyncRunsTaskCoroutinesToo) {
+  int steps = 0;
+  auto handle = IEnumeratorUtils::StartAsync(CountTwice(steps));
+  EXPECT_EQ(steps, 1);
+  app.Advance(0.016);
+  EXPECT_EQ(steps, 2);
+  EXPECT_FALSE(handle.IsRunning());
+}
+
 TEST(IEnumeratorUtils, WithoutAnApplicationNothingRuns) {
   ASSERT_EQ(engine::Application::Current(), nullptr);
   int steps = 0;
