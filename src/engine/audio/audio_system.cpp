@@ -31,6 +31,19 @@ AudioSystem::AudioSystem(int outputRate) : _mixer(outputRate) {
 #endif
 }
 
+std::filesystem::path AudioSystem::GeneratedContentFolder() {
+#ifdef SUMFIRE_GENERATED_CONTENT_DIR
+  return SUMFIRE_GENERATED_CONTENT_DIR;
+#else
+  return {};
+#endif
+}
+
+void AudioSystem::RegisterGeneratedContent() {
+  const auto folder = GeneratedContentFolder();
+  if (!folder.empty()) Resources::AddCurrentExtraRoot(folder);
+}
+
 AudioSystem& AudioSystem::Main() {
   static AudioSystem system;
   return system;

@@ -53,6 +53,10 @@ class AudioSystem {
   ClipPtr LoadClip(std::string_view resourcePath) const;
   void AddSearchRoot(std::filesystem::path root);
   const std::vector<std::filesystem::path>& SearchRoots() const { return _roots; }
+  // Registers the folder of build-time generated sounds as an extra root of the current
+  // resources (so every resource lookup, not only sound playback, finds them).
+  static void RegisterGeneratedContent();
+  static std::filesystem::path GeneratedContentFolder();
 
  private:
   Mixer _mixer;

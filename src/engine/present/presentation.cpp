@@ -12,6 +12,7 @@ Presentation::Presentation(Application& app)
     : _app(app),
       _input(std::make_shared<ui::InputSystem>()),
       _contacts(std::make_shared<contacts::ContactWorld>()) {
+  audio::AudioSystem::RegisterGeneratedContent();
   app.SetService<ui::InputSystem>(_input);
   app.SetService<contacts::ContactWorld>(_contacts);
   _handlers.push_back(

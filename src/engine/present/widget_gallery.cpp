@@ -217,11 +217,12 @@ void BuildIdleMenu(Scene& scene) {
   SceneObject& canvasObject = scene.CreateObject("Canvas");
   canvasObject.AddComponent<RectTransform>();
   canvasObject.AddComponent<ui::Canvas>(Vector2{1080, 1920}, 0.5f);
-  Element(canvasObject, "Title", {0.5f, 1}, {0, -200}, {1000, 140}).AddComponent<Text>("Sumfire", 110);
+  Element(canvasObject, "Title", {0.5f, 1}, {0, -200}, {1000, 140})
+      .AddComponent<Text>("Sumfire", 110);
   const char* labels[] = {"Play", "Versus", "Ships", "Achievements"};
   for (int i = 0; i < 4; ++i) {
-    Button& button = MakeButton(canvasObject, std::string(labels[i]) + "Button", labels[i], {0.5f, 0.5f},
-                                {0, 250.0f - i * 190.0f}, {560, 150}, kBlue);
+    Button& button = MakeButton(canvasObject, std::string(labels[i]) + "Button", labels[i],
+                                {0.5f, 0.5f}, {0, 250.0f - i * 190.0f}, {560, 150}, kBlue);
     button.Object().AddComponent<ClickCounter>();
   }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/camera.hpp"
+#include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/present/presentation.hpp"
@@ -137,6 +138,19 @@ TEST(SceneTweens, StopWithTheirTargetAndApplyAfterFrameHooks) {
   EXPECT_FALSE(ui::Tweens::IsTweening(&box));
   EXPECT_EQ(offset->Offset(), Vector3{});  // the shake ended where it began
   EXPECT_EQ(tween::TweenRunner::Main().ActiveCount(), 0u);
+}
+
+}  // namespace
+}  // namespace sumfire::engine::present
+
+namespace sumfire::engine::present {
+namespace {
+
+TEST(Presentation, GeneratedSoundsAreResources) {
+  Application app;
+  Presentation presentation(app);
+  EXPECT_TRUE(Resources::Current().Find("Music/Orbit LOOP", ResourceKind::Audio).has_value());
+  EXPECT_TRUE(Resources::Current().Find("AlarmLoop", ResourceKind::Audio).has_value());
 }
 
 }  // namespace

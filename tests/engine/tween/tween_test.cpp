@@ -250,6 +250,23 @@ TEST(Sequence, NestedOrPlayingTweensCannotJoin) {
   EXPECT_THROW(MakeSequence()->Append(playing), std::logic_error);
 }
 
+TEST(Sequence, APlayedTweenMovesIntoASequenceBeforeItStarts) {
+  TweenRunner runner;
+  Box a, b;
+  auto first = runner.Play(Move(a, 1, 0.5f));
+  auto second = runner.Play(Move(b, 1, 0.5f));
+  auto seq = runner.Play(MakeSequence());
+  seq->Append(first).Append(second);
+  Frames(runner, 3);  // 0.3 s: only the first runs
+  EXPECT_NEAR(a.value, 0.6f, 1e-4);
+  EXPECT_FLOAT_EQ(b.value, 0);
+  EXPECT_EQ(runner.ActiveCount(), 1u);  // the sequence alone
+  EXPECT_TRUE(runner.IsTweening(&b));   // through the sequence
+  Frames(runner, 8);
+  EXPECT_FLOAT_EQ(a.value, 1);
+  EXPECT_FLOAT_EQ(b.value, 1);
+}
+
 TEST(Tween, CallbacksMayKillOrStartTweensOfTheSameTarget) {
   TweenRunner runner;
   Box box;

@@ -345,3 +345,38 @@ TEST_F(UiFixture, LayoutGroupStacksActiveChildrenAndSliderShowsValue) {
 
 }  // namespace
 }  // namespace sumfire::engine::ui
+
+namespace sumfire::engine::ui {
+namespace {
+
+TEST_F(UiFixture, TemplateCopiesOfButtonsClickOnTheirOwn) {
+  std::vector<std::string> clicks;
+  SceneObject* holder = nullptr;
+  SceneObject* templateObject = nullptr;
+  Build([&](Scene& scene, SceneObject& canvas) {
+    holder = &Element(canvas, "Holder", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    SceneObject& tpl = scene.CreateTemplate("ButtonTemplate");
+    templateObject = &tpl;
+    tpl.AddComponent<RectTransform>(Vector2{0.5f, 0.5f}, Vector2{0.5f, 0.5f}, Vector2{0, 0},
+                                    Vector2{300, 120});
+    tpl.AddComponent<Image>();
+    tpl.AddComponent<Button>().OnClick().Add([&] { clicks.push_back("template"); });
+    SceneObject& label = tpl.CreateChild("Label");
+    label.AddComponent<RectTransform>().Stretch();
+    label.AddComponent<Text>("Button");
+  });
+  auto& scene = *app.ActiveScene();
+  SceneObject& copy = scene.Instantiate(*templateObject, holder);
+  copy.SetName("Copy");
+  Button* button = copy.GetComponent<Button>();
+  ASSERT_NE(button, nullptr);
+  button->OnClick().Add([&] { clicks.push_back("copy"); });
+  // The copy's target graphic is its own image.
+  EXPECT_EQ(button->TargetGraphic(), copy.GetComponent<Image>());
+  ASSERT_TRUE(Input().TapObject(scene, "Copy"));
+  Frame();
+  EXPECT_EQ(clicks, std::vector<std::string>{"copy"});
+}
+
+}  // namespace
+}  // namespace sumfire::engine::ui
