@@ -3,6 +3,10 @@
 
 add_library(sumfire_warnings INTERFACE)
 target_compile_options(sumfire_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+# GCC 12 reports impossible overlaps inside std::string at -O2 and above (a known false
+# positive of its -Wrestrict analysis); keep it visible but not fatal.
+target_compile_options(sumfire_warnings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>)
 
 add_library(sumfire_sanitizers INTERFACE)
 if(SUMFIRE_SANITIZE)
