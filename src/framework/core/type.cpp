@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -61,10 +60,16 @@ std::string ReadableTypeName(const std::type_info& info) {
   out.reserve(full.size());
   for (std::size_t i = 0; i < full.size(); ++i) {
     if (full[i] == ':' && i + 1 < full.size() && full[i + 1] == ':') {
-      static constexpr std::string_view kAnonymous = "(anonymous namespace)";
-      if (out.size() >= kAnonymous.size() &&
-          std::string_view(out).substr(out.size() - kAnonymous.size()) == kAnonymous) {
-        out.resize(out.size() - kAnonymous.size());
+      // The qualifier may be "(anonymous namespace)" or a function ("Test::Body()") for a
+      // local class: drop a trailing parenthesised part first, then the identifier.
+      if (!out.empty() && out.back() == ')') {
+        int depth = 0;
+        while (!out.empty()) {
+          const char c = out.back();
+          out.pop_back();
+          if (c == ')') ++depth;
+          if (c == '(' && --depth == 0) break;
+        }
       }
       while (!out.empty() && IsIdentifierChar(out.back())) out.pop_back();
       ++i;

@@ -262,6 +262,14 @@ TEST_F(ComponentLifecycle, DescriptorsCreateModelsInSharedOwnership) {
   EXPECT_EQ(Type::Of<BaseModel>().Create(), nullptr) << "abstract";
 }
 
+TEST_F(ComponentLifecycle, DescriptorNamesDropEveryQualifier) {
+  struct LocalComp : BaseModelComponent {};
+  EXPECT_EQ(Type::Of<LivesLikeComp>().Name(), "LivesLikeComp");
+  EXPECT_EQ(Type::Of<LocalComp>().Name(), "LocalComp");
+  EXPECT_EQ(Type::Of<ModelComponents::ModelComponentsAction>().Name(), "ModelComponentsAction");
+  EXPECT_EQ(Type().Name(), "None");
+}
+
 TEST_F(ComponentLifecycle, TypeDescriptorsAnswerDerivation) {
   struct Case {
     Type type;
