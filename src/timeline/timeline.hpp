@@ -96,6 +96,7 @@ class Timeline final : public IReadableTimeline<T>,
   // Deactivates a running event without announcing it (nobody should be told about a
   // timeline that is going away) and detaches the state from this timeline.
   ~Timeline() override {
+    *_alive = false;
     if (_currentEvent && _currentEvent->IsActive()) {
       _currentEvent->EventEndedEvent().Remove(_eventEndedSubscription);
       _currentEvent->DeactivateEvent();
@@ -142,8 +143,10 @@ class Timeline final : public IReadableTimeline<T>,
   // False when the index is the current position or outside the list.
   bool SetNewTimelinePosition(int timelineIndex) {
     auto keepAlive = this->weak_from_this().lock();
+    std::shared_ptr<bool> alive = _alive;
     if (timelineIndex == _timelinePosition) return false;
     UnsetCurrentTimelineEvent();
+    if (!*alive) return false;
     _timelinePosition = timelineIndex;
     SlotPtr slot = SlotAt(timelineIndex);
     if (!slot) return false;
@@ -154,12 +157,16 @@ class Timeline final : public IReadableTimeline<T>,
       return false;
     }
     _currentEvent = event;
-    _eventEndedSubscription = event->EventEndedEvent().Add(
-        [this](TimelineEventEndedHandlerArg ended) { OnEventEnded(ended); });
+    _eventEndedSubscription =
+        event->EventEndedEvent().Add([alive = _alive, this](TimelineEventEndedHandlerArg ended) {
+          if (*alive) OnEventEnded(ended);
+        });
     _timelineEventStartingEvent.Raise(event);
+    if (!*alive) return false;
     event->ActivateEvent();
+    if (!*alive) return false;
     _timelineEventStartedEvent.Raise(event);
-    return true;
+    return *alive;
   }
 
   // Enters the next slot; at or beyond the last slot announces the end instead, every time.
@@ -169,7 +176,8 @@ class Timeline final : public IReadableTimeline<T>,
       _timelineEndReachedEvent.Raise();
       return;
     }
-    if (SetNewTimelinePosition(_timelinePosition + 1)) {
+    std::shared_ptr<bool> alive = _alive;
+    if (SetNewTimelinePosition(_timelinePosition + 1) && *alive) {
       std::shared_ptr<IReadableTimelineEvent> current = _currentEvent;
       _timelineUpwardsEvent.Raise(current);
     }
@@ -182,7 +190,8 @@ class Timeline final : public IReadableTimeline<T>,
       _timelineStartReachedEvent.Raise();
       return;
     }
-    if (SetNewTimelinePosition(_timelinePosition - 1)) {
+    std::shared_ptr<bool> alive = _alive;
+    if (SetNewTimelinePosition(_timelinePosition - 1) && *alive) {
       std::shared_ptr<IReadableTimelineEvent> current = _currentEvent;
       _timelineDownwardsEvent.Raise(current);
     }
@@ -194,7 +203,9 @@ class Timeline final : public IReadableTimeline<T>,
     std::shared_ptr<ITimelineEvent> event = _currentEvent;
     event->EventEndedEvent().Remove(_eventEndedSubscription);
     _eventEndedSubscription = 0;
+    std::shared_ptr<bool> alive = _alive;
     event->DeactivateEvent();
+    if (!*alive) return true;
     _timelineEventDeactivatedEvent.Raise(event);
     return true;
   }
@@ -215,7 +226,8 @@ class Timeline final : public IReadableTimeline<T>,
     if (!ended || ended != _currentEvent) return;
     auto keepAlive = this->weak_from_this().lock();
     std::shared_ptr<ITimelineEvent> event = ended;
-    if (UnsetCurrentTimelineEvent()) _timelineEventEndedEvent.Raise(event);
+    std::shared_ptr<bool> alive = _alive;
+    if (UnsetCurrentTimelineEvent() && *alive) _timelineEventEndedEvent.Raise(event);
   }
 
   engine::EventSource<> _timelineEndReachedEvent;
@@ -234,6 +246,8 @@ class Timeline final : public IReadableTimeline<T>,
   std::shared_ptr<ITimelineEvent> _currentEvent;
   std::uint64_t _eventEndedSubscription = 0;
   std::vector<SlotPtr> _eventSlots;
+  // Cleared by the destructor; handlers already queued in a running raise check it.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace sumfire::timeline

@@ -114,6 +114,7 @@ class BaseTimelineEvent : public ITimelineEvent {
   // Releasing an event deactivates it. The concrete part is gone by now, so only the base
   // side is undone: progressor handlers removed and progressors ended.
   ~BaseTimelineEvent() override {
+    *_alive = false;
     if (_isActive) {
       _isActive = false;
       ReleaseProgressors();
@@ -211,11 +212,15 @@ class BaseTimelineEvent : public ITimelineEvent {
       if (!_isActive) break;
       ProgressorEntry* live = FindEntry(entry.progressor.get());
       if (live == nullptr) continue;
+      // A handler removed during a running raise still runs in it: the token tells whether
+      // this event still exists.
       live->goalMatchedId = live->progressor->GoalMatchedEvent().Add(
-          [this](BaseTimelineEventProgressor* p) { OnProgressorGoalMatched(p); });
+          [alive = _alive, this](BaseTimelineEventProgressor* p) {
+            if (*alive) OnProgressorGoalMatched(p);
+          });
       live->valueUpdatedId = live->progressor->ProgressorValueUpdatedEvent().Add(
-          [this](BaseTimelineEventProgressor* p, std::int32_t oldValue) {
-            OnProgressorValueUpdated(p, oldValue);
+          [alive = _alive, this](BaseTimelineEventProgressor* p, std::int32_t oldValue) {
+            if (*alive) OnProgressorValueUpdated(p, oldValue);
           });
       std::shared_ptr<BaseTimelineEventProgressor> progressor = live->progressor;
       const std::string optionalValue = live->data.OptionalStringValue;
@@ -332,6 +337,7 @@ class BaseTimelineEvent : public ITimelineEvent {
   std::shared_ptr<TData> _eventData;
   std::int32_t _progressorsToEndEvent = 0;
   std::vector<ProgressorEntry> _progressors;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace sumfire::timeline

@@ -358,6 +358,57 @@ TEST(TimelineTest, OwnerMayReleaseTheTimelineFromItsOwnNotification) {
   EXPECT_TRUE(counter.expired());
 }
 
+// Hands out a progressor made (and subscribed to) by the test before the event exists.
+std::shared_ptr<BaseTimelineEventProgressor>& PresetProgressor() {
+  static std::shared_ptr<BaseTimelineEventProgressor> progressor;
+  return progressor;
+}
+class PresetProgressorEvent final : public LogEvent {
+ protected:
+  std::shared_ptr<BaseTimelineEventProgressor> CreateSupportedProgressor(
+      const std::string&) override {
+    return PresetProgressor();
+  }
+};
+
+TEST(TimelineTest, AnEventFreedByAnEarlierHandlerOfTheSameRaiseIsNotTouched) {
+  // A handler subscribed to the progressor before the event moves the timeline on: the event is
+  // deactivated and freed while its own handler is still queued in that raise.
+  TestGame game;
+  auto timeline = std::make_shared<TestTimeline>(&game);
+  auto data = MakeData("A");
+  data->AddEventProgressorData(EventProgressorData::Default("Preset"));
+  timeline->EnqueueTimelineSlot(PotentialEvent::Create<PresetProgressorEvent>(data));
+  timeline->EnqueueTimelineSlot(Potential("B"));
+  PresetProgressor() = std::make_shared<CounterProgressor>("preset", 1, nullptr, nullptr);
+  auto progressor = PresetProgressor();
+  progressor->GoalMatchedEvent().Add([&](BaseTimelineEventProgressor*) { timeline->Up(); });
+  timeline->Up();
+  std::weak_ptr<ITimelineEvent> first = timeline->CurrentEvent();
+  ASSERT_FALSE(first.expired());
+  progressor->UpdateValue(1);  // ours runs first and frees the event; its handler must skip
+  EXPECT_TRUE(first.expired());
+  EXPECT_EQ(NameOf(timeline->CurrentEvent()), "B");
+  PresetProgressor().reset();
+}
+
+TEST(TimelineTest, AnOwnerMayFreeAnUnsharedTimelineFromAnyNotification) {
+  TestGame game;
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which);
+    auto timeline = std::make_unique<TestTimeline>(&game);
+    timeline->EnqueueTimelineSlot(Potential("A"));
+    timeline->EnqueueTimelineSlot(Potential("B"));
+    auto drop = [&](const std::shared_ptr<IReadableTimelineEvent>&) { timeline.reset(); };
+    if (which == 0) timeline->TimelineEventStartingEvent().Add(drop);
+    if (which == 1) timeline->TimelineEventStartedEvent().Add(drop);
+    if (which == 2) timeline->TimelineEventDeactivatedEvent().Add(drop);
+    timeline->Up();
+    if (timeline) timeline->Up();
+    EXPECT_EQ(timeline, nullptr);
+  }
+}
+
 TEST(TimelineTest, EventsOutlivingTheirTimelineSeeNoGame) {
   TestGame game;
   std::shared_ptr<ITimelineEvent> kept;
