@@ -155,6 +155,10 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 1;
   }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0)
+    Log::Info(std::string("Drawing with the ") + info.name + " renderer" +
+              ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? " (vsync)" : ""));
   int exitCode = 0;
   {
     InstallFonts();

@@ -9,6 +9,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/present/presentation.hpp"
+#include "engine/render/picture.hpp"
 #include "engine/render/world.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
@@ -376,6 +377,62 @@ TEST_F(UiFixture, TemplateCopiesOfButtonsClickOnTheirOwn) {
   ASSERT_TRUE(Input().TapObject(scene, "Copy"));
   Frame();
   EXPECT_EQ(clicks, std::vector<std::string>{"copy"});
+}
+
+}  // namespace
+}  // namespace sumfire::engine::ui
+
+namespace sumfire::engine::ui {
+namespace {
+
+TEST_F(UiFixture, KeysReachListenersAndWindowEventsReachTheApplication) {
+  Build([](Scene&, SceneObject&) {});
+  std::vector<std::string> keys;
+  auto down =
+      Input().KeyPressed().Subscribe([&](const KeyEvent& e) { keys.push_back("down " + e.name); });
+  auto up =
+      Input().KeyReleased().Subscribe([&](const KeyEvent& e) { keys.push_back("up " + e.name); });
+  std::vector<std::string> app_events;
+  auto pause =
+      app.PauseChanged().Subscribe([&](bool p) { app_events.push_back(p ? "paused" : "resumed"); });
+  auto focus =
+      app.FocusChanged().Subscribe([&](bool f) { app_events.push_back(f ? "focus" : "no focus"); });
+  Input().PressKey(Key::Escape, "Escape");
+  Input().Push(WindowEvent{WindowEvent::Kind::FocusLost});
+  Input().Push(WindowEvent{WindowEvent::Kind::Minimized});
+  Input().Push(WindowEvent{WindowEvent::Kind::Restored});
+  Input().Push(WindowEvent{WindowEvent::Kind::FocusGained});
+  Input().Push(WindowEvent{WindowEvent::Kind::Resized, 720, 1280});
+  EXPECT_TRUE(keys.empty());  // handed out in the frame's input step
+  Frame();
+  EXPECT_EQ(keys, (std::vector<std::string>{"down Escape", "up Escape"}));
+  EXPECT_EQ(app_events, (std::vector<std::string>{"no focus", "paused", "resumed", "focus"}));
+  EXPECT_EQ(app.Screen(), (ScreenSize{720, 1280}));
+  EXPECT_FALSE(app.QuitRequested());
+  Input().Push(WindowEvent{WindowEvent::Kind::Quit});
+  Frame();
+  EXPECT_TRUE(app.QuitRequested());
+}
+
+TEST_F(UiFixture, ImagesKnowTheirPictureSizeAndTextsTheirPreferredWidth) {
+  Image* image = nullptr;
+  Text* text = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    image = &Element(canvas, "Img", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10})
+                 .AddComponent<Image>(render::PictureLibrary::Main().FromTexture(
+                     render::Texture::Solid(64, 32, Color::White())));
+    text = &Element(canvas, "Txt", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10})
+                .AddComponent<Text>("abc", 20);
+  });
+  EXPECT_FLOAT_EQ(image->PreferredWidth(), 64);
+  image->SetNativeSize();
+  EXPECT_EQ(image->Rect()->Size(), (Vector2{64, 32}));
+  const float short_ = text->PreferredWidth();
+  text->SetText("abcabc");
+  EXPECT_GT(text->PreferredWidth(), short_ * 1.5f);
+  text->SetText("<color=#FF0000FF>abc</color>");
+  EXPECT_FLOAT_EQ(text->PreferredWidth(), short_);  // tags take no room
+  EXPECT_EQ(text->PlainText(), "abc");
 }
 
 }  // namespace
