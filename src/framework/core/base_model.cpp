@@ -11,23 +11,30 @@ namespace detail {
 namespace {
 struct PendingEntry {
   std::weak_ptr<void> owner;
+  std::uintptr_t begin = 0;
+  std::uintptr_t end = 0;
   bool claimed = false;
 };
 thread_local std::vector<PendingEntry> pendingModelSelves;
 }  // namespace
 
-void PushPendingModelSelf(std::weak_ptr<void> owner) {
-  pendingModelSelves.push_back(PendingEntry{std::move(owner), false});
+void PushPendingModelSelf(std::weak_ptr<void> owner, const void* storage, std::size_t size) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(storage);
+  pendingModelSelves.push_back(PendingEntry{std::move(owner), begin, begin + size, false});
 }
 
 void PopPendingModelSelf() {
   if (!pendingModelSelves.empty()) pendingModelSelves.pop_back();
 }
 
-std::weak_ptr<void> ClaimPendingModelSelf() {
-  if (pendingModelSelves.empty() || pendingModelSelves.back().claimed) return {};
-  pendingModelSelves.back().claimed = true;
-  return pendingModelSelves.back().owner;
+std::weak_ptr<void> ClaimPendingModelSelf(const void* self) {
+  if (pendingModelSelves.empty()) return {};
+  PendingEntry& entry = pendingModelSelves.back();
+  const auto address = reinterpret_cast<std::uintptr_t>(self);
+  // Only the model being built in that storage (not one its constructor happens to create).
+  if (entry.claimed || address < entry.begin || address >= entry.end) return {};
+  entry.claimed = true;
+  return entry.owner;
 }
 }  // namespace detail
 
@@ -64,7 +71,7 @@ void DeferredRelease::AttachTo(engine::Application& app) {
 }
 
 BaseModel::BaseModel() {
-  if (auto owner = detail::ClaimPendingModelSelf().lock()) {
+  if (auto owner = detail::ClaimPendingModelSelf(this).lock()) {
     _weakSelf = std::shared_ptr<BaseModel>(owner, this);
   }
   _methodPermitter = std::make_shared<sumfire::MethodPermitter>();

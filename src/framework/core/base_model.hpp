@@ -12,6 +12,7 @@
 //   later, so a handler that already started can still read `IsDestroyed()`.
 // - After teardown every component operation is a refusal (none / false / nothing).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -34,11 +35,11 @@ class MethodPermitter;
 class BaseModel;
 
 namespace detail {
-// Lets a model constructor see its own shared handle (see MakeModel): the first BaseModel
-// constructed after the push claims the pending handle.
-void PushPendingModelSelf(std::weak_ptr<void> owner);
+// Lets a model constructor see its own shared handle (see MakeModel): the BaseModel
+// constructed inside the pending storage claims it.
+void PushPendingModelSelf(std::weak_ptr<void> owner, const void* storage, std::size_t size);
 void PopPendingModelSelf();
-std::weak_ptr<void> ClaimPendingModelSelf();
+std::weak_ptr<void> ClaimPendingModelSelf(const void* self);
 }  // namespace detail
 
 class BaseModel : public Object,
@@ -166,7 +167,7 @@ std::shared_ptr<T> MakeModel(Args&&... args) {
     }
   };
   auto storage = std::make_shared<Storage>();
-  detail::PushPendingModelSelf(std::weak_ptr<void>(storage));
+  detail::PushPendingModelSelf(std::weak_ptr<void>(storage), storage->bytes, sizeof(T));
   struct PopGuard {
     ~PopGuard() { detail::PopPendingModelSelf(); }
   } popGuard;

@@ -31,6 +31,18 @@ class SelfTrackingModel : public ScoreModel {
   bool tracked = false;
 };
 
+// Creates models of its own while being constructed.
+class ParentModel : public ScoreModel {
+ public:
+  ParentModel()
+      : ScoreModel(0), plain(std::make_shared<ScoreModel>(1)), child(MakeModel<ScoreModel>(2)) {
+    selfInConstructor = SharedSelf().get();
+  }
+  std::shared_ptr<ScoreModel> plain;
+  std::shared_ptr<ScoreModel> child;
+  BaseModel* selfInConstructor = nullptr;
+};
+
 std::vector<int> Scores(const std::vector<std::shared_ptr<ScoreModel>>& models) {
   std::vector<int> out;
   for (const auto& m : models) out.push_back(m->score);
@@ -140,6 +152,13 @@ TEST(ModelHolder, DoesNotOwnItsModelsAndAcceptsThemFromTheirConstructor) {
   self.reset();
   EXPECT_TRUE(weak.expired()) << "the holder keeps no ownership";
   EXPECT_TRUE(holder.GetAll().empty());
+  // Models made inside a model's constructor do not take its handle.
+  auto parent = MakeModel<ParentModel>();
+  EXPECT_EQ(parent->selfInConstructor, parent.get());
+  EXPECT_EQ(parent->SharedSelf(), parent);
+  EXPECT_EQ(parent->child->SharedSelf(), parent->child);
+  EXPECT_EQ(parent->plain->SharedSelf(), nullptr) << "not made with MakeModel";
+  EXPECT_FALSE(holder.Track(parent->plain.get()));
   // A model that is not shared cannot be tracked.
   class StackModel : public ScoreModel {
    public:
