@@ -130,3 +130,33 @@ void CollectWorld(const Scene& scene, DrawList& list, double now) {
 }
 
 }  // namespace sumfire::engine::render
+
+namespace sumfire::engine::render {
+
+void Flipbook::Restart() {
+  _time = 0;
+  Show();
+}
+
+std::size_t Flipbook::CurrentFrame() const {
+  if (_frames.empty() || _fps <= 0) return 0;
+  const auto index = static_cast<std::size_t>(_time * _fps);
+  return _loop ? index % _frames.size() : std::min(index, _frames.size() - 1);
+}
+
+bool Flipbook::Finished() const {
+  return !_loop &&
+         (_frames.empty() || _fps <= 0 || _time * _fps >= static_cast<float>(_frames.size()));
+}
+
+void Flipbook::OnUpdate(float dt) {
+  _time += dt;
+  Show();
+}
+
+void Flipbook::Show() {
+  if (_frames.empty() || ObjectOrNull() == nullptr) return;
+  if (auto* sprite = GetComponent<SpriteRenderer>()) sprite->SetPicture(_frames[CurrentFrame()]);
+}
+
+}  // namespace sumfire::engine::render

@@ -125,3 +125,37 @@ OrthographicView ViewOf(const Camera& camera);
 void CollectWorld(const Scene& scene, DrawList& list, double now);
 
 }  // namespace sumfire::engine::render
+
+namespace sumfire::engine::render {
+
+// Shows its pictures one after the other on the sprite renderer of its object (a short
+// animation such as an explosion), at `FramesPerSecond`, once or looping. Engine time.
+class Flipbook : public Behaviour {
+ public:
+  Flipbook() = default;
+  Flipbook(std::vector<PicturePtr> frames, float framesPerSecond, bool loop = false)
+      : _frames(std::move(frames)), _fps(framesPerSecond), _loop(loop) {}
+  const std::vector<PicturePtr>& Frames() const { return _frames; }
+  void SetFrames(std::vector<PicturePtr> frames) { _frames = std::move(frames); }
+  float FramesPerSecond() const { return _fps; }
+  void SetFramesPerSecond(float fps) { _fps = fps; }
+  bool Loop() const { return _loop; }
+  void SetLoop(bool loop) { _loop = loop; }
+  // Starts again from the first picture.
+  void Restart();
+  bool Finished() const;
+  std::size_t CurrentFrame() const;
+
+ protected:
+  void OnEnabled() override { Restart(); }
+  void OnUpdate(float dt) override;
+
+ private:
+  void Show();
+  std::vector<PicturePtr> _frames;
+  float _fps = 12;
+  bool _loop = false;
+  float _time = 0;
+};
+
+}  // namespace sumfire::engine::render

@@ -155,3 +155,36 @@ TEST(Presentation, GeneratedSoundsAreResources) {
 
 }  // namespace
 }  // namespace sumfire::engine::present
+
+namespace sumfire::engine::present {
+namespace {
+
+TEST(Flipbook, StepsThroughPicturesOnEngineTimeOnceOrLooping) {
+  Application app;
+  Presentation presentation(app);
+  auto& pictures = render::PictureLibrary::Main();
+  std::vector<render::PicturePtr> frames;
+  for (int i = 0; i < 3; ++i)
+    frames.push_back(pictures.FromTexture(render::Texture::Solid(2, 2, Color::White())));
+  render::SpriteRenderer* once = nullptr;
+  render::SpriteRenderer* looped = nullptr;
+  app.Scenes().Register("F", [&](Scene& scene) {
+    SceneObject& a = scene.CreateObject("Once");
+    once = &a.AddComponent<render::SpriteRenderer>();
+    a.AddComponent<render::Flipbook>(frames, 10.0f, false);
+    SceneObject& b = scene.CreateObject("Looped");
+    looped = &b.AddComponent<render::SpriteRenderer>();
+    b.AddComponent<render::Flipbook>(frames, 10.0f, true);
+  });
+  app.LoadScene("F");
+  EXPECT_EQ(once->Picture(), frames[0]);
+  for (int i = 0; i < 12; ++i) app.Advance(0.01);  // 0.12 s: the second picture
+  EXPECT_EQ(once->Picture(), frames[1]);
+  for (int i = 0; i < 30; ++i) app.Advance(0.01);  // 0.42 s
+  EXPECT_EQ(once->Picture(), frames[2]);           // stays on the last
+  EXPECT_TRUE(once->GetComponent<render::Flipbook>()->Finished());
+  EXPECT_EQ(looped->Picture(), frames[1]);  // 4th step of a loop of three
+}
+
+}  // namespace
+}  // namespace sumfire::engine::present
