@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -372,6 +373,66 @@ TEST_F(ComponentLifecycle, ComponentDestroyingItsModelFromItsOwnMethodStaysValid
   DeferredRelease::Flush();
   EXPECT_TRUE(weakComp.expired());
   EXPECT_TRUE(weakModel.expired());
+}
+
+}  // namespace
+}  // namespace sumfire
+
+namespace sumfire {
+namespace {
+
+// Handlers that tear the model down in the middle of a component operation: the operation
+// finishes on valid memory and leaves everything torn down.
+TEST_F(ComponentLifecycle, ModelDestroyedByAHandlerInTheMiddleOfAComponentOperation) {
+  struct Case {
+    const char* name;
+    std::function<void(RecordingModel&)> arm;
+    std::function<void(RecordingModel&)> act;
+  };
+  auto destroyOnce = [](RecordingModel& model) {
+    return [&model](auto&&...) {
+      if (model.IsDestroyed()) return;
+      model.Destroy();
+    };
+  };
+  const std::vector<Case> cases = {
+      {"while adding",
+       [&](RecordingModel& m) { m.AddedComponentToModelEvent().Add(destroyOnce(m)); },
+       [](RecordingModel& m) {
+         auto added = m.AddComponent<LivesLikeComp>();
+         ASSERT_NE(added, nullptr);
+         EXPECT_EQ(added->ComponentState(), ModelComponentState::Removed);
+       }},
+      {"while disabling",
+       [&](RecordingModel& m) {
+         m.ChangedComponentEnabledStateFromModelEvent().Add(destroyOnce(m));
+       },
+       [](RecordingModel& m) { m.SetComponentEnabledState<BulletsLikeComp>(false); }},
+      {"while removing",
+       [&](RecordingModel& m) { m.RemovedComponentFromModelEvent().Add(destroyOnce(m)); },
+       [](RecordingModel& m) { m.RemoveComponent<BulletsLikeComp>(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = MakeModel<RecordingModel>("m");
+    RecordingView view;
+    Controller::Link(*model, view);
+    std::weak_ptr<BulletsLikeComp> bullets = model->AddComponent<BulletsLikeComp>();
+    c.arm(*model);
+    RecordingModel* raw = model.get();
+    std::weak_ptr<BaseModel> weak = model->WeakSelf();
+    model->DestroyEvent().Add([&model](BaseModel*) { model.reset(); });
+    c.act(*raw);
+    EXPECT_TRUE(raw->IsDestroyed());
+    EXPECT_EQ(raw->Components(), nullptr);
+    EXPECT_FALSE(view.IsLinked());
+    ASSERT_FALSE(bullets.expired());
+    EXPECT_EQ(bullets.lock()->ComponentState(), ModelComponentState::Removed);
+    DeferredRelease::Flush();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(bullets.expired());
+    TakeLog();
+  }
 }
 
 }  // namespace
