@@ -41,6 +41,13 @@ void DrawList::AddText(std::string text, int fontPixels, const Corners& corners,
   _commands.push_back(std::move(command));
 }
 
+void DrawList::SetClip(const std::optional<Rect>& clip) {
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Clip;
+  command.clip = clip ? *clip : Rect{0, 0, -1, -1};
+  _commands.push_back(std::move(command));
+}
+
 std::uint64_t DrawList::Digest() const {
   Hasher h;
   h.Float(_clear.r);
@@ -59,6 +66,10 @@ std::uint64_t DrawList::Digest() const {
     h.Float(c.color.g);
     h.Float(c.color.b);
     h.Float(c.color.a);
+    h.Float(c.clip.x);
+    h.Float(c.clip.y);
+    h.Float(c.clip.width);
+    h.Float(c.clip.height);
   }
   return h.h;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ namespace sumfire::engine::render {
 using Corners = std::array<Vector2, 4>;
 
 struct DrawCommand {
-  enum class Kind { Picture, Text };
+  // Clip: from here on only `clip` is drawn into (an empty optional size: no clipping).
+  enum class Kind { Picture, Text, Clip };
   Kind kind = Kind::Picture;
   PicturePtr picture;  // Picture
   std::string text;    // Text: one run of a single colour, no tags
@@ -27,6 +29,7 @@ struct DrawCommand {
   Color color;
   // Size the picture is drawn at, in pixels (SVG pictures are rasterised at about this size).
   Vector2 pixelSize;
+  Rect clip;  // Clip: pixels, origin top left; a negative width turns clipping off
 };
 
 class DrawList {
@@ -40,6 +43,8 @@ class DrawList {
   void AddPicture(const PicturePtr& picture, const Corners& corners, Color color,
                   Vector2 pixelSize);
   void AddText(std::string text, int fontPixels, const Corners& corners, Color color);
+  // Restricts what follows to a rectangle (pixels, origin top left); none: no restriction.
+  void SetClip(const std::optional<Rect>& clip);
   const std::vector<DrawCommand>& Commands() const { return _commands; }
   std::size_t Size() const { return _commands.size(); }
   // A digest of everything drawn: two lists with the same digest draw the same picture (the

@@ -173,9 +173,20 @@ void SdlGraphics::Draw(const render::DrawList& list) {
   ++_frame;
   const Color clear = list.ClearColor();
   SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+  SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_RenderClear(_renderer);
   for (const auto& command : list.Commands()) {
-    if (command.kind == render::DrawCommand::Kind::Picture) {
+    if (command.kind == render::DrawCommand::Kind::Clip) {
+      if (command.clip.width < 0) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+      } else {
+        const SDL_Rect rect{static_cast<int>(std::floor(command.clip.x)),
+                            static_cast<int>(std::floor(command.clip.y)),
+                            static_cast<int>(std::ceil(command.clip.width)),
+                            static_cast<int>(std::ceil(command.clip.height))};
+        SDL_RenderSetClipRect(_renderer, &rect);
+      }
+    } else if (command.kind == render::DrawCommand::Kind::Picture) {
       Entry* entry = PictureTexture(command);
       if (entry != nullptr && entry->texture != nullptr)
         DrawQuad(entry->texture, command.corners, command.color);
@@ -196,6 +207,7 @@ void SdlGraphics::Draw(const render::DrawList& list) {
       DrawQuad(entry->texture, placed, command.color);
     }
   }
+  SDL_RenderSetClipRect(_renderer, nullptr);
   Evict();
 }
 

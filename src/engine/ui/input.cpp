@@ -4,6 +4,7 @@
 #include "engine/core/camera.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -55,31 +56,54 @@ void InputSystem::HandlePointer(Scene* scene, const PointerEvent& event) {
   switch (event.phase) {
     case PointerPhase::Down: {
       if (auto it = _pressed.find(event.id); it != _pressed.end()) {
-        if (Button* old = it->second.Get()) old->PointerUp();
+        if (Button* old = it->second.button.Get()) old->PointerUp();
         _pressed.erase(it);
       }
-      ObjectRef<Button> target;
+      PointerState state;
+      state.start = state.last = event.position;
       if (scene != nullptr)
-        if (Graphic* hit = Raycast(*scene, event.position))
+        if (Graphic* hit = Raycast(*scene, event.position)) {
           if (Button* button = ButtonFor(*hit)) {
-            target = ObjectRef<Button>(button);
+            state.button = ObjectRef<Button>(button);
             button->PointerDown();
           }
-      _pressed[event.id] = target;
+          if (ScrollView* scroll = ScrollViewFor(*hit))
+            state.scroll = ObjectRef<ScrollView>(scroll);
+        }
+      _pressed[event.id] = state;
       break;
     }
-    case PointerPhase::Move:
+    case PointerPhase::Move: {
+      auto it = _pressed.find(event.id);
+      if (it == _pressed.end()) break;
+      PointerState& state = it->second;
+      ScrollView* scroll = state.scroll.Get();
+      if (scroll == nullptr) break;
+      if (!state.dragging && (event.position - state.start).Length() >= kDragThreshold) {
+        state.dragging = true;
+        // The press became a drag: the button it started on gets no click.
+        if (Button* button = state.button.Get()) button->PointerUp();
+        state.button.Reset();
+      }
+      if (state.dragging) {
+        const auto* rect = scroll->GetComponent<RectTransform>();
+        const Canvas* canvas = rect != nullptr ? rect->GetCanvas() : nullptr;
+        const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
+        scroll->ScrollBy((state.last.y - event.position.y) / (scale > 0 ? scale : 1.0f));
+      }
+      state.last = event.position;
       break;
+    }
     case PointerPhase::Up:
     case PointerPhase::Cancel: {
       auto it = _pressed.find(event.id);
       if (it == _pressed.end()) break;
-      ObjectRef<Button> pressed = it->second;
+      const PointerState state = it->second;
       _pressed.erase(it);
-      Button* button = pressed.Get();
+      Button* button = state.button.Get();
       if (button == nullptr) break;
       button->PointerUp();
-      if (event.phase == PointerPhase::Cancel || scene == nullptr) break;
+      if (event.phase == PointerPhase::Cancel || scene == nullptr || state.dragging) break;
       Graphic* hit = Raycast(*scene, event.position);
       if (hit != nullptr && ButtonFor(*hit) == button) button->Click();
       break;

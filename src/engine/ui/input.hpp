@@ -27,6 +27,7 @@ class Scene;
 namespace sumfire::engine::ui {
 
 class Button;
+class ScrollView;
 
 enum class PointerPhase { Down, Move, Up, Cancel };
 
@@ -97,6 +98,8 @@ class InputSystem {
   // Forgets pointers held down (a new scene).
   void Reset() { _pressed.clear(); }
   bool IsDown(int pointerId) const { return _pressed.count(pointerId) != 0; }
+  // Pixels a pointer must travel before a press becomes a drag (scroll views).
+  static constexpr float kDragThreshold = 12.0f;
 
   // --- scripting (headless runs, tests) ------------------------------------------------
   // Press and release at a point in the same frame.
@@ -106,6 +109,9 @@ class InputSystem {
   }
   void Release(Vector2 screen, int pointerId = 0) {
     Push(PointerEvent{pointerId, PointerPhase::Up, screen});
+  }
+  void MoveTo(Vector2 screen, int pointerId = 0) {
+    Push(PointerEvent{pointerId, PointerPhase::Move, screen});
   }
   void PressKey(Key key, std::string name = {});
   // The screen point of an object of the active scene found by name: the centre of its UI
@@ -119,7 +125,14 @@ class InputSystem {
   void HandlePointer(Scene* scene, const PointerEvent& event);
 
   std::vector<InputEvent> _queue;
-  std::unordered_map<int, ObjectRef<Button>> _pressed;
+  struct PointerState {
+    ObjectRef<Button> button;
+    ObjectRef<ScrollView> scroll;
+    Vector2 start;
+    Vector2 last;
+    bool dragging = false;
+  };
+  std::unordered_map<int, PointerState> _pressed;
   EventSource<const KeyEvent&> _keyPressed;
   EventSource<const KeyEvent&> _keyReleased;
   EventSource<const PointerEvent&> _pointers;

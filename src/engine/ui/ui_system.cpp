@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
@@ -12,13 +13,56 @@
 namespace sumfire::engine::ui {
 namespace {
 
+struct Target {
+  Graphic* graphic;
+  std::optional<Rect> clip;  // screen pixels
+};
+
+std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
+  if (!a) return b;
+  const float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
+  const float x1 = std::min(a->XMax(), b.XMax()), y1 = std::min(a->YMax(), b.YMax());
+  return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Rect ScreenBounds(const RectTransform& rect) {
+  const auto c = rect.ScreenCorners();
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const auto& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 struct Visitor {
   render::DrawList* list = nullptr;  // null: hit testing only
   const Canvas* canvas = nullptr;
-  std::vector<Graphic*>* targets = nullptr;  // raycast targets in draw order
+  std::vector<Target>* targets = nullptr;  // raycast targets in draw order
+  std::optional<Rect> clip;
 
   void Visit(SceneObject& object, float alpha, bool blocks) {
     if (object.IsDestroyed() || !object.ActiveSelf()) return;
+    const std::optional<Rect> outerClip = clip;
+    bool clipped = false;
+    for (auto* mask : object.GetComponents<RectMask>()) {
+      auto* rect = object.GetComponent<RectTransform>();
+      if (!mask->Enabled() || rect == nullptr) continue;
+      clip = Intersect(clip, ScreenBounds(*rect));
+      clipped = true;
+      if (list != nullptr) list->SetClip(clip);
+      break;
+    }
+    VisitInside(object, alpha, blocks);
+    if (clipped) {
+      clip = outerClip;
+      if (list != nullptr) list->SetClip(clip);
+    }
+  }
+
+  void VisitInside(SceneObject& object, float alpha, bool blocks) {
     for (auto* group : object.GetComponents<CanvasGroup>()) {
       if (!group->Enabled()) continue;
       alpha *= group->Alpha();
@@ -32,15 +76,16 @@ struct Visitor {
         UiDrawContext context{*list, *canvas, alpha};
         graphic->Draw(context);
       }
-      if (targets != nullptr && blocks && graphic->RaycastTarget()) targets->push_back(graphic);
+      if (targets != nullptr && blocks && graphic->RaycastTarget())
+        targets->push_back(Target{graphic, clip});
     }
     for (SceneObject* child : object.Children()) Visit(*child, alpha, blocks);
   }
 };
 
-void Walk(const Scene& scene, render::DrawList* list, std::vector<Graphic*>* targets) {
+void Walk(const Scene& scene, render::DrawList* list, std::vector<Target>* targets) {
   for (Canvas* canvas : RootCanvases(scene)) {
-    Visitor visitor{list, canvas, targets};
+    Visitor visitor{list, canvas, targets, std::nullopt};
     visitor.Visit(canvas->Object(), 1.0f, true);
   }
 }
@@ -72,12 +117,13 @@ void CollectCanvases(const Scene& scene, render::DrawList& list) {
 }
 
 std::vector<Graphic*> RaycastAll(const Scene& scene, Vector2 screen) {
-  std::vector<Graphic*> targets;
+  std::vector<Target> targets;
   Walk(scene, nullptr, &targets);
   std::vector<Graphic*> hits;
   for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-    RectTransform* rect = (*it)->Rect();
-    if (rect != nullptr && rect->ContainsScreenPoint(screen)) hits.push_back(*it);
+    if (it->clip && !it->clip->Contains(screen)) continue;
+    RectTransform* rect = it->graphic->Rect();
+    if (rect != nullptr && rect->ContainsScreenPoint(screen)) hits.push_back(it->graphic);
   }
   return hits;
 }
@@ -91,6 +137,15 @@ Button* ButtonFor(const Graphic& graphic) {
   for (const SceneObject* o = graphic.ObjectOrNull(); o != nullptr; o = o->Parent()) {
     for (auto* button : o->GetComponents<Button>())
       if (button->Enabled()) return button;
+    if (o->GetComponent<Canvas>() != nullptr) break;
+  }
+  return nullptr;
+}
+
+ScrollView* ScrollViewFor(const Graphic& graphic) {
+  for (const SceneObject* o = graphic.ObjectOrNull(); o != nullptr; o = o->Parent()) {
+    for (auto* scroll : o->GetComponents<ScrollView>())
+      if (scroll->Enabled()) return scroll;
     if (o->GetComponent<Canvas>() != nullptr) break;
   }
   return nullptr;

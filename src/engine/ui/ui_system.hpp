@@ -34,5 +34,8 @@ Graphic* Raycast(const Scene& scene, Vector2 screen);
 // The button that takes a pointer hit on this graphic: the first enabled button on its
 // object or up its parents; null when none.
 Button* ButtonFor(const Graphic& graphic);
+class ScrollView;
+// The scroll view that takes drags starting on this graphic (the nearest up its parents).
+ScrollView* ScrollViewFor(const Graphic& graphic);
 
 }  // namespace sumfire::engine::ui

@@ -183,4 +183,59 @@ void LayoutGroup::Rebuild() {
   }
 }
 
+RectTransform* ScrollView::Content() const {
+  return _content.Get();
+}
+
+void ScrollView::SetContent(RectTransform* content) {
+  _content = content != nullptr ? ObjectRef<RectTransform>(content) : ObjectRef<RectTransform>();
+  Clamp();
+}
+
+float ScrollView::ScrollRange() const {
+  RectTransform* content = _content.Get();
+  auto* own = GetComponent<RectTransform>();
+  if (content == nullptr || own == nullptr) return 0;
+  return std::max(0.0f, content->Size().y - own->Size().y);
+}
+
+void ScrollView::ScrollBy(float delta) {
+  RectTransform* content = _content.Get();
+  if (content == nullptr) return;
+  Vector2 p = content->AnchoredPosition();
+  p.y += delta;
+  content->SetAnchoredPosition(p);
+  Clamp();
+}
+
+float ScrollView::NormalizedPosition() const {
+  RectTransform* content = _content.Get();
+  const float range = ScrollRange();
+  if (content == nullptr || range <= 0) return 0;
+  return std::clamp(content->AnchoredPosition().y / range, 0.0f, 1.0f);
+}
+
+void ScrollView::SetNormalizedPosition(float position) {
+  RectTransform* content = _content.Get();
+  if (content == nullptr) return;
+  content->SetAnchoredPosition(
+      {content->AnchoredPosition().x, std::clamp(position, 0.0f, 1.0f) * ScrollRange()});
+}
+
+void ScrollView::Clamp() {
+  RectTransform* content = _content.Get();
+  if (content == nullptr) return;
+  if (auto* layout = content->GetComponent<LayoutGroup>()) {
+    const Vector2 size = content->Size();
+    content->SetSize({size.x, layout->ContentSize().y});
+  }
+  Vector2 p = content->AnchoredPosition();
+  p.y = std::clamp(p.y, 0.0f, ScrollRange());
+  content->SetAnchoredPosition(p);
+}
+
+void ScrollView::OnUpdate(float) {
+  Clamp();
+}
+
 }  // namespace sumfire::engine::ui

@@ -169,4 +169,33 @@ class LayoutGroup : public Behaviour {
   bool _controlCross = false;
 };
 
+// Clips everything below it (drawing and touches) to its rectangle (its axis-aligned screen
+// bounds when turned).
+class RectMask : public Behaviour {};
+
+// A scrolling list: its rectangle is the viewport (usually with a RectMask and an image that
+// catches drags), `Content` the tall child that moves. Dragging a pointer that pressed inside
+// scrolls vertically (a press that turns into a drag clicks nothing). The content should hang
+// from the top of the viewport (anchors and pivot at y 1); when it has a layout group its
+// height follows the stacked children.
+class ScrollView : public Behaviour {
+ public:
+  RectTransform* Content() const;
+  void SetContent(RectTransform* content);
+  // Moves the content by `delta` layout units (positive: the content moves up), clamped.
+  void ScrollBy(float delta);
+  // 0 at the top, 1 at the bottom; 0 when everything fits.
+  float NormalizedPosition() const;
+  void SetNormalizedPosition(float position);
+  // How far the content can move.
+  float ScrollRange() const;
+
+ protected:
+  void OnUpdate(float dt) override;
+
+ private:
+  void Clamp();
+  ObjectRef<RectTransform> _content;
+};
+
 }  // namespace sumfire::engine::ui

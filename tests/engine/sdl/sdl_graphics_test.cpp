@@ -100,3 +100,25 @@ TEST(SdlGraphics, SvgIsRasterisedAtDrawnSizeAndMissingShowsChecker) {
 
 }  // namespace
 }  // namespace sumfire::engine::sdl
+
+namespace sumfire::engine::sdl {
+namespace {
+
+TEST(SdlGraphics, ClipRectanglesLimitDrawingUntilTurnedOff) {
+  auto graphics = SdlGraphics::CreateOffscreen(100, 100, SharedFonts());
+  render::PictureLibrary library;
+  render::DrawList list;
+  list.SetClip(Rect{20, 20, 30, 30});
+  list.AddPicture(library.White(), render::RectCorners(0, 0, 100, 100), Color{1, 0, 0, 1},
+                  {100, 100});
+  list.SetClip(std::nullopt);
+  list.AddPicture(library.White(), render::RectCorners(80, 80, 20, 20), Color{0, 1, 0, 1},
+                  {20, 20});
+  graphics->Draw(list);
+  EXPECT_NEAR(graphics->ReadPixel(30, 30).r, 1, 0.01f);  // inside the clip
+  EXPECT_NEAR(graphics->ReadPixel(10, 10).r, 0, 0.01f);  // outside it
+  EXPECT_NEAR(graphics->ReadPixel(90, 90).g, 1, 0.01f);  // after clipping was turned off
+}
+
+}  // namespace
+}  // namespace sumfire::engine::sdl

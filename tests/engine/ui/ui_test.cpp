@@ -437,3 +437,72 @@ TEST_F(UiFixture, ImagesKnowTheirPictureSizeAndTextsTheirPreferredWidth) {
 
 }  // namespace
 }  // namespace sumfire::engine::ui
+
+namespace sumfire::engine::ui {
+namespace {
+
+TEST_F(UiFixture, ScrollViewDragsClampsAndMasksTouchesAndDrawing) {
+  std::vector<std::string> clicks;
+  ScrollView* scroll = nullptr;
+  RectTransform* content = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    SceneObject& viewport =
+        Element(canvas, "Viewport", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 400});
+    viewport.AddComponent<Image>(nullptr, Color{0, 0, 0, 0.3f});
+    viewport.AddComponent<RectMask>();
+    scroll = &viewport.AddComponent<ScrollView>();
+    SceneObject& list = Element(viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 100}, {0.5f, 1});
+    list.AddComponent<LayoutGroup>(LayoutGroup::Axis::Vertical, 0.0f);
+    content = list.GetComponent<RectTransform>();
+    for (int i = 0; i < 10; ++i) {
+      SceneObject& row =
+          Element(list, "Item" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 100});
+      row.AddComponent<Image>();
+      row.AddComponent<Button>().OnClick().Add(
+          [&clicks, i] { clicks.push_back("Item" + std::to_string(i)); });
+    }
+    scroll->SetContent(content);
+  });
+  Frame();
+  EXPECT_FLOAT_EQ(scroll->ScrollRange(), 600);
+  // Item 8 lies below the viewport: masked, so a tap there hits nothing.
+  ASSERT_TRUE(Input().TapObject(*app.ActiveScene(), "Item8"));
+  Frame();
+  EXPECT_TRUE(clicks.empty());
+
+  // Drag up by 150 pixels (300 layout units) starting on item 0: no click, the list moves.
+  Vector2 p;
+  ASSERT_TRUE(InputSystem::ScreenPointOf(*app.ActiveScene(), "Item0", p));
+  Input().Press(p);
+  Input().MoveTo(p + Vector2{0, -50});
+  Input().MoveTo(p + Vector2{0, -150});
+  Input().Release(p + Vector2{0, -150});
+  Frame();
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_NEAR(content->AnchoredPosition().y, 300, 1e-3);
+  EXPECT_NEAR(scroll->NormalizedPosition(), 0.5f, 1e-4);
+  ASSERT_TRUE(Input().TapObject(*app.ActiveScene(), "Item5"));
+  Frame();
+  EXPECT_EQ(clicks, std::vector<std::string>{"Item5"});
+  // A small wobble is still a tap.
+  clicks.clear();
+  ASSERT_TRUE(InputSystem::ScreenPointOf(*app.ActiveScene(), "Item4", p));
+  Input().Press(p);
+  Input().MoveTo(p + Vector2{3, 4});
+  Input().Release(p + Vector2{3, 4});
+  Frame();
+  EXPECT_EQ(clicks, std::vector<std::string>{"Item4"});
+  scroll->ScrollBy(5000);
+  EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 600);
+  scroll->ScrollBy(-5000);
+  EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0);
+
+  render::DrawList list;
+  presentation.Collect(list);
+  int clips = 0;
+  for (const auto& c : list.Commands()) clips += c.kind == render::DrawCommand::Kind::Clip ? 1 : 0;
+  EXPECT_EQ(clips, 2);  // on at the viewport, off after it
+}
+
+}  // namespace
+}  // namespace sumfire::engine::ui
