@@ -261,6 +261,40 @@ TEST_F(EntityFilterTest, FiltersOfADerivedClassSeeOnlyThatClass) {
   EXPECT_EQ(EntityFilter<RockModel>::LiveFilterCount(), 0u);
 }
 
+// Creates another entity inside its own constructor, as a ship creates its gun.
+class ShipModel final : public EntityModel {
+ public:
+  ShipModel() {
+    GetModelTags()->AddTag("ship");
+    gun = MakeModel<EntityModel>();
+    gunTrackedDuringConstruction = EntityTracker::Instance().Has(gun.get());
+    shipTrackedDuringConstruction = EntityTracker::Instance().Has(this);
+  }
+  std::shared_ptr<EntityModel> gun;
+  bool gunTrackedDuringConstruction = false;
+  bool shipTrackedDuringConstruction = true;
+};
+
+TEST_F(EntityFilterTest, MakeEntityRegistersTheOuterEntityAfterItsWholeConstruction) {
+  auto ships = EntityFilter<ShipModel>::Create(FilterRules::CreateHasAnyTagsFilter("ship"));
+  auto ship = MakeEntity<ShipModel>();
+  EXPECT_TRUE(ship->gunTrackedDuringConstruction);
+  EXPECT_FALSE(ship->shipTrackedDuringConstruction);
+  EXPECT_TRUE(ships->Has(ship.get()));
+  auto all = EntityTracker::Instance().GetAll();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], ship->gun);  // the gun was registered first
+  // A self-registering entity made with MakeEntity registers exactly once.
+  int tracked = 0;
+  auto subscription =
+      EntityTracker::Instance().TrackedEvent().Subscribe([&](EntityModel*) { ++tracked; });
+  auto enemy = MakeEntity<EnemyModel>();
+  EXPECT_EQ(tracked, 1);
+  EXPECT_FALSE(enemy->CanRegister());
+  ships->Clean();
+  EXPECT_EQ(EntityFilter<ShipModel>::LiveFilterCount(), 0u);
+}
+
 TEST_F(EntityFilterTest, ATransformAndTheOwnTagsCannotBeRemovedOrDoubled) {
   auto entity = Entity({"a"});
   auto transform = entity->GetModelTransform();
