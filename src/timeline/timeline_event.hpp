@@ -161,8 +161,9 @@ class BaseTimelineEvent : public ITimelineEvent {
     }
     std::shared_ptr<TData> typed = std::dynamic_pointer_cast<TData>(data);
     if (data != nullptr && typed == nullptr) {
+      const BaseTimelineEventData& given = *data;
       throw std::invalid_argument(DemangledTypeName(typeid(*this)) + " was given data of class " +
-                                  DemangledTypeName(typeid(*data)) + " instead of " +
+                                  DemangledTypeName(typeid(given)) + " instead of " +
                                   TypeNameOf<TData>());
     }
     Setup(*state, std::move(typed));
