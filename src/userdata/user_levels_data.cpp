@@ -111,11 +111,17 @@ void UserLevelsData::AddLevelLostCounter(std::int32_t level) {
 
 void UserLevelsData::AddEventTrackDataToLevel(std::int32_t level,
                                               const TimelineEventTrackData& data) {
-  if (LevelData* record = _levelsToLevelData.Find(level)) record->AddEventDataToPlay(data);
+  if (LevelData* record = _levelsToLevelData.Find(level)) {
+    record->AddEventDataToPlay(data);
+    Changed(level);
+  }
 }
 
 void UserLevelsData::AddMathInputDataToLevel(std::int32_t level, const MathInputTrackData& data) {
-  if (LevelData* record = _levelsToLevelData.Find(level)) record->AddMathInputDataToPlay(data);
+  if (LevelData* record = _levelsToLevelData.Find(level)) {
+    record->AddMathInputDataToPlay(data);
+    Changed(level);
+  }
 }
 
 UserLevelsData::LevelData UserLevelsData::GetLevelData(std::int32_t level) const {
@@ -125,6 +131,7 @@ UserLevelsData::LevelData UserLevelsData::GetLevelData(std::int32_t level) const
 
 void UserLevelsData::SetLevelData(std::int32_t level, LevelData data) {
   _levelsToLevelData.Set(level, std::move(data));
+  Changed(level);
 }
 
 void UserLevelsData::SetLevelState(std::int32_t level, LevelState state) {
@@ -135,6 +142,7 @@ void UserLevelsData::SetLevelState(std::int32_t level, LevelState state) {
     record = &_levelsToLevelData.Set(level, LevelData(level));
   }
   record->RecordedLevelState = state;
+  Changed(level);
   _levelStateChangedEvent.Raise(level, state);
 }
 
@@ -156,13 +164,26 @@ void UserLevelsData::Save(SLS::IStorageSaver& saver) {
   saver.SaveValue(STORAGE_CURRENT_LEVEL_KEY, CurrentLevel);
   saver.SaveValue(STORAGE_CURRENT_WIN_STREAK_KEY, CurrentWinStreak);
   saver.SaveValue(STORAGE_LONGEST_WIN_STREAK_KEY, LongestWinStreak);
-  saver.SaveDict(STORAGE_LEVELS_DATA_KEY, _levelsToLevelData);
+  // The same as SaveDict of the map, reusing the text of records that did not change.
+  using Parser = SLS::Internal::Utils::PrimitiveToValueParserUtility;
+  SLS::Internal::Utils::SaveableDict<std::int32_t, LevelData> dict;
+  dict.Items.reserve(_levelsToLevelData.size());
+  const std::string tag = SLS::Internal::Utils::ValueTraits<LevelData>::Tag();
+  for (const auto& [level, data] : _levelsToLevelData) {
+    auto cached = _savedTextOfLevel.find(level);
+    if (cached == _savedTextOfLevel.end())
+      cached = _savedTextOfLevel.emplace(level, Parser::ToJSON(data)).first;
+    dict.Items.push_back(
+        {Parser::ToSection(level), SLS::Internal::SaveableValueSection{cached->second, tag}});
+  }
+  saver.SaveValue(STORAGE_LEVELS_DATA_KEY, dict);
 }
 
 void UserLevelsData::Load(SLS::IStorageLoader& loader) {
   loader.LoadValue(STORAGE_CURRENT_LEVEL_KEY, CurrentLevel);
   loader.LoadValue(STORAGE_CURRENT_WIN_STREAK_KEY, CurrentWinStreak);
   loader.LoadValue(STORAGE_LONGEST_WIN_STREAK_KEY, LongestWinStreak);
+  _savedTextOfLevel.clear();
   if (auto map = loader.LoadDict<std::int32_t, LevelData>(STORAGE_LEVELS_DATA_KEY))
     _levelsToLevelData = std::move(*map);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/event.hpp"
@@ -117,7 +118,12 @@ class UserLevelsData final : public SLS::ISaveableLoad {
   void LoadingCompleted() override {}
 
  private:
+  void Changed(std::int32_t level) { _savedTextOfLevel.erase(level); }
+
   SLS::InsertionOrderedMap<std::int32_t, LevelData> _levelsToLevelData;
+  // The stored text of each record as last saved: a save writes only changed records anew
+  // (the play history grows with every level and is saved on every scene switch).
+  std::unordered_map<std::int32_t, std::string> _savedTextOfLevel;
   engine::EventSource<int, LevelState> _levelStateChangedEvent;
   engine::EventSource<int, int> _levelProgressedEvent;
 };

@@ -76,7 +76,7 @@ TEST(ValueForms, TextFormsAndTags) {
       {SectionOf(std::string("héllo \"x\"")), "héllo \"x\"", "string"},
       {SectionOf(std::string()), "", "string"},
       {SectionOf(Sample{5, Mood::Loud, "a", Inner{true, {0.1f, 2}}, 1.25}),
-       R"({"Level":5,"Mood":3,"Label":"a","Inner":{"Flag":true,"Values":[0.1,2.0]},"Seconds":1.25})",
+       R"({"Level":5,"Mood":3,"Label":"a","Inner":{"Flag":true,"Values":[0.1,2]},"Seconds":1.25})",
        "Test.Sample"},
       {SectionOf(SaveableArray<int>::From({1, 2})),
        R"({"Items":[{"ValueString":"1","ValueType":"int32"},{"ValueString":"2","ValueType":"int32"}]})",
@@ -210,5 +210,29 @@ TEST(ValueForms, SaveableObjectsAreRefusedAsValues) {
   EXPECT_EQ(d.ValueCount(), 0u);  // nothing was stored
 }
 
+}  // namespace
+}  // namespace saveload_test
+
+namespace saveload_test {
+namespace {
+TEST(ValueForms, StringEscapingMatchesTheJsonLibrary) {
+  const std::string samples[] = {"",
+                                 "plain",
+                                 "quote \" and backslash \\",
+                                 std::string("nul \0 and \x01\x1f ctrl", 17),
+                                 "\b\f\n\r\t",
+                                 "ümlaut ✓ 𝄞",
+                                 "bad \xC3 utf8 \xFF\xFE end",
+                                 "overlong \xC0\xAF",
+                                 "surrogate \xED\xA0\x80"};
+  for (const auto& sample : samples) {
+    std::string mine;
+    SLS::Internal::Utils::AppendJsonString(mine, sample);
+    EXPECT_EQ(mine, nlohmann::json(sample).dump(-1, ' ', false,
+                                                nlohmann::json::error_handler_t::replace));
+    // And it reads back (invalid bytes as replacement characters).
+    EXPECT_FALSE(nlohmann::json::parse(mine, nullptr, false).is_discarded());
+  }
+}
 }  // namespace
 }  // namespace saveload_test

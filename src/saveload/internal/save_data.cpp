@@ -6,17 +6,6 @@ namespace Orlo::SaveLoadSystem::Internal {
 namespace {
 using Utils::Json;
 
-Json ItemsToJson(const std::vector<SaveDataItem>& items) {
-  Json array = Json::array();
-  for (const auto& item : items) {
-    Json entry = Json::object();
-    entry["SectionKey"] = item.SectionKey;
-    entry["ValueSection"] = Utils::SectionToJson(item.ValueSection);
-    array.push_back(std::move(entry));
-  }
-  return array;
-}
-
 bool StringField(const Json& object, const char* name, std::string& out) {
   auto it = object.find(name);
   if (it == object.end() || !it->is_string()) return false;
@@ -49,26 +38,55 @@ std::map<std::string, SaveableValueSection> SaveDataItem::ToDictionary(
   return map;
 }
 
-std::string SaveDataToJson(const SaveData& data) {
-  Json json = Json::object();
-  json["CapsuleID"] = data.CapsuleID;
-  Json references = Json::array();
-  for (const auto& reference : data.ReferencesSaveData) {
-    Json entry = Json::object();
-    entry["ReferenceID"] = reference.ReferenceID;
-    entry["ValueDataItems"] = ItemsToJson(reference.ValueDataItems);
-    entry["ReferenceDataItems"] = ItemsToJson(reference.ReferenceDataItems);
-    references.push_back(std::move(entry));
+namespace {
+void AppendItems(std::string& out, const std::vector<SaveDataItem>& items) {
+  out.push_back('[');
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    out += "{\"SectionKey\":";
+    Utils::AppendJsonString(out, items[i].SectionKey);
+    out += ",\"ValueSection\":";
+    Utils::AppendSection(out, items[i].ValueSection);
+    out.push_back('}');
   }
-  json["ReferencesSaveData"] = std::move(references);
-  return Utils::DumpCompact(json);
+  out.push_back(']');
+}
+}  // namespace
+
+std::string SaveDataToJson(const SaveData& data) {
+  std::size_t estimate = 64;
+  for (const auto& reference : data.ReferencesSaveData)
+    for (const auto* items : {&reference.ValueDataItems, &reference.ReferenceDataItems})
+      for (const auto& item : *items) estimate += item.ValueSection.ValueString.size() * 5 / 4 + 96;
+  std::string out;
+  out.reserve(estimate);
+  out += "{\"CapsuleID\":";
+  Utils::AppendJsonString(out, data.CapsuleID);
+  out += ",\"ReferencesSaveData\":[";
+  for (std::size_t i = 0; i < data.ReferencesSaveData.size(); ++i) {
+    const auto& reference = data.ReferencesSaveData[i];
+    if (i > 0) out.push_back(',');
+    out += "{\"ReferenceID\":";
+    Utils::AppendJsonString(out, reference.ReferenceID);
+    out += ",\"ValueDataItems\":";
+    AppendItems(out, reference.ValueDataItems);
+    out += ",\"ReferenceDataItems\":";
+    AppendItems(out, reference.ReferenceDataItems);
+    out.push_back('}');
+  }
+  out += "]}";
+  return out;
 }
 
 std::string SaveFileWrapperToJson(const SaveFileWrapper& wrapper) {
-  Json json = Json::object();
-  json["SaveFilePassword"] = wrapper.SaveFilePassword;
-  json["SafeFileText"] = wrapper.SafeFileText;
-  return Utils::DumpCompact(json);
+  std::string out;
+  out.reserve(wrapper.SafeFileText.size() * 5 / 4 + wrapper.SaveFilePassword.size() + 48);
+  out += "{\"SaveFilePassword\":";
+  Utils::AppendJsonString(out, wrapper.SaveFilePassword);
+  out += ",\"SafeFileText\":";
+  Utils::AppendJsonString(out, wrapper.SafeFileText);
+  out.push_back('}');
+  return out;
 }
 
 bool SaveDataFromJson(std::string_view text, SaveData& out, std::string& reason) {

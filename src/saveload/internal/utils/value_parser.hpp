@@ -26,6 +26,7 @@
 
 #include "saveload/internal/saveable_value_section.hpp"
 #include "saveload/internal/utils/insertion_ordered_map.hpp"
+#include "saveload/internal/utils/json_text.hpp"
 #include "saveload/saveable.hpp"
 
 namespace Orlo::SaveLoadSystem::Internal::Utils {
@@ -110,42 +111,52 @@ template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
 // JSON form of a field value. Read returns false (and leaves the target alone) when the JSON
-// does not hold a value of that type.
+// does not hold a value of that type. Floats are written in their shortest round-trip form.
 template <typename T>
 struct JsonField {
-  static Json Write(const T& value) {
+  // Appends the compact JSON of the value.
+  static void Append(std::string& out, const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
-      return Json(value);
-    } else if constexpr (std::is_same_v<T, float>) {
-      // Through the shortest text so that 0.1f is written as 0.1.
-      double widened = 0;
-      TextToFloat(FloatToText(value), widened);
-      return Json(widened);
+      out += value ? "true" : "false";
     } else if constexpr (std::is_arithmetic_v<T>) {
-      return Json(value);
+      AppendJsonNumber(out, value);
     } else if constexpr (std::is_enum_v<T>) {
-      return Json(static_cast<std::underlying_type_t<T>>(value));
+      AppendJsonNumber(out, static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_same_v<T, std::string>) {
-      return Json(value);
+      AppendJsonString(out, value);
     } else if constexpr (IsOptional<T>::value) {
-      if (!value) return Json(nullptr);
-      return JsonField<typename T::value_type>::Write(*value);
+      if (!value) {
+        out += "null";
+      } else {
+        JsonField<typename T::value_type>::Append(out, *value);
+      }
     } else if constexpr (IsVector<T>::value) {
-      Json array = Json::array();
-      for (const auto& element : value)
-        array.push_back(JsonField<typename T::value_type>::Write(element));
-      return array;
+      out.push_back('[');
+      bool first = true;
+      for (const auto& element : value) {
+        if (!first) out.push_back(',');
+        first = false;
+        JsonField<typename T::value_type>::Append(out, element);
+      }
+      out.push_back(']');
     } else if constexpr (IsRecord<T>::value) {
-      Json object = Json::object();
+      out.push_back('{');
+      bool first = true;
       std::apply(
           [&](const auto&... fields) {
-            ((object[fields.name] =
-                  JsonField<std::remove_cvref_t<decltype(value.*(fields.pointer))>>::Write(
-                      value.*(fields.pointer))),
-             ...);
+            (
+                [&] {
+                  if (!first) out.push_back(',');
+                  first = false;
+                  AppendJsonString(out, fields.name);
+                  out.push_back(':');
+                  JsonField<std::remove_cvref_t<decltype(value.*(fields.pointer))>>::Append(
+                      out, value.*(fields.pointer));
+                }(),
+                ...);
           },
           RecordTraits<T>::Fields);
-      return object;
+      out.push_back('}');
     } else {
       static_assert(sizeof(T) == 0, "type has no stored JSON form");
     }
@@ -336,7 +347,11 @@ template <typename T>
 struct ValueTraits<T, std::enable_if_t<IsRecord<T>::value>> {
   static constexpr bool kDefined = true;
   static std::string Tag() { return RecordTraits<T>::Tag; }
-  static std::string ToText(const T& v) { return DumpCompact(JsonField<T>::Write(v)); }
+  static std::string ToText(const T& v) {
+    std::string text;
+    JsonField<T>::Append(text, v);
+    return text;
+  }
   static bool FromText(std::string_view text, T& out) {
     Json json = Json::parse(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) return false;
@@ -365,6 +380,14 @@ template <typename T>
 constexpr bool IsValueType = ValueTraits<T>::kDefined;
 
 // ---- sections -----------------------------------------------------------------------------
+
+inline void AppendSection(std::string& out, const SaveableValueSection& section) {
+  out += "{\"ValueString\":";
+  AppendJsonString(out, section.ValueString);
+  out += ",\"ValueType\":";
+  AppendJsonString(out, section.ValueType);
+  out.push_back('}');
+}
 
 inline Json SectionToJson(const SaveableValueSection& section) {
   Json json = Json::object();
@@ -466,11 +489,13 @@ struct ValueTraits<SaveableArray<T>> {
   static constexpr bool kDefined = true;
   static std::string Tag() { return "SaveableArray<" + ValueTraits<T>::Tag() + ">"; }
   static std::string ToText(const SaveableArray<T>& array) {
-    Json items = Json::array();
-    for (const auto& section : array.Items) items.push_back(SectionToJson(section));
-    Json json = Json::object();
-    json["Items"] = std::move(items);
-    return DumpCompact(json);
+    std::string text = "{\"Items\":[";
+    for (std::size_t i = 0; i < array.Items.size(); ++i) {
+      if (i > 0) text.push_back(',');
+      AppendSection(text, array.Items[i]);
+    }
+    text += "]}";
+    return text;
   }
   static bool FromText(std::string_view text, SaveableArray<T>& out) {
     Json json = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -496,16 +521,17 @@ struct ValueTraits<SaveableDict<K, V>> {
     return "SaveableDict<" + ValueTraits<K>::Tag() + "," + ValueTraits<V>::Tag() + ">";
   }
   static std::string ToText(const SaveableDict<K, V>& dict) {
-    Json items = Json::array();
-    for (const auto& item : dict.Items) {
-      Json entry = Json::object();
-      entry["KeySection"] = SectionToJson(item.KeySection);
-      entry["ValueSection"] = SectionToJson(item.ValueSection);
-      items.push_back(std::move(entry));
+    std::string text = "{\"Items\":[";
+    for (std::size_t i = 0; i < dict.Items.size(); ++i) {
+      if (i > 0) text.push_back(',');
+      text += "{\"KeySection\":";
+      AppendSection(text, dict.Items[i].KeySection);
+      text += ",\"ValueSection\":";
+      AppendSection(text, dict.Items[i].ValueSection);
+      text.push_back('}');
     }
-    Json json = Json::object();
-    json["Items"] = std::move(items);
-    return DumpCompact(json);
+    text += "]}";
+    return text;
   }
   static bool FromText(std::string_view text, SaveableDict<K, V>& out) {
     Json json = Json::parse(text.begin(), text.end(), nullptr, false);
