@@ -279,6 +279,18 @@ Buffer RobotInsert() {  // "robotInsert1": a click, then a short rising blip
   return b;
 }
 
+Buffer LogoJingle() {  // "Splash/LogoJingle": a bright rising chime for the logo screen
+  Buffer b(Samples(1.6));
+  const int notes[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i)
+    Tone(b, i * 0.11, 1.6 - i * 0.11, NoteHz(notes[i]), 0.3, false, {1, 0.35, 0.12, 0.05}, 0.004,
+         2.2);
+  Tone(b, 0.44, 1.16, NoteHz(60), 0.25, false, {1, 0.2, 0.05, 0}, 0.02, 1.8);
+  Fade(b, 0.01);
+  Normalise(b, 0.6);
+  return b;
+}
+
 // ---- music ---------------------------------------------------------------------------
 
 Buffer MenuLoop() {  // "Orbit": calm, 80 bpm, pads and a bell arpeggio
@@ -381,6 +393,7 @@ int main(int argc, char** argv) {
       {"Explosion1.wav", Explosion},
       {"AlarmLoop.wav", AlarmTick},
       {"robotInsert1.wav", RobotInsert},
+      {"Splash/LogoJingle.wav", LogoJingle},
       {"Music/Orbit LOOP.wav", MenuLoop},
       {"Music/Space Station LOOP.wav", GameplayLoop},
       {"Music/Long Range Combat SHORT LOOP.wav", CombatLoop},

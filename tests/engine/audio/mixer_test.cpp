@@ -170,9 +170,9 @@ namespace {
 
 TEST(GeneratedSounds, EveryGameSoundLoadsAndTheAlarmTickIsShort) {
   AudioSystem system;
-  for (const char* path :
-       {"robotAssembly1", "PassSpaceNoise", "Explosion1", "AlarmLoop", "robotInsert1",
-        "Music/Orbit LOOP", "Music/Space Station LOOP", "Music/Long Range Combat SHORT LOOP"}) {
+  for (const char* path : {"robotAssembly1", "PassSpaceNoise", "Explosion1", "AlarmLoop",
+                           "robotInsert1", "Splash/LogoJingle", "Music/Orbit LOOP",
+                           "Music/Space Station LOOP", "Music/Long Range Combat SHORT LOOP"}) {
     auto clip = system.LoadClip(path);
     ASSERT_TRUE(clip) << path;
     EXPECT_GT(clip->Seconds(), 0.1f) << path;
