@@ -25,6 +25,7 @@
 #include "engine/core/random.hpp"
 #include "framework/core/base_model_component.hpp"
 #include "framework/core/timekeeper_model.hpp"
+#include "framework/world/entity_model.hpp"
 #include "framework/world/state_machine.hpp"
 
 namespace sumfire {
@@ -525,5 +526,8 @@ class ModelBrain : public BaseModelComponent, public IBrain<T> {
 
   std::unique_ptr<Brain<T>> _internalBrain;
 };
+
+// The brain of an entity.
+using EntityBrain = ModelBrain<EntityModel>;
 
 }  // namespace sumfire

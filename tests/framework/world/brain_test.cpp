@@ -193,13 +193,11 @@ TEST_F(BrainTest, DisablingStopsTheBrainAndRequestsNoState) {
   EXPECT_EQ(clock->FrameTickListenerCount(), 0u);
 }
 
-class BrainEntity final : public EntityModel {};
-
 TEST_F(BrainTest, ModelBrainFollowsItsComponentState) {
   EntityTracker::Instance().Reset();
   engine::Random::SetShared(std::make_unique<FixedDraw>(1));
   auto entity = MakeEntity<EntityModel>();
-  auto component = entity->AddComponent<ModelBrain<EntityModel>>();
+  auto component = entity->AddComponent<EntityBrain>();
   {
     engine::ScopedLogCapture capture(true);
     component->SetupGlobalSwitcher(nullptr);
