@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libpugixml-dev libssl-dev libsqlite3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libopenal-dev libsndfile1-dev
-  fonts-dejavu-core
+  fonts-dejavu-core xvfb xauth
 )
 
 missing=()
