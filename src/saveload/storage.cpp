@@ -357,10 +357,11 @@ void Storage::SaveReference(const std::string& refID, const std::shared_ptr<ISav
   if (refID == ROOT_SAVE_DATA_CAPSULE_REFERENCE_ID) {
     tag = ClassName(*object);
   } else {
-    const SaveableTypeInfo* info = SaveableTypes::FindFor(*object);
+    const ISaveable& saved = *object;
+    const SaveableTypeInfo* info = SaveableTypes::FindFor(saved);
     if (!info)
       throw StorageError(
-          Format("Save aborted! Class {0} has no registered type tag!", typeid(*object).name()));
+          Format("Save aborted! Class {0} has no registered type tag!", typeid(saved).name()));
     tag = info->Tag;
   }
   auto dictionary = NewDictionary(entry.Capsule->ID());
