@@ -11,13 +11,7 @@ AudioSource::AudioSource(const AudioSource& other)
     : Behaviour(other),
       _source(std::make_unique<SoundSource>(other._source->Name())),
       _playOnStart(other._playOnStart) {
-  const bool recording = AudioSystem::Main().Recording();
-  AudioSystem::Main().SetRecording(false);  // copying settings is not a call worth recording
-  _source->SetClip(other._source->Clip());
-  _source->SetPitch(other._source->Pitch());
-  _source->SetVolume(other._source->Volume());
-  _source->SetLoop(other._source->Loop());
-  AudioSystem::Main().SetRecording(recording);
+  _source->CopySettingsFrom(*other._source);
 }
 
 AudioSource::~AudioSource() = default;

@@ -113,6 +113,15 @@ void SoundSource::SetLoop(bool loop) {
   Record(AudioAction::SetLoop);
 }
 
+void SoundSource::CopySettingsFrom(const SoundSource& other) {
+  _clip = other._clip;
+  _pitch = other._pitch;
+  _volume = other._volume;
+  _loop = other._loop;
+  _system.GetMixer().SetSourceParams(_id, _pitch, _volume);
+  _system.GetMixer().SetLoop(_id, _loop);
+}
+
 void SoundSource::Play() {
   _system.GetMixer().SetSourceParams(_id, _pitch, _volume);
   _system.GetMixer().PlayMain(_id, _clip, _loop);

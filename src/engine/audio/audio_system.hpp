@@ -89,6 +89,9 @@ class SoundSource {
   void SetLoop(bool loop);
   bool Loop() const { return _loop; }
 
+  // Takes another source's clip, pitch, volume and loop without recording calls.
+  void CopySettingsFrom(const SoundSource& other);
+
   // Plays the clip from its start, replacing what the main voice played.
   void Play();
   // Plays a clip once on top, at volumeScale times the source's volume.

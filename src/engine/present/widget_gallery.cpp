@@ -200,6 +200,25 @@ void BuildCanvas(Scene& scene) {
       .AppendInterval(0.3f);
   typing->SetLoops(-1, tween::LoopType::Restart);
 
+  // A scrolling list, clipped to its viewport.
+  SceneObject& viewport = Element(canvasObject, "ScrollView", {0.5f, 0}, {0, 190}, {800, 250});
+  viewport.AddComponent<Image>(nullptr, Color{0.12f, 0.14f, 0.24f, 0.9f});
+  viewport.AddComponent<ui::RectMask>();
+  auto& scroll = viewport.AddComponent<ui::ScrollView>();
+  SceneObject& content = viewport.CreateChild("ScrollContent");
+  auto& contentRect = content.AddComponent<RectTransform>(
+      Vector2{0, 1}, Vector2{1, 1}, Vector2{0, 0}, Vector2{0, 100}, Vector2{0.5f, 1});
+  auto& contentLayout =
+      content.AddComponent<ui::LayoutGroup>(ui::LayoutGroup::Axis::Vertical, 8.0f);
+  contentLayout.SetPadding({0, 0, 10, 10});
+  contentLayout.SetAlignment(0.0f, 0.5f);
+  for (int i = 0; i < 8; ++i) {
+    Button& item = MakeButton(content, Format("ScrollItem{0}", i + 1), Format("Item {0}", i + 1),
+                              {0.5f, 0.5f}, {0, 0}, {720, 90}, Color{0.35f, 0.4f, 0.6f, 1});
+    item.Object().AddComponent<ClickCounter>();
+  }
+  scroll.SetContent(&contentRect);
+
   // The second player's field: the top of a versus screen, turned to face the far side.
   SceneObject& field = Element(canvasObject, "RotatedField", {0.5f, 1}, {0, -390}, {900, 190});
   field.GetTransform().SetLocalEulerAngles({0, 0, 180});

@@ -80,6 +80,25 @@ TEST_F(GalleryFixture, TapsByNameClickLiveButtonsIncludingTheTurnedOne) {
   EXPECT_EQ(LabelOf("Player2Button")->GetText(), "Clicked 1");
 }
 
+TEST_F(GalleryFixture, ScrollListDragsWithoutClickingAndClipsHiddenItems) {
+  auto& scene = *app.ActiveScene();
+  EXPECT_TRUE(presentation.Input().TapObject(scene, "ScrollItem6"));  // below the viewport
+  app.Advance(kFrame);
+  EXPECT_EQ(LabelOf("ScrollItem6")->GetText(), "Item 6");
+  Vector2 p;
+  ASSERT_TRUE(ui::InputSystem::ScreenPointOf(scene, "ScrollItem2", p));
+  presentation.Input().Press(p, 3);
+  presentation.Input().MoveTo(p + Vector2{0, -200}, 3);
+  presentation.Input().Release(p + Vector2{0, -200}, 3);
+  app.Advance(kFrame);
+  EXPECT_EQ(LabelOf("ScrollItem2")->GetText(), "Item 2");
+  auto* scroll = scene.FindByName("ScrollView")->GetComponent<ui::ScrollView>();
+  EXPECT_GT(scroll->NormalizedPosition(), 0.2f);
+  EXPECT_TRUE(presentation.Input().TapObject(scene, "ScrollItem6"));  // scrolled into view now
+  app.Advance(kFrame);
+  EXPECT_EQ(LabelOf("ScrollItem6")->GetText(), "Clicked 1");
+}
+
 TEST_F(GalleryFixture, ScreenshotFileAndReloadGivesAFreshScene) {
   const auto file = std::filesystem::temp_directory_path() / "sumfire_gallery_test" / "gallery.png";
   EXPECT_TRUE(sdl::SaveScreenshot(presentation, file));
