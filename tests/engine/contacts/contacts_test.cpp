@@ -184,3 +184,38 @@ TEST_F(ContactFixture, ScaleGrowsShapesAndInactiveCollidersDoNotTouch) {
 
 }  // namespace
 }  // namespace sumfire::engine::contacts
+
+namespace sumfire::engine::contacts {
+namespace {
+
+TEST_F(ContactFixture, TemplateCopiesGetTheirOwnCollidersAndContacts) {
+  SceneObject* tpl = nullptr;
+  Build([&](Scene& s) {
+    tpl = &s.CreateTemplate("Projectile");
+    tpl->AddComponent<CircleCollider2D>(0.05f);
+    Body(s, "enemy", {0, 1}, 0.2f);
+  });
+  Frame();
+  Scene& scene = *app.ActiveScene();
+  SceneObject& a = scene.Instantiate(*tpl);
+  SceneObject& b = scene.Instantiate(*tpl);
+  a.SetName("shotA");
+  b.SetName("shotB");
+  MoveTo(a, {0, -1});
+  MoveTo(b, {3, -1});
+  EXPECT_NE(a.GetComponent<CircleCollider2D>()->Id(), b.GetComponent<CircleCollider2D>()->Id());
+  EXPECT_NE(a.GetComponent<CircleCollider2D>()->Id(), tpl->GetComponent<CircleCollider2D>()->Id());
+  int hitsA = 0, hitsB = 0;
+  a.GetComponent<CircleCollider2D>()->TriggerEntered().Add([&](Collider2D&) { ++hitsA; });
+  b.GetComponent<CircleCollider2D>()->TriggerEntered().Add([&](Collider2D&) { ++hitsB; });
+  Frame();
+  MoveTo(a, {0, 2});  // straight through the enemy
+  MoveTo(b, {3, 2});
+  Frame();
+  EXPECT_EQ(hitsA, 1);
+  EXPECT_EQ(hitsB, 0);
+  EXPECT_EQ(log, std::vector<std::string>{"enemy>shotA"});
+}
+
+}  // namespace
+}  // namespace sumfire::engine::contacts
