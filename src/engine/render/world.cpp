@@ -34,8 +34,8 @@ std::array<Vector2, 4> SpriteRenderer::WorldCorners() const {
   float bottom = -pivot.y * size.y, top = (1 - pivot.y) * size.y;
   if (_flipX) std::swap(left, right);
   if (_flipY) std::swap(bottom, top);
-  const Transform& t = Object().GetTransform();
-  auto world = [&](float x, float y) { return t.TransformPoint(Vector3{x, y, 0}).XY(); };
+  const Matrix4x4 m = Object().GetTransform().LocalToWorldMatrix();
+  auto world = [&](float x, float y) { return m.MultiplyPoint(Vector3{x, y, 0}).XY(); };
   return {world(left, top), world(right, top), world(right, bottom), world(left, bottom)};
 }
 

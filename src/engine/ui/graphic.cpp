@@ -28,7 +28,8 @@ void Image::Draw(UiDrawContext& context) {
   const Color color = DrawColor(context.alpha);
   if (color.a <= 0) return;
   const render::PicturePtr picture = _picture ? _picture : render::PictureLibrary::Main().White();
-  ::sumfire::engine::Rect local = rect->LocalRect();
+  const RectPlacement placement = context.placement ? *context.placement : rect->Placement();
+  ::sumfire::engine::Rect local = placement.rect;
   if (_preserveAspect && picture->Size().x > 0 && picture->Size().y > 0 && local.width > 0 &&
       local.height > 0) {
     const float aspect = picture->Size().x / picture->Size().y;
@@ -42,7 +43,7 @@ void Image::Draw(UiDrawContext& context) {
       local.height = h;
     }
   }
-  const render::Affine2 m = rect->LocalToCanvas();
+  const render::Affine2& m = placement.toCanvas;
   const Canvas& canvas = context.canvas;
   render::Corners corners{canvas.CanvasToScreen(m.Apply({local.x, local.YMax()})),
                           canvas.CanvasToScreen(m.Apply({local.XMax(), local.YMax()})),
@@ -67,13 +68,14 @@ void Text::Draw(UiDrawContext& context) {
   if (rect == nullptr || _text.empty()) return;
   const Color color = DrawColor(context.alpha);
   if (color.a <= 0) return;
-  const render::Affine2 m = rect->LocalToCanvas();
+  const RectPlacement placement = context.placement ? *context.placement : rect->Placement();
+  const render::Affine2& m = placement.toCanvas;
   // Pixels per local unit: the canvas scale times the element's own (uniform part of) scale.
   const float k = context.canvas.ScaleFactor() * std::sqrt(std::fabs(m.Determinant()));
   if (k < 1e-4f) return;
   const int px = static_cast<int>(std::lround(static_cast<float>(_fontSize) * k));
   if (px < 2) return;
-  const ::sumfire::engine::Rect local = rect->LocalRect();
+  const ::sumfire::engine::Rect local = placement.rect;
   render::TextSettings settings;
   settings.pixelSize = px;
   settings.color = Color::White();

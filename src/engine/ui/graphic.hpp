@@ -16,11 +16,14 @@ namespace sumfire::engine::ui {
 
 class RectTransform;
 class Canvas;
+struct RectPlacement;
 
 struct UiDrawContext {
   render::DrawList& list;
   const Canvas& canvas;
   float alpha = 1;  // product of the enclosing groups' alphas
+  // Where the graphic's rectangle is, when the caller knows it already (else computed).
+  const RectPlacement* placement = nullptr;
 };
 
 class Graphic : public Behaviour {

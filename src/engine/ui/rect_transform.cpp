@@ -48,62 +48,63 @@ void RectTransform::Stretch(Vector2 inset) {
   _sizeDelta = {-2 * inset.x, -2 * inset.y};
 }
 
-Rect RectTransform::ParentRect() const {
+RectPlacement RectTransform::PlacementIn(const RectPlacement* parent) const {
+  if (auto* canvas = GetComponent<Canvas>()) {
+    const Vector2 size = canvas->Size();
+    return RectPlacement{render::Affine2{}, Rect{0, 0, size.x, size.y}};
+  }
+  const Rect p = parent != nullptr ? parent->rect : Rect{};
+  const Vector2 refMin{p.x + _anchorMin.x * p.width, p.y + _anchorMin.y * p.height};
+  const Vector2 refMax{p.x + _anchorMax.x * p.width, p.y + _anchorMax.y * p.height};
+  const Vector2 size{refMax.x - refMin.x + _sizeDelta.x, refMax.y - refMin.y + _sizeDelta.y};
+  const Vector2 pivotPoint{refMin.x + (refMax.x - refMin.x) * _pivot.x + _anchoredPosition.x,
+                           refMin.y + (refMax.y - refMin.y) * _pivot.y + _anchoredPosition.y};
+  RectPlacement placement;
+  placement.rect = Rect{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
   const SceneObject* object = ObjectOrNull();
-  if (object == nullptr || object->Parent() == nullptr) return {};
-  if (auto* parent = object->Parent()->GetComponent<RectTransform>()) return parent->LocalRect();
-  return {};
+  render::Affine2 local = render::Affine2::Translate(pivotPoint);
+  if (object != nullptr) {
+    const Transform& t = object->GetTransform();
+    const Vector3 scale = t.LocalScale();
+    local = local * render::Affine2::Rotate(t.LocalEulerAngles().z) *
+            render::Affine2::Scale({scale.x, scale.y});
+  }
+  placement.toCanvas = parent != nullptr ? parent->toCanvas * local : local;
+  return placement;
+}
+
+RectPlacement RectTransform::Placement() const {
+  const SceneObject* object = ObjectOrNull();
+  if (object != nullptr && GetComponent<Canvas>() == nullptr && object->Parent() != nullptr) {
+    if (auto* parent = object->Parent()->GetComponent<RectTransform>()) {
+      const RectPlacement above = parent->Placement();
+      return PlacementIn(&above);
+    }
+  }
+  return PlacementIn(nullptr);
 }
 
 Vector2 RectTransform::Size() const {
-  if (auto* canvas = GetComponent<Canvas>()) return canvas->Size();
-  const Rect parent = ParentRect();
-  return {(_anchorMax.x - _anchorMin.x) * parent.width + _sizeDelta.x,
-          (_anchorMax.y - _anchorMin.y) * parent.height + _sizeDelta.y};
+  return LocalRect().Size();
 }
 
 void RectTransform::SetSize(Vector2 size) {
-  const Rect parent = ParentRect();
-  _sizeDelta = {size.x - (_anchorMax.x - _anchorMin.x) * parent.width,
-                size.y - (_anchorMax.y - _anchorMin.y) * parent.height};
+  const Vector2 now = Size();
+  _sizeDelta = {_sizeDelta.x + size.x - now.x, _sizeDelta.y + size.y - now.y};
 }
 
 Rect RectTransform::LocalRect() const {
-  if (auto* canvas = GetComponent<Canvas>()) {
-    const Vector2 s = canvas->Size();
-    return {0, 0, s.x, s.y};
-  }
-  const Vector2 size = Size();
-  return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+  return Placement().rect;
 }
 
 render::Affine2 RectTransform::LocalToCanvas() const {
-  const SceneObject* object = ObjectOrNull();
-  if (object == nullptr || GetComponent<Canvas>() != nullptr) return {};
-  render::Affine2 parentMatrix;
-  Rect parent;
-  if (object->Parent() != nullptr) {
-    if (auto* parentRect = object->Parent()->GetComponent<RectTransform>()) {
-      parentMatrix = parentRect->LocalToCanvas();
-      parent = parentRect->LocalRect();
-    }
-  }
-  const Vector2 refMin{parent.x + _anchorMin.x * parent.width,
-                       parent.y + _anchorMin.y * parent.height};
-  const Vector2 refMax{parent.x + _anchorMax.x * parent.width,
-                       parent.y + _anchorMax.y * parent.height};
-  const Vector2 pivotPoint{refMin.x + (refMax.x - refMin.x) * _pivot.x + _anchoredPosition.x,
-                           refMin.y + (refMax.y - refMin.y) * _pivot.y + _anchoredPosition.y};
-  const Transform& t = object->GetTransform();
-  const Vector3 scale = t.LocalScale();
-  return parentMatrix * render::Affine2::Translate(pivotPoint) *
-         render::Affine2::Rotate(t.LocalEulerAngles().z) *
-         render::Affine2::Scale({scale.x, scale.y});
+  return Placement().toCanvas;
 }
 
 std::array<Vector2, 4> RectTransform::CanvasCorners() const {
-  const Rect r = LocalRect();
-  const render::Affine2 m = LocalToCanvas();
+  const RectPlacement placement = Placement();
+  const Rect& r = placement.rect;
+  const render::Affine2& m = placement.toCanvas;
   return {m.Apply({r.x, r.YMax()}), m.Apply({r.XMax(), r.YMax()}), m.Apply({r.XMax(), r.y}),
           m.Apply({r.x, r.y})};
 }
@@ -123,10 +124,11 @@ Vector2 RectTransform::ScreenCenter() const {
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
   Canvas* canvas = GetCanvas();
   if (canvas == nullptr) return false;
+  const RectPlacement placement = Placement();
   render::Affine2 inverse;
-  if (!LocalToCanvas().Invert(inverse)) return false;
+  if (!placement.toCanvas.Invert(inverse)) return false;
   const Vector2 local = inverse.Apply(canvas->ScreenToCanvas(screen));
-  return LocalRect().Contains(local);
+  return placement.rect.Contains(local);
 }
 
 Canvas* RectTransform::GetCanvas() const {

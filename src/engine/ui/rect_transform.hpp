@@ -20,6 +20,13 @@ namespace sumfire::engine::ui {
 
 class Canvas;
 
+// Where a rectangle is: its own rectangle (pivot at the origin) and the mapping from its own
+// space to canvas units.
+struct RectPlacement {
+  render::Affine2 toCanvas;
+  Rect rect;
+};
+
 class RectTransform : public Behaviour {
  public:
   RectTransform() = default;
@@ -57,6 +64,11 @@ class RectTransform : public Behaviour {
 
   // Own space -> canvas units.
   render::Affine2 LocalToCanvas() const;
+  // Rectangle and mapping together (one walk up the parents).
+  RectPlacement Placement() const;
+  // The placement inside a parent's placement (none: no rectangle above); for a canvas, the
+  // whole canvas. Lets a walk down the hierarchy place each element once.
+  RectPlacement PlacementIn(const RectPlacement* parent) const;
   // Corners in canvas units: top left, top right, bottom right, bottom left.
   std::array<Vector2, 4> CanvasCorners() const;
   // Corners in screen pixels (origin top left, y down), as drawn.
@@ -70,8 +82,6 @@ class RectTransform : public Behaviour {
   Canvas* GetCanvas() const;
 
  private:
-  Rect ParentRect() const;
-
   Vector2 _anchorMin{0.5f, 0.5f};
   Vector2 _anchorMax{0.5f, 0.5f};
   Vector2 _pivot{0.5f, 0.5f};

@@ -43,50 +43,63 @@ struct Visitor {
   std::vector<Target>* targets = nullptr;  // raycast targets in draw order
   std::optional<Rect> clip;
 
-  void Visit(SceneObject& object, float alpha, bool blocks) {
+  void Visit(SceneObject& object, float alpha, bool blocks, const RectPlacement* parentPlacement) {
     if (object.IsDestroyed() || !object.ActiveSelf()) return;
+    // One pass over the components: groups, layouts, masks and the rectangle first.
+    const std::vector<Behaviour*> components = object.Components();
+    RectTransform* rect = nullptr;
+    bool masked = false;
+    for (Behaviour* b : components) {
+      if (rect == nullptr)
+        if (auto* r = dynamic_cast<RectTransform*>(b)) {
+          rect = r;
+          continue;
+        }
+      if (!b->Enabled()) continue;
+      if (auto* group = dynamic_cast<CanvasGroup*>(b)) {
+        alpha *= group->Alpha();
+        if (!group->BlocksRaycasts()) blocks = false;
+      } else if (auto* layout = dynamic_cast<LayoutGroup*>(b)) {
+        layout->Rebuild();
+      } else if (dynamic_cast<RectMask*>(b) != nullptr) {
+        masked = true;
+      }
+    }
+    RectPlacement placement;
+    const RectPlacement* own = nullptr;
+    if (rect != nullptr) {
+      placement = rect->PlacementIn(parentPlacement);
+      own = &placement;
+    }
     const std::optional<Rect> outerClip = clip;
-    bool clipped = false;
-    for (auto* mask : object.GetComponents<RectMask>()) {
-      auto* rect = object.GetComponent<RectTransform>();
-      if (!mask->Enabled() || rect == nullptr) continue;
+    if (masked && rect != nullptr) {
       clip = Intersect(clip, ScreenBounds(*rect));
-      clipped = true;
       if (list != nullptr) list->SetClip(clip);
-      break;
+    } else {
+      masked = false;
     }
-    VisitInside(object, alpha, blocks);
-    if (clipped) {
-      clip = outerClip;
-      if (list != nullptr) list->SetClip(clip);
-    }
-  }
-
-  void VisitInside(SceneObject& object, float alpha, bool blocks) {
-    for (auto* group : object.GetComponents<CanvasGroup>()) {
-      if (!group->Enabled()) continue;
-      alpha *= group->Alpha();
-      if (!group->BlocksRaycasts()) blocks = false;
-    }
-    for (auto* layout : object.GetComponents<LayoutGroup>())
-      if (layout->Enabled()) layout->Rebuild();
-    for (auto* graphic : object.GetComponents<Graphic>()) {
-      if (!graphic->Enabled()) continue;
+    for (Behaviour* b : components) {
+      auto* graphic = dynamic_cast<Graphic*>(b);
+      if (graphic == nullptr || !graphic->Enabled()) continue;
       if (list != nullptr) {
-        UiDrawContext context{*list, *canvas, alpha};
+        UiDrawContext context{*list, *canvas, alpha, own};
         graphic->Draw(context);
       }
       if (targets != nullptr && blocks && graphic->RaycastTarget())
         targets->push_back(Target{graphic, clip});
     }
-    for (SceneObject* child : object.Children()) Visit(*child, alpha, blocks);
+    for (SceneObject* child : object.Children()) Visit(*child, alpha, blocks, own);
+    if (masked) {
+      clip = outerClip;
+      if (list != nullptr) list->SetClip(clip);
+    }
   }
 };
 
 void Walk(const Scene& scene, render::DrawList* list, std::vector<Target>* targets) {
   for (Canvas* canvas : RootCanvases(scene)) {
     Visitor visitor{list, canvas, targets, std::nullopt};
-    visitor.Visit(canvas->Object(), 1.0f, true);
+    visitor.Visit(canvas->Object(), 1.0f, true, nullptr);
   }
 }
 
