@@ -12,6 +12,8 @@
 //
 // Sequences place tweens, intervals and callbacks on a timeline: `Append` adds after the
 // end, `Join` runs together with the previously added item, `Insert` at a given time.
+// Inserted callbacks run when the timeline passes them going forward (every run of a
+// restarting loop; not on the way back of a yo-yo).
 
 #include <functional>
 #include <memory>
