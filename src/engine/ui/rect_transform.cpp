@@ -131,6 +131,40 @@ bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
   return placement.rect.Contains(local);
 }
 
+void RectTransform::SetParentKeepingPlace(SceneObject* parent, bool asFirstChild) {
+  SceneObject* object = ObjectOrNull();
+  if (object == nullptr) return;
+  const RectPlacement before = Placement();
+  const Vector2 size = before.rect.Size();
+  // The canvas-space frame of the element before the move: pivot point and axes.
+  const Vector2 pivot = before.toCanvas.Apply({0, 0});
+  object->SetParent(parent, false, asFirstChild);
+  render::Affine2 parentToCanvas;
+  if (object->Parent() != nullptr)
+    if (auto* parentRect = object->Parent()->GetComponent<RectTransform>())
+      parentToCanvas = parentRect->Placement().toCanvas;
+  render::Affine2 canvasToParent;
+  if (!parentToCanvas.Invert(canvasToParent)) return;  // a parent scaled to nothing: leave as is
+  // Rotation and scale relative to the new parent: the old canvas axes seen from the parent.
+  const render::Affine2 relative = canvasToParent * before.toCanvas;
+  const float sx = std::sqrt(relative.a * relative.a + relative.b * relative.b);
+  const float det = relative.Determinant();
+  const float sy = sx > 0 ? det / sx : 0.0f;
+  const float angle = std::atan2(relative.b, relative.a) * 180.0f / 3.14159265358979f;
+  Transform& t = object->GetTransform();
+  const Vector3 oldScale = t.LocalScale();
+  t.SetLocalScale({sx, sy, oldScale.z});
+  Vector3 euler = t.LocalEulerAngles();
+  euler.z = angle;
+  t.SetLocalEulerAngles(euler);
+  SetSize(size);
+  // Shift the anchored position by where the pivot should be minus where it is now, both in
+  // the parent's space (the anchored position lives there).
+  const Vector2 target = canvasToParent.Apply(pivot);
+  const Vector2 now = canvasToParent.Apply(Placement().toCanvas.Apply({0, 0}));
+  _anchoredPosition = _anchoredPosition + (target - now);
+}
+
 Canvas* RectTransform::GetCanvas() const {
   for (const SceneObject* o = ObjectOrNull(); o != nullptr; o = o->Parent())
     if (auto* canvas = o->GetComponent<Canvas>()) return canvas;

@@ -81,6 +81,11 @@ class RectTransform : public Behaviour {
   // The nearest canvas up the hierarchy (this object included); null when none.
   Canvas* GetCanvas() const;
 
+  // Moves the object under another parent (last child, or first) keeping its place, size,
+  // rotation and scale on screen: the anchored position, size delta, local rotation and scale
+  // are adjusted for the new parent.
+  void SetParentKeepingPlace(SceneObject* parent, bool asFirstChild = false);
+
  private:
   Vector2 _anchorMin{0.5f, 0.5f};
   Vector2 _anchorMax{0.5f, 0.5f};

@@ -506,3 +506,33 @@ TEST_F(UiFixture, ScrollViewDragsClampsAndMasksTouchesAndDrawing) {
 
 }  // namespace
 }  // namespace sumfire::engine::ui
+
+namespace sumfire::engine::ui {
+namespace {
+
+TEST_F(UiFixture, ReparentingKeepsThePlaceOnScreen) {
+  RectTransform* popup = nullptr;
+  SceneObject* focussed = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    SceneObject& unfocussed = Element(canvas, "Unfocussed", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    focussed = &Element(canvas, "Focussed", {0, 0.5f}, {1, 1}, {100, -50}, {-200, 0});
+    focussed->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    focussed->GetTransform().SetLocalEulerAngles({0, 0, 90});
+    popup = Element(unfocussed, "Popup", {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 80}, {400, 300})
+                .GetComponent<RectTransform>();
+    popup->Object().GetTransform().SetLocalEulerAngles({0, 0, 30});
+  });
+  const auto before = popup->CanvasCorners();
+  popup->SetParentKeepingPlace(focussed);
+  EXPECT_EQ(popup->Object().Parent(), focussed);
+  const auto after = popup->CanvasCorners();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(after[i].x, before[i].x, 1e-2) << i;
+    EXPECT_NEAR(after[i].y, before[i].y, 1e-2) << i;
+  }
+  EXPECT_NEAR(popup->Size().x, 400, 1e-3);
+  EXPECT_NEAR(popup->Object().GetTransform().LocalScale().x, 2, 1e-4);
+}
+
+}  // namespace
+}  // namespace sumfire::engine::ui
