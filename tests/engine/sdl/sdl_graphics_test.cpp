@@ -8,6 +8,7 @@
 #include "engine/render/draw_list.hpp"
 #include "engine/render/picture.hpp"
 #include "engine/sdl/sdl_graphics.hpp"
+#include "engine/sdl/sdl_textures.hpp"
 
 namespace sumfire::engine::sdl {
 namespace {
@@ -118,6 +119,26 @@ TEST(SdlGraphics, ClipRectanglesLimitDrawingUntilTurnedOff) {
   EXPECT_NEAR(graphics->ReadPixel(30, 30).r, 1, 0.01f);  // inside the clip
   EXPECT_NEAR(graphics->ReadPixel(10, 10).r, 0, 0.01f);  // outside it
   EXPECT_NEAR(graphics->ReadPixel(90, 90).g, 1, 0.01f);  // after clipping was turned off
+}
+
+}  // namespace
+}  // namespace sumfire::engine::sdl
+
+namespace sumfire::engine::sdl {
+namespace {
+
+TEST(SdlTextures, DecodeFilesAndResourcesIntoPixels) {
+  auto texture = LoadTextureResource("UI/Gallery/Star");  // an SVG of the repository's content
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->Width(), 32);
+  EXPECT_EQ(texture->Height(), 32);
+  const auto& px = texture->Rgba();
+  EXPECT_EQ(px[(16 * 32 + 16) * 4 + 3], 255);  // opaque in the middle of the disc
+  EXPECT_EQ(px[3], 0);                         // clear in the corner
+  ScopedLogCapture log(true);
+  EXPECT_EQ(LoadTextureResource("UI/Nothing"), nullptr);
+  EXPECT_EQ(LoadTextureFile("/nonexistent/picture.png"), nullptr);
+  EXPECT_TRUE(log.Sink().Contains(LogLevel::Warning, "Cannot read the picture"));
 }
 
 }  // namespace
