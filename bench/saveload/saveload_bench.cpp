@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/data_folder.hpp"
+#include "saveload/save_file.hpp"
 #include "services/analytics/analytics.hpp"
 #include "userdata/user_data.hpp"
 
@@ -108,6 +109,21 @@ void BM_Load(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
+// Reading the file's three layers alone (decode, integrity value, content JSON).
+void BM_ReadFileLayers(benchmark::State& state) {
+  auto folder = BenchFolder();
+  engine::DataFolder::SetCurrentRoot(folder);
+  services::AnalyticsService::Instance().SetSinks({});
+  BuildLongTimePlayer(static_cast<int>(state.range(0)));
+  const auto text = engine::DataFolder::Current().ReadAllText("Saves/UserDataCapsule.orlosf");
+  for (auto _ : state) {
+    auto result = SLS::SaveFileFormat::ReadFileText(*text, SLS::EncodingType::Base64);
+    benchmark::DoNotOptimize(result.Ok);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(BM_ReadFileLayers)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWithFlush)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePassOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlushOnly)->Arg(1000)->Unit(benchmark::kMillisecond);

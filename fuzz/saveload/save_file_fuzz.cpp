@@ -13,6 +13,8 @@
 
 #include "engine/core/log.hpp"
 #include "saveload/internal/save_data.hpp"
+#include "saveload/internal/utils/json_reader.hpp"
+#include "saveload/internal/utils/value_parser.hpp"
 #include "saveload/save_file.hpp"
 #include "saveload/saveable_types.hpp"
 #include "saveload/storage.hpp"
@@ -146,6 +148,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const int mode = data[0] % 3;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  // The save file's own JSON reader must accept every document the JSON library accepts, with
+  // the same strings in it. (The library takes a raw NUL byte for the end of the text and so
+  // accepts "1\0junk", which the reader refuses; and the reader is laxer about numbers out of
+  // double range. Neither occurs in files the game writes.)
+  {
+    namespace U = SLS::Internal::Utils;
+    auto library = U::Json::parse(bytes, nullptr, false);
+    U::JsonNode mine;
+    const bool accepted = U::JsonReader::Parse(bytes, mine);
+    if (!library.is_discarded() && bytes.find('\0') == std::string::npos) {
+      if (!accepted) __builtin_trap();
+      if (library.is_string() && (!mine.IsString() || mine.text != library.get<std::string>()))
+        __builtin_trap();
+    }
+  }
   std::string file;
   if (mode == 0) {
     file = bytes;

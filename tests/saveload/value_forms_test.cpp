@@ -236,3 +236,49 @@ TEST(ValueForms, StringEscapingMatchesTheJsonLibrary) {
 }
 }  // namespace
 }  // namespace saveload_test
+
+namespace saveload_test {
+namespace {
+TEST(ValueForms, TheSaveFileJsonReaderAgreesWithTheJsonLibrary) {
+  const std::string documents[] = {
+      R"({"a":"x","b":[1,-2.5e+3,true,false,null,{}],"c":{"d":[]}})",
+      R"(  ["\u00fc\ud834\udd1e\n\"\\\/"]  )",
+      "\xEF\xBB\xBF{}",
+      R"({"k":"v","k":"w"})",
+      R"("\u0000")",
+      R"({"a":1,})",
+      R"([1 2])",
+      R"("\ud800")",
+      R"("\udc00x")",
+      "\"ctrl \x01\"",
+      "\"bad \xFF\"",
+      R"(01)",
+      R"(-)",
+      R"(1.)",
+      R"({"a"})",
+      R"([)",
+      R"("unterminated)",
+      R"(tru)",
+      "",
+      R"({"a":"x"} trailing)",
+      std::string(600, '[') + std::string(600, ']'),
+  };
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document.substr(0, 40));
+    auto library = nlohmann::json::parse(document, nullptr, false);
+    SLS::Internal::Utils::JsonNode mine;
+    const bool accepted = SLS::Internal::Utils::JsonReader::Parse(document, mine);
+    if (document.size() > 1000) {
+      EXPECT_FALSE(accepted);  // deeper than the reader allows
+      continue;
+    }
+    EXPECT_EQ(accepted, !library.is_discarded());
+  }
+  SLS::Internal::Utils::JsonNode node;
+  ASSERT_TRUE(SLS::Internal::Utils::JsonReader::Parse(
+      R"({"k":"v","k":"w","s":"\u00fc\ud834\udd1e"})", node));
+  EXPECT_EQ(node.Find("k")->text, "w");  // the last of repeated keys, as the library reads it
+  EXPECT_EQ(node.Find("s")->text, "ü𝄞");
+}
+}  // namespace
+}  // namespace saveload_test

@@ -1,28 +1,29 @@
 #include "saveload/internal/save_data.hpp"
 
+#include "saveload/internal/utils/json_reader.hpp"
 #include "saveload/internal/utils/value_parser.hpp"
 
 namespace Orlo::SaveLoadSystem::Internal {
 namespace {
-using Utils::Json;
 
-bool StringField(const Json& object, const char* name, std::string& out) {
-  auto it = object.find(name);
-  if (it == object.end() || !it->is_string()) return false;
-  out = it->get<std::string>();
+using Utils::JsonNode;
+
+bool StringField(const JsonNode& object, const char* name, std::string& out) {
+  const JsonNode* field = object.Find(name);
+  if (!field || !field->IsString()) return false;
+  out = std::move(const_cast<JsonNode*>(field)->text);
   return true;
 }
 
-bool ItemsFromJson(const Json& object, const char* name, std::vector<SaveDataItem>& out) {
-  auto it = object.find(name);
-  if (it == object.end() || !it->is_array()) return false;
-  out.reserve(it->size());
-  for (const auto& element : *it) {
-    if (!element.is_object()) return false;
+bool ItemsFromJson(const JsonNode& object, const char* name, std::vector<SaveDataItem>& out) {
+  const JsonNode* items = object.Find(name);
+  if (!items || !items->IsArray()) return false;
+  out.reserve(items->elements.size());
+  for (const auto& element : items->elements) {
+    if (!element.IsObject()) return false;
     SaveDataItem item;
-    if (!StringField(element, "SectionKey", item.SectionKey)) return false;
-    auto section = element.find("ValueSection");
-    if (section == element.end() || !Utils::SectionFromJson(*section, item.ValueSection))
+    if (!StringField(element, "SectionKey", item.SectionKey) ||
+        !Utils::SectionFromNode(element.Find("ValueSection"), item.ValueSection))
       return false;
     out.push_back(std::move(item));
   }
@@ -90,20 +91,20 @@ std::string SaveFileWrapperToJson(const SaveFileWrapper& wrapper) {
 }
 
 bool SaveDataFromJson(std::string_view text, SaveData& out, std::string& reason) {
-  Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (json.is_discarded()) {
+  JsonNode json;
+  if (!Utils::JsonReader::Parse(text, json)) {
     reason = "not JSON";
     return false;
   }
   SaveData data;
-  bool ok = json.is_object() && StringField(json, "CapsuleID", data.CapsuleID);
-  auto references = ok ? json.find("ReferencesSaveData") : json.end();
-  ok = ok && references != json.end() && references->is_array();
+  bool ok = json.IsObject() && StringField(json, "CapsuleID", data.CapsuleID);
+  const JsonNode* references = ok ? json.Find("ReferencesSaveData") : nullptr;
+  ok = ok && references && references->IsArray();
   if (ok) {
-    data.ReferencesSaveData.reserve(references->size());
-    for (const auto& element : *references) {
+    data.ReferencesSaveData.reserve(references->elements.size());
+    for (const auto& element : references->elements) {
       SaveDataForReference reference;
-      ok = element.is_object() && StringField(element, "ReferenceID", reference.ReferenceID) &&
+      ok = element.IsObject() && StringField(element, "ReferenceID", reference.ReferenceID) &&
            ItemsFromJson(element, "ValueDataItems", reference.ValueDataItems) &&
            ItemsFromJson(element, "ReferenceDataItems", reference.ReferenceDataItems);
       if (!ok) break;
@@ -119,13 +120,10 @@ bool SaveDataFromJson(std::string_view text, SaveData& out, std::string& reason)
 }
 
 bool SaveFileWrapperFromJson(std::string_view text, SaveFileWrapper& out, std::string& reason) {
-  Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (json.is_discarded()) {
-    reason = "not JSON";
-    return false;
-  }
+  JsonNode json;
   SaveFileWrapper wrapper;
-  if (!json.is_object() || !StringField(json, "SaveFilePassword", wrapper.SaveFilePassword) ||
+  if (!Utils::JsonReader::Parse(text, json) || !json.IsObject() ||
+      !StringField(json, "SaveFilePassword", wrapper.SaveFilePassword) ||
       !StringField(json, "SafeFileText", wrapper.SafeFileText)) {
     reason = "not JSON";
     return false;

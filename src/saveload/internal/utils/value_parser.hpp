@@ -26,6 +26,7 @@
 
 #include "saveload/internal/saveable_value_section.hpp"
 #include "saveload/internal/utils/insertion_ordered_map.hpp"
+#include "saveload/internal/utils/json_reader.hpp"
 #include "saveload/internal/utils/json_text.hpp"
 #include "saveload/saveable.hpp"
 
@@ -408,6 +409,16 @@ inline bool SectionFromJson(const Json& json, SaveableValueSection& out) {
   return true;
 }
 
+inline bool SectionFromNode(const JsonNode* node, SaveableValueSection& out) {
+  if (!node || !node->IsObject()) return false;
+  const JsonNode* text = node->Find("ValueString");
+  const JsonNode* type = node->Find("ValueType");
+  if (!text || !type || !text->IsString() || !type->IsString()) return false;
+  out.ValueString = text->text;
+  out.ValueType = type->text;
+  return true;
+}
+
 class PrimitiveToValueParserUtility {
  public:
   template <typename T>
@@ -498,15 +509,15 @@ struct ValueTraits<SaveableArray<T>> {
     return text;
   }
   static bool FromText(std::string_view text, SaveableArray<T>& out) {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return false;
-    auto items = json.find("Items");
-    if (items == json.end() || !items->is_array()) return false;
+    JsonNode json;
+    if (!JsonReader::Parse(text, json) || !json.IsObject()) return false;
+    const JsonNode* items = json.Find("Items");
+    if (!items || !items->IsArray()) return false;
     SaveableArray<T> result;
-    result.Items.reserve(items->size());
-    for (const auto& element : *items) {
+    result.Items.reserve(items->elements.size());
+    for (const auto& element : items->elements) {
       SaveableValueSection section;
-      if (!SectionFromJson(element, section)) return false;
+      if (!SectionFromNode(&element, section)) return false;
       result.Items.push_back(std::move(section));
     }
     out = std::move(result);
@@ -534,19 +545,16 @@ struct ValueTraits<SaveableDict<K, V>> {
     return text;
   }
   static bool FromText(std::string_view text, SaveableDict<K, V>& out) {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return false;
-    auto items = json.find("Items");
-    if (items == json.end() || !items->is_array()) return false;
+    JsonNode json;
+    if (!JsonReader::Parse(text, json) || !json.IsObject()) return false;
+    const JsonNode* items = json.Find("Items");
+    if (!items || !items->IsArray()) return false;
     SaveableDict<K, V> result;
-    result.Items.reserve(items->size());
-    for (const auto& element : *items) {
-      if (!element.is_object()) return false;
-      auto key = element.find("KeySection");
-      auto value = element.find("ValueSection");
+    result.Items.reserve(items->elements.size());
+    for (const auto& element : items->elements) {
       DictItem item;
-      if (key == element.end() || value == element.end() ||
-          !SectionFromJson(*key, item.KeySection) || !SectionFromJson(*value, item.ValueSection))
+      if (!element.IsObject() || !SectionFromNode(element.Find("KeySection"), item.KeySection) ||
+          !SectionFromNode(element.Find("ValueSection"), item.ValueSection))
         return false;
       result.Items.push_back(std::move(item));
     }

@@ -1,0 +1,54 @@
+#pragma once
+// A strict JSON reader for the save file's outer layers. Those are large texts made mostly of
+// long escaped strings (JSON nested in JSON strings three levels deep), which this reader
+// scans in runs instead of character by character. It accepts exactly the JSON documents the
+// general JSON library accepts (well-formed UTF-8, no control characters in strings, surrogate
+// pairs in \u escapes) and refuses anything nested deeper than kMaxDepth.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Orlo::SaveLoadSystem::Internal::Utils {
+
+struct JsonMember;
+
+struct JsonNode {
+  enum class Kind { Null, Bool, Number, String, Array, Object };
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  std::string text;  // string value, or the number's text
+  std::vector<JsonNode> elements;
+  std::vector<JsonMember> members;
+
+  bool IsString() const { return kind == Kind::String; }
+  bool IsArray() const { return kind == Kind::Array; }
+  bool IsObject() const { return kind == Kind::Object; }
+  // The member of that name (the last one when repeated, as the JSON library reads it), none
+  // when absent or not an object.
+  const JsonNode* Find(std::string_view name) const;
+};
+
+struct JsonMember {
+  std::string first;
+  JsonNode second;
+};
+
+inline const JsonNode* JsonNode::Find(std::string_view name) const {
+  if (kind != Kind::Object) return nullptr;
+  for (auto it = members.rbegin(); it != members.rend(); ++it)
+    if (it->first == name) return &it->second;
+  return nullptr;
+}
+
+class JsonReader {
+ public:
+  static constexpr int kMaxDepth = 512;
+  // False when the text is not one JSON document (surrounding whitespace allowed).
+  static bool Parse(std::string_view text, JsonNode& out);
+};
+
+}  // namespace Orlo::SaveLoadSystem::Internal::Utils
