@@ -14,6 +14,11 @@ using namespace sumfire::userdata;
 using LevelState = UserLevelsData::LevelState;
 using sumfire::progression::RewardGlobals;
 
+std::string ReadAll(const std::filesystem::path& path) {
+  return *sumfire::engine::DataFolder::Current().ReadAllText(
+      std::filesystem::relative(path, sumfire::engine::DataFolder::Current().Root()).string());
+}
+
 TEST_F(PlayerFixture, ANewPlayerStartsWithDefaults) {
   auto player = LoadPlayer();
   EXPECT_EQ(player->LevelsData()->CurrentLevel, 0);
@@ -134,11 +139,11 @@ TEST_F(PlayerFixture, EverySectionSurvivesTheSaveFile) {
     active.push_back(quest.DataID());
   EXPECT_EQ(active, (std::vector<std::string>{"q_start", "ach", "q_later"}));
 
-  // Saving the loaded player again writes the same content.
-  auto* storage = &LastStorage();
-  const auto before = storage->CachedObjects("UserDataCapsule")->size();
-  storage->Save(false);
-  EXPECT_EQ(storage->CachedObjects("UserDataCapsule")->size(), before);
+  // Saving the loaded player again writes the same file.
+  const auto file = root / "Saves" / "UserDataCapsule.orlosf";
+  const auto before = ReadAll(file);
+  LastStorage().Save(true);
+  EXPECT_EQ(ReadAll(file), before);
 }
 
 TEST_F(PlayerFixture, ASectionThatCannotLoadStartsNewAndTheOthersKeepTheirValues) {
