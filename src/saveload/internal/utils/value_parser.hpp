@@ -163,48 +163,40 @@ struct JsonField {
     }
   }
 
-  static bool Read(const Json& json, T& out) {
+  static bool Read(const JsonNode& json, T& out) {
+    using Kind = JsonNode::Kind;
     if constexpr (std::is_same_v<T, bool>) {
-      if (!json.is_boolean()) return false;
-      out = json.get<bool>();
+      if (json.kind != Kind::Bool) return false;
+      out = json.boolean;
       return true;
     } else if constexpr (std::is_floating_point_v<T>) {
-      if (!json.is_number()) return false;
-      out = static_cast<T>(json.get<double>());
+      if (json.kind != Kind::Number) return false;
+      double value = 0;
+      auto result = std::from_chars(json.text.data(), json.text.data() + json.text.size(), value);
+      if (result.ec != std::errc{}) return false;
+      out = static_cast<T>(value);
       return true;
     } else if constexpr (std::is_integral_v<T>) {
-      if (json.is_number_unsigned()) {
-        auto v = json.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
-        out = static_cast<T>(v);
-        return true;
-      }
-      if (json.is_number_integer()) {
-        auto v = json.get<std::int64_t>();
-        if constexpr (std::is_unsigned_v<T>) {
-          if (v < 0 || static_cast<std::uint64_t>(v) >
-                           static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-            return false;
-        } else {
-          if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-              v > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
-            return false;
-        }
-        out = static_cast<T>(v);
-        return true;
-      }
-      return false;
+      // Only whole-number texts; a number with a fraction or exponent is not an integer.
+      if (json.kind != Kind::Number || json.text.find_first_of(".eE") != std::string::npos)
+        return false;
+      T value{};
+      auto result = std::from_chars(json.text.data(), json.text.data() + json.text.size(), value);
+      if (result.ec != std::errc{} || result.ptr != json.text.data() + json.text.size())
+        return false;
+      out = value;
+      return true;
     } else if constexpr (std::is_enum_v<T>) {
       std::underlying_type_t<T> raw{};
       if (!JsonField<std::underlying_type_t<T>>::Read(json, raw)) return false;
       out = static_cast<T>(raw);
       return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
-      if (!json.is_string()) return false;
-      out = json.get<std::string>();
+      if (json.kind != Kind::String) return false;
+      out = json.text;
       return true;
     } else if constexpr (IsOptional<T>::value) {
-      if (json.is_null()) {
+      if (json.kind == Kind::Null) {
         out.reset();
         return true;
       }
@@ -213,10 +205,10 @@ struct JsonField {
       out = std::move(inner);
       return true;
     } else if constexpr (IsVector<T>::value) {
-      if (!json.is_array()) return false;
+      if (json.kind != Kind::Array) return false;
       T result;
-      result.reserve(json.size());
-      for (const auto& element : json) {
+      result.reserve(json.elements.size());
+      for (const auto& element : json.elements) {
         typename T::value_type item{};
         JsonField<typename T::value_type>::Read(element, item);
         result.push_back(std::move(item));
@@ -224,16 +216,15 @@ struct JsonField {
       out = std::move(result);
       return true;
     } else if constexpr (IsRecord<T>::value) {
-      if (!json.is_object()) return false;
+      if (json.kind != Kind::Object) return false;
       // Missing or mistyped fields keep their defaults: older files stay readable.
       std::apply(
           [&](const auto&... fields) {
             (
                 [&] {
-                  auto it = json.find(fields.name);
-                  if (it != json.end())
+                  if (const JsonNode* field = json.Find(fields.name))
                     JsonField<std::remove_cvref_t<decltype(out.*(fields.pointer))>>::Read(
-                        *it, out.*(fields.pointer));
+                        *field, out.*(fields.pointer));
                 }(),
                 ...);
           },
@@ -354,8 +345,8 @@ struct ValueTraits<T, std::enable_if_t<IsRecord<T>::value>> {
     return text;
   }
   static bool FromText(std::string_view text, T& out) {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return false;
+    JsonNode json;
+    if (!JsonReader::Parse(text, json) || !json.IsObject()) return false;
     T value{};
     if (!JsonField<T>::Read(json, value)) return false;
     out = std::move(value);
