@@ -222,3 +222,37 @@ TEST_F(PlayerFixture, ClaimingAQuestQueuesItsRewardAndCleanProcessesIt) {
 
 }  // namespace
 }  // namespace player_test
+
+namespace player_test {
+namespace {
+// Records unchanged since the last save reuse their stored text; every kind of change must
+// still reach the file.
+TEST_F(PlayerFixture, EveryLevelChangeAfterASaveReachesTheFile) {
+  using LevelState = sumfire::userdata::UserLevelsData::LevelState;
+  {
+    auto player = LoadPlayer();
+    auto& levels = *player->LevelsData();
+    levels.AddLevelPlayAmount(1, 0);
+    LastStorage().Save(true);
+    sumfire::MathInputTrackData answer;
+    answer.EquationString = "2+2";
+    levels.AddMathInputDataToLevel(answer);
+    LastStorage().Save(true);
+    sumfire::TimelineEventTrackData event;
+    event.ScaledTimeSpentInEvent = 3;
+    levels.AddEventTrackDataToLevel(event);
+    LastStorage().Save(true);
+    levels.AddLevelLostCounter();
+    LastStorage().Save(true);
+    levels.SetLevelState(0, LevelState::Skipped);
+    LastStorage().Save(true);
+  }
+  auto record = LoadPlayer()->LevelsData()->GetLevelData(0);
+  EXPECT_EQ(record.RecordedLevelState, LevelState::Skipped);
+  EXPECT_EQ(record.LossCount, 1);
+  ASSERT_EQ(record.PlayAmount(), 1);
+  EXPECT_EQ(record.AllPlayData()[0].MathTrackData.size(), 1u);
+  EXPECT_EQ(record.AllPlayData()[0].EventTrackData.size(), 1u);
+}
+}  // namespace
+}  // namespace player_test
