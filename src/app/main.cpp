@@ -26,6 +26,7 @@
 #include "engine/present/presentation.hpp"
 #include "engine/present/widget_gallery.hpp"
 #include "engine/sdl/host.hpp"
+#include "formulas/display/formula_rain_scene.hpp"
 
 namespace {
 
@@ -105,6 +106,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
     root.AddComponent<PlaceholderProbe>(report);
   });
   sumfire::engine::present::RegisterWidgetGallery(app);
+  sumfire::formulas::RegisterFormulaRainScene(app);
   // The game's scenes register here as they are built.
 }
 
