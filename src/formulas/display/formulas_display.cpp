@@ -31,7 +31,10 @@ FormulasDisplay::FormulasDisplay(engine::ObjectRef<Text> formulaTextPrototype, i
 FormulasDisplay::FormulasDisplay(const FormulasDisplay& other)
     : Behaviour(other),
       _amountPooled(other._amountPooled),
-      _formulaTextPrototype(other._formulaTextPrototype) {}
+      _formulaTextPrototype(other._formulaTextPrototype) {
+  // Handles made while a copy is in progress are redirected into the copied tree.
+  for (const Pooled& pooled : other._pool) _inheritedTexts.push_back(pooled.text);
+}
 
 Text* FormulasDisplay::PooledText(std::size_t index) const {
   return index < _pool.size() ? _pool[index].text.Get() : nullptr;
@@ -50,6 +53,11 @@ float FormulasDisplay::RoundDelay(std::size_t index) const {
 }
 
 void FormulasDisplay::OnCreated() {
+  for (const engine::ObjectRef<Text>& inherited : _inheritedTexts) {
+    Text* text = inherited.Get();
+    if (text != nullptr && text->Object().Parent() == &Object()) text->Object().Destroy();
+  }
+  _inheritedTexts.clear();
   CreatePool();
   LoadFormulas();
 }
@@ -61,7 +69,7 @@ void FormulasDisplay::CreatePool() {
         engine::Format("FormulasDisplay on '{0}' has no formula text prototype", Object().Path()));
     return;
   }
-  if (Object().IsChildOf(prototype->Object()) || &prototype->Object() == &Object()) {
+  if (Object().IsChildOf(prototype->Object())) {
     // Copying an ancestor into itself would never end, and hiding it would hide the rain.
     engine::Log::Error(engine::Format(
         "FormulasDisplay on '{0}': the formula text prototype must not hold the display",

@@ -40,7 +40,8 @@ class FormulasDisplay : public engine::Behaviour {
   explicit FormulasDisplay(engine::ObjectRef<engine::ui::Text> formulaTextPrototype,
                            int amountPooled = FormulaRainTimings::DEFAULT_POOL_SIZE);
   // A copy takes the settings only; it makes its own pool when it is created. A prototype
-  // inside the copied tree is redirected to its copy.
+  // inside the copied tree is redirected to its copy, and the copies of the original's pooled
+  // texts (frozen wherever the original's rounds stood) are removed from the copy.
   FormulasDisplay(const FormulasDisplay& other);
 
   int AmountPooled() const { return _amountPooled; }
@@ -89,6 +90,8 @@ class FormulasDisplay : public engine::Behaviour {
   engine::ObjectRef<engine::ui::Text> _formulaTextPrototype;
 
   std::vector<Pooled> _pool;
+  // A copied display: the copies of the original's pooled texts, removed on creation.
+  std::vector<engine::ObjectRef<engine::ui::Text>> _inheritedTexts;
   std::optional<FormulaRainSource> _source;
   // What a round restores, read from the prototype when the pool is made (the prototype
   // itself is read again while it lives).

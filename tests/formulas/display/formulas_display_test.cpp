@@ -337,11 +337,40 @@ TEST_F(RainTest, ACopiedDisplayRainsWithItsOwnCopyOfThePrototype) {
   ASSERT_EQ(copied->PooledCount(), 10u);
   EXPECT_EQ(&copied->FormulaTextPrototype()->Object().Parent()->GetTransform(),
             &copy.GetTransform());
-  // The copied tree held the original's ten texts as well; the new pool is ten more.
-  EXPECT_EQ(copy.ChildCount(), 21u);
-  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(copied->PooledText(i)->Object().Parent(), &copy);
+  // The copies of the original's ten texts are gone; the new pool replaces them.
+  EXPECT_EQ(copy.ChildCount(), 11u);
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(copied->PooledText(i)->Object().Parent(), &copy);
+    EXPECT_NE(copied->PooledText(i), display->PooledText(i));
+  }
+  EXPECT_EQ(display->PooledCount(), 10u);
+  EXPECT_EQ(area->ChildCount(), 11u);
   app.Advance(kFrame);
   EXPECT_EQ(Tweens::Runner().ActiveCount(), 20u);
+  EXPECT_EQ(copied->FormulaTextPrototype()->GetColor(), kPrototypeColor);
+  for (std::size_t i = 0; i < 10; ++i)
+    EXPECT_EQ(copied->PooledText(i)->GetColor(), kPrototypeColor);
+}
+
+TEST_F(RainTest, APrototypeThatIsMissingOrHoldsTheDisplayIsLoggedAndRainsNothing) {
+  engine::ScopedLogCapture log(true);
+  SceneObject& missing = area->CreateChild("NoPrototype");
+  missing.AddComponent<RectTransform>();
+  auto& none = missing.AddComponent<FormulasDisplay>(engine::ObjectRef<Text>(), 4);
+
+  SceneObject& itself = area->CreateChild("OwnText");
+  itself.AddComponent<RectTransform>();
+  Text& ownText = itself.AddComponent<Text>("x");
+  auto& own = itself.AddComponent<FormulasDisplay>(engine::ObjectRef<Text>(ownText), 4);
+
+  for (FormulasDisplay* d : {&none, &own}) {
+    EXPECT_EQ(d->PooledCount(), 0u);
+    EXPECT_EQ(d->Object().ChildCount(), 0u);
+  }
+  EXPECT_TRUE(itself.ActiveSelf());
+  EXPECT_EQ(log.Sink().Count(engine::LogLevel::Error), 2u);
+  for (int i = 0; i < 10; ++i) app.Advance(kFrame);
+  EXPECT_EQ(Tweens::Runner().ActiveCount(), 10u);  // the fixture's display only
 }
 
 // A content folder of our own: one good formula, one that never gives a question and a file
