@@ -1,9 +1,11 @@
 #pragma once
-// A strict JSON reader for the save file's outer layers. Those are large texts made mostly of
-// long escaped strings (JSON nested in JSON strings three levels deep), which this reader
-// scans in runs instead of character by character. It accepts exactly the JSON documents the
-// general JSON library accepts (well-formed UTF-8, no control characters in strings, surrogate
-// pairs in \u escapes) and refuses anything nested deeper than kMaxDepth.
+// A strict JSON reader for the save file. Its outer layers are large texts made mostly of long
+// escaped strings (JSON nested in JSON strings three levels deep), which this reader scans in
+// runs instead of character by character. It accepts every document the general JSON library
+// accepts (well-formed UTF-8, no control characters in strings, surrogate pairs in \u
+// escapes, a leading byte order mark), except that it refuses a raw NUL byte (which the library
+// takes for the end of the text) and anything nested deeper than kMaxDepth. Numbers are kept as
+// their text.
 
 #include <cstdint>
 #include <memory>
