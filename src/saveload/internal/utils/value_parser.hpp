@@ -34,11 +34,6 @@ namespace Orlo::SaveLoadSystem::Internal::Utils {
 
 using Json = nlohmann::ordered_json;
 
-// Compact JSON text; invalid UTF-8 in a text is replaced rather than failing the save.
-inline std::string DumpCompact(const Json& json) {
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // ---- number texts -----------------------------------------------------------------------
 
 template <typename F>
@@ -379,25 +374,6 @@ inline void AppendSection(std::string& out, const SaveableValueSection& section)
   out += ",\"ValueType\":";
   AppendJsonString(out, section.ValueType);
   out.push_back('}');
-}
-
-inline Json SectionToJson(const SaveableValueSection& section) {
-  Json json = Json::object();
-  json["ValueString"] = section.ValueString;
-  json["ValueType"] = section.ValueType;
-  return json;
-}
-
-// False when the JSON is not a section record.
-inline bool SectionFromJson(const Json& json, SaveableValueSection& out) {
-  if (!json.is_object()) return false;
-  auto text = json.find("ValueString");
-  auto type = json.find("ValueType");
-  if (text == json.end() || type == json.end() || !text->is_string() || !type->is_string())
-    return false;
-  out.ValueString = text->get<std::string>();
-  out.ValueType = type->get<std::string>();
-  return true;
 }
 
 inline bool SectionFromNode(const JsonNode* node, SaveableValueSection& out) {
