@@ -114,10 +114,8 @@ bool DataFolderFileSystem::PreserveAsBackup(const std::string& file, const std::
   std::error_code ec;
   fs::remove(linkTemp, ec);
   if (::link(from->c_str(), linkTemp.c_str()) == 0) {
-    if (::rename(linkTemp.c_str(), to->c_str()) == 0) {
-      SyncFolderOf(*to);
-      return true;
-    }
+    // The folder is flushed to disk once, by the write that follows.
+    if (::rename(linkTemp.c_str(), to->c_str()) == 0) return true;
     fs::remove(linkTemp, ec);
   }
   // No hard links here: copy instead.
