@@ -3,8 +3,10 @@ JOBS ?= $(shell nproc)
 
 .PHONY: play test bootstrap build-release build-dev bench fuzz format clean
 
+# Until the menus and the campaign exist, the game opens the formula rain, the one game screen
+# that is built; it says so when it starts.
 play: bootstrap build-release
-	./build/release/src/app/sumfire
+	./build/release/src/app/sumfire --scene FormulaRain
 
 test: bootstrap build-dev
 	ctest --preset dev -j $(JOBS)
