@@ -14,6 +14,18 @@ if(SUMFIRE_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(sumfire_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
+# In a fuzz build every static library carries libFuzzer's coverage instrumentation and the
+# sanitizers, so that fuzzers link the libraries as they are and still see (and check) the code
+# they call. Executables only link the sanitizer runtimes: with coverage and UBSan together,
+# clang 14 fails on the game's main.cpp ("Cannot represent a difference across sections").
+if(SUMFIRE_BUILD_FUZZ)
+  set(_sumfire_fuzz_instrumented
+      "$<AND:$<CXX_COMPILER_ID:Clang>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,STATIC_LIBRARY>>")
+  target_compile_options(sumfire_sanitizers INTERFACE
+    "$<${_sumfire_fuzz_instrumented}:-fsanitize=fuzzer-no-link,address,undefined;-fno-omit-frame-pointer;-fno-sanitize-recover=undefined>")
+  target_link_options(sumfire_sanitizers INTERFACE
+    $<$<CXX_COMPILER_ID:Clang>:-fsanitize=address,undefined>)
+endif()
 
 set(SUMFIRE_CONTENT_DIR "${PROJECT_SOURCE_DIR}/content" CACHE PATH "Default content folder")
 
@@ -79,10 +91,12 @@ function(sumfire_add_benchmark NAME)
 endfunction()
 
 # sumfire_add_fuzzer(NAME SOURCES file... LIBS target...) -- libFuzzer, clang only.
+# Undefined behaviour stops the run, so that libFuzzer keeps the input that caused it.
 function(sumfire_add_fuzzer NAME)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${NAME} ${ARG_SOURCES})
-  target_compile_options(${NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_compile_options(${NAME} PRIVATE -fsanitize=fuzzer,address,undefined
+                                         -fno-sanitize-recover=undefined)
   target_link_options(${NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} sumfire_warnings)
 endfunction()
