@@ -117,10 +117,10 @@ Tweens::Fn Tweens::ShakeCamera(Camera& camera, float duration, float strength, i
                                float randomness) {
   auto* offset = camera.GetComponent<render::CameraOffset>();
   if (offset == nullptr) offset = &camera.Object().AddComponent<render::CameraOffset>();
-  return Play(tween::Shake([] { return Vector3{}; },
-                           [offset](const Vector3& v) { offset->SetOffset(v); }, duration,
-                           Vector3{strength, strength, strength}, vibrato, randomness, true),
-              &camera, AliveOf(*offset));
+  return Play(
+      tween::Shake([] { return Vector3{}; }, [offset](const Vector3& v) { offset->SetOffset(v); },
+                   duration, Vector3{strength, strength, strength}, vibrato, randomness, true),
+      &camera, AliveOf(*offset));
 }
 
 Tweens::F Tweens::OrthographicSize(Camera& camera, float to, float duration) {
