@@ -1,8 +1,8 @@
 #pragma once
 // "WidgetGallery": a scene showing every widget kind and a few tweens, for development and
 // for tests (a button to click, a locked button, a fading group, a slider, a layout group, a
-// field turned 180 degrees, a masked scroll view, rich text with the × and ÷ glyphs, typing, and a small world with
-// ships, an enemy and a projectile with a trail).
+// field turned 180 degrees, a masked scroll view, rich text with the × and ÷ glyphs, typing, and a
+// small world with ships, an enemy and a projectile with a trail).
 
 namespace sumfire::engine {
 class Application;
