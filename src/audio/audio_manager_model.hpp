@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/audio_player.hpp"
+#include "audio/station_settings.hpp"
 #include "framework/core/base_model.hpp"
 #include "framework/world/entity_filter.hpp"
 #include "framework/world/entity_model.hpp"
@@ -19,14 +20,6 @@
 namespace sumfire {
 
 class AudioReqComp;
-
-struct StationSettings {
-  bool Muted = false;
-  float Pitch = 1.0f;
-  float Volume = 1.0f;
-  bool Loop = false;
-  bool operator==(const StationSettings&) const = default;
-};
 
 class AudioManagerModel : public BaseModel, public IAudioPlayer {
  public:

@@ -1,14 +1,11 @@
 #pragma once
-// The settings of one sound station as the player's preferences keep them.
+// The settings of one sound station as the player's preferences keep them: the audio
+// manager's own record.
+
+#include "audio/station_settings.hpp"
 
 namespace sumfire::userdata {
 
-struct StationSettings {
-  bool Muted = false;
-  float Pitch = 1.0f;
-  float Volume = 1.0f;
-  bool Loop = false;
-  bool operator==(const StationSettings&) const = default;
-};
+using StationSettings = ::sumfire::StationSettings;
 
 }  // namespace sumfire::userdata
