@@ -1,66 +1,20 @@
 #include "timeline/timeline_event_data_parser.hpp"
 
-#include <cctype>
-#include <cstdint>
 #include <cstring>
-#include <limits>
 
+#include "data/database/text_utils.hpp"
 #include "engine/core/random.hpp"
 #include "timeline/timeline_internal_globals.hpp"
 #include "timeline/xml_to_timeline.hpp"
 
 namespace sumfire::timeline {
 namespace xml {
-namespace {
-
-bool IsBlank(char c) {
-  return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::optional<bool> ParseTruthValue(std::string_view text) {
-  text = Trim(text);
-  if (EqualsIgnoringCase(text, "true")) return true;
-  if (EqualsIgnoringCase(text, "false")) return false;
-  return std::nullopt;
+  return data::ParseBool(text);
 }
 
 std::optional<int> ParseInteger(std::string_view text) {
-  text = Trim(text);
-  if (text.empty()) return std::nullopt;
-  bool negative = false;
-  if (text.front() == '+' || text.front() == '-') {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > static_cast<std::int64_t>(std::numeric_limits<int>::max()) + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-    return std::nullopt;
-  return static_cast<int>(value);
+  return data::ParseInt32(text);
 }
 
 std::string InnerText(const pugi::xml_node& node) {
