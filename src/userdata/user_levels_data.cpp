@@ -1,5 +1,9 @@
 #include "userdata/user_levels_data.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace sumfire::userdata {
 using services::AnalyticsGlobals;
 
@@ -68,7 +72,12 @@ services::LevelAnalyticsData UserLevelsData::LevelData::ToAnalyticsData() const 
 
 std::int32_t UserLevelsData::GetNextMilestoneForLevel(std::int32_t level) {
   if (level <= 0) return MILESTONE_COUNT;
-  return (level / MILESTONE_COUNT + 1) * MILESTONE_COUNT;
+  // A level read from a hand-edited save may sit in the last block below the largest number:
+  // its milestone would not fit, so it stops at the largest level.
+  const std::int64_t next =
+      (static_cast<std::int64_t>(level) / MILESTONE_COUNT + 1) * MILESTONE_COUNT;
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(next, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t UserLevelsData::GetPreviousMilestoneForLevel(std::int32_t level) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "progression/reward_globals.hpp"
 #include "test_tables.hpp"
 
@@ -18,6 +21,14 @@ TEST(Milestones, BlocksOfFive) {
     EXPECT_EQ(UserLevelsData::GetNextMilestoneForLevel(level), next) << level;
     EXPECT_EQ(UserLevelsData::GetPreviousMilestoneForLevel(level), previous) << level;
   }
+}
+
+TEST(Milestones, TheLastBlockBelowTheLargestLevelStopsAtIt) {
+  constexpr int kLargest = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(UserLevelsData::GetNextMilestoneForLevel(kLargest - 3), kLargest - 2);
+  EXPECT_EQ(UserLevelsData::GetNextMilestoneForLevel(kLargest - 2), kLargest);
+  EXPECT_EQ(UserLevelsData::GetNextMilestoneForLevel(kLargest), kLargest);
+  EXPECT_EQ(UserLevelsData::GetPreviousMilestoneForLevel(kLargest), kLargest - 2);
 }
 
 TEST_F(PlayerFixture, WinStreaksStatesAndLevelEvents) {
