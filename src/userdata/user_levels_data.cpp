@@ -7,6 +7,13 @@
 namespace sumfire::userdata {
 using services::AnalyticsGlobals;
 
+namespace {
+// Counters read from a hand-edited save may already stand at the largest number.
+std::int32_t SaturatingIncrement(std::int32_t value) {
+  return value == std::numeric_limits<std::int32_t>::max() ? value : value + 1;
+}
+}  // namespace
+
 void UserLevelsData::LevelData::AddPlay(PlayData play) {
   if (!_allPlayData) _allPlayData.emplace();
   _allPlayData->push_back(std::move(play));
@@ -92,12 +99,12 @@ std::int32_t UserLevelsData::ProgressToNextLevel(bool isSkip) {
   if (isSkip) {
     AnalyticsGlobals::SendLevelSkippedEvent(record.ToAnalyticsData());
   } else {
-    CurrentWinStreak += 1;
+    CurrentWinStreak = SaturatingIncrement(CurrentWinStreak);
     LongestWinStreak = std::max(LongestWinStreak, CurrentWinStreak);
     AnalyticsGlobals::SendLevelCompletedEvent(record.ToAnalyticsData());
   }
   const std::int32_t previous = CurrentLevel;
-  CurrentLevel += 1;
+  CurrentLevel = SaturatingIncrement(CurrentLevel);
   _levelProgressedEvent.Raise(CurrentLevel, previous);
   return CurrentLevel;
 }
@@ -113,7 +120,7 @@ void UserLevelsData::AddLevelPlayAmount(std::int32_t level, std::int32_t rank, f
 void UserLevelsData::AddLevelLostCounter(std::int32_t level) {
   CurrentWinStreak = 0;
   LevelData record = GetLevelData(level);
-  record.LossCount += 1;
+  record.LossCount = SaturatingIncrement(record.LossCount);
   SetLevelData(level, record);
   AnalyticsGlobals::SendLevelLostEvent(GetLevelData(level).ToAnalyticsData());
 }

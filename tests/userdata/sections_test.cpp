@@ -31,6 +31,23 @@ TEST(Milestones, TheLastBlockBelowTheLargestLevelStopsAtIt) {
   EXPECT_EQ(UserLevelsData::GetPreviousMilestoneForLevel(kLargest), kLargest - 2);
 }
 
+TEST_F(PlayerFixture, CountersAtTheLargestNumberStayThere) {
+  constexpr int kLargest = std::numeric_limits<std::int32_t>::max();
+  UserLevelsData levels;
+  levels.CurrentLevel = kLargest;  // as read from a hand-edited save
+  levels.CurrentWinStreak = kLargest;
+  EXPECT_EQ(levels.ProgressToNextLevel(false), kLargest);
+  EXPECT_EQ(levels.CurrentLevel, kLargest);
+  EXPECT_EQ(levels.CurrentWinStreak, kLargest);
+  EXPECT_EQ(levels.LongestWinStreak, kLargest);
+
+  auto record = levels.GetLevelData(7);
+  record.LossCount = kLargest;
+  levels.SetLevelData(7, record);
+  levels.AddLevelLostCounter(7);
+  EXPECT_EQ(levels.GetLevelData(7).LossCount, kLargest);
+}
+
 TEST_F(PlayerFixture, WinStreaksStatesAndLevelEvents) {
   UserLevelsData levels;
   std::vector<std::pair<int, LevelState>> states;
