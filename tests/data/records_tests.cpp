@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "data/settings/data_settings.hpp"
 #include "engine/core/log.hpp"
 #include "test_content.hpp"
@@ -55,6 +58,21 @@ TEST(QuestData, AchievementGoalsStepUpToTheIndexLimit) {
   auto once = Record<QuestData>("o -> achievement.index_limit = 0\n", "o");
   EXPECT_TRUE(once.IsAchievement());
   EXPECT_EQ(once.GetProgressGoalAtIndex(5), 1);
+}
+
+TEST(QuestData, FarAchievementStepsStopAtTheLargestGoal) {
+  constexpr int kLargest = std::numeric_limits<std::int32_t>::max();
+  constexpr int kSmallest = std::numeric_limits<std::int32_t>::min();
+  auto big = Record<QuestData>(
+      "b -> goal = 2000000000\nb -> achievement.increment_per_index = 1000\n", "b");
+  EXPECT_EQ(big.GetProgressGoalAtIndex(147483), 2147483000);
+  EXPECT_EQ(big.GetProgressGoalAtIndex(147484), kLargest);
+  EXPECT_EQ(big.GetProgressGoalAtIndex(kLargest), kLargest);
+  EXPECT_EQ(big.QuestAchievementData.GetGoalProgressIncrementation(kLargest), kLargest);
+  auto falling =
+      Record<QuestData>("f -> goal = -5\nf -> achievement.increment_per_index = -7\n", "f");
+  EXPECT_EQ(falling.GetProgressGoalAtIndex(2), -19);
+  EXPECT_EQ(falling.GetProgressGoalAtIndex(kLargest), kSmallest);
 }
 
 TEST(QuestData, GoalIsLiveOnTheRecordsOwnTree) {

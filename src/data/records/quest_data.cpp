@@ -1,11 +1,21 @@
 #include "data/records/quest_data.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "data/static_database_utils.hpp"
 #include "localization/localization_system.hpp"
 
 namespace sumfire::data {
+namespace {
+// Goals come from content and a saved step index; far steps of an unlimited achievement stop at
+// the largest goal instead of overflowing.
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
 
 QuestData::AchievementData::AchievementData(const Properties& node) {
   IsValid = !node.GetAllPropertyKeys().empty();
@@ -19,7 +29,7 @@ int32_t QuestData::AchievementData::ClampToIndexLimit(int32_t index) const {
 }
 
 int32_t QuestData::AchievementData::GetGoalProgressIncrementation(int32_t index) const {
-  return ClampToIndexLimit(index) * IncrementPerIndex;
+  return ClampToInt32(static_cast<int64_t>(ClampToIndexLimit(index)) * IncrementPerIndex);
 }
 
 void QuestData::SetProperties(const std::string& dataID, std::shared_ptr<Properties> properties) {
@@ -72,7 +82,8 @@ std::optional<std::string> QuestData::GetQuestTypeParameter(const std::string& p
 
 int32_t QuestData::GetProgressGoalAtIndex(int32_t index) const {
   if (!IsAchievement()) return GoalProgress();
-  return BaseGoalProgress + QuestAchievementData.GetGoalProgressIncrementation(index);
+  return ClampToInt32(static_cast<int64_t>(BaseGoalProgress) +
+                      QuestAchievementData.GetGoalProgressIncrementation(index));
 }
 
 float QuestData::GetProgressPercentageAtIndex(int32_t progress, int32_t index,
