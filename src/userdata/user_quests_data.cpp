@@ -1,6 +1,8 @@
 #include "userdata/user_quests_data.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "data/settings/data_settings.hpp"
 #include "framework/core/session_settings.hpp"
@@ -42,7 +44,10 @@ bool QuestProgress::TrySetClaimed() {
   if (!IsCompleted() || _isFinished) return false;
   _isFinished = true;
   if (_questData.IsAchievement()) {
-    const std::int32_t next = _questData.QuestAchievementData.ClampToIndexLimit(_questIndex + 1);
+    // A step index read from a hand-edited save may already be the largest number.
+    const std::int32_t following =
+        _questIndex < std::numeric_limits<std::int32_t>::max() ? _questIndex + 1 : _questIndex;
+    const std::int32_t next = _questData.QuestAchievementData.ClampToIndexLimit(following);
     if (next != _questIndex) {
       _questIndex = next;
       _questData.SetGoalProgress(_questData.GetProgressGoalAtIndex(_questIndex));

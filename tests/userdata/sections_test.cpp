@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "progression/reward_globals.hpp"
+#include "saveload/storage_dictionary.hpp"
 #include "test_tables.hpp"
 
 namespace player_test {
@@ -232,6 +234,20 @@ TEST_F(PlayerFixture, AchievementStepsAndQuestRules) {
   auto inactive = quests.GetQuestProgression("q_later", false);
   EXPECT_TRUE(inactive.IsValidResponseToID);
   EXPECT_FALSE(quests.IsQuestActive("q_later"));
+}
+
+TEST_F(PlayerFixture, ClaimingASavedStepAtTheLargestIndexStaysWithinTheSteps) {
+  auto saved = std::make_shared<Orlo::SaveLoadSystem::StorageDictionary>("Quests", nullptr);
+  saved->SaveValue(QuestProgress::STORAGE_QUEST_ID_KEY, std::string("ach"));
+  saved->SaveValue(QuestProgress::STORAGE_PROGRESS_KEY, std::int32_t{25});
+  saved->SaveValue(QuestProgress::STORAGE_FINISHED_KEY, false);
+  saved->SaveValue(QuestProgress::STORAGE_ACTIVE_QUEST_INDEX_KEY,
+                   std::numeric_limits<std::int32_t>::max());
+  QuestProgress progress(*saved);
+  ASSERT_TRUE(progress.IsCompleted());  // the goal of the last step, 20
+  EXPECT_TRUE(progress.TrySetClaimed());
+  EXPECT_EQ(progress.QuestIndex(), 2);
+  EXPECT_EQ(progress.QuestData().GoalProgress(), 20);
 }
 
 TEST_F(PlayerFixture, AQuestTakenOutOfTheTableIsDroppedAtTheNextLookup) {
