@@ -30,10 +30,7 @@ UserData::UserData() {
   RegisterUserDataTypes();
 }
 
-UserData::~UserData() {
-  if (_questsData && _questClaimSubscription != 0)
-    _questsData->QuestClaimEvent().Remove(_questClaimSubscription);
-}
+UserData::~UserData() = default;
 
 void UserData::Save(SLS::IStorageSaver& saver) {
   if (_processRewardsOnSave && _rewardsProcessor) {
@@ -81,8 +78,7 @@ void UserData::LoadingCompleted() {
     _inventoryData->EquipSkin(SKIN_DEFAULT_ITEM_ID);
   }
 
-  if (_questClaimSubscription != 0) _questsData->QuestClaimEvent().Remove(_questClaimSubscription);
-  _questClaimSubscription = _questsData->QuestClaimEvent().Add(
+  _questClaimSubscription = _questsData->QuestClaimEvent().Subscribe(
       [this](const data::QuestData& quest) { OnQuestClaimEvent(quest); });
 }
 
@@ -103,9 +99,7 @@ void UserData::OnQuestClaimEvent(const data::QuestData& questData) {
 }
 
 void UserData::Clean() {
-  if (_questsData && _questClaimSubscription != 0)
-    _questsData->QuestClaimEvent().Remove(_questClaimSubscription);
-  _questClaimSubscription = 0;
+  _questClaimSubscription.Reset();
   if (_rewardsProcessor) _rewardsProcessor->Clean(true);
   _rewardsProcessor.reset();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/event.hpp"
 #include "saveload/storage.hpp"
 #include "userdata/user_inventory_data.hpp"
 #include "userdata/user_levels_data.hpp"
@@ -77,7 +78,9 @@ class UserData final : public SLS::IStorageCapsule, public std::enable_shared_fr
   std::shared_ptr<UserQuestsData> _questsData;
   std::shared_ptr<UserStatsData> _statsData;
   std::shared_ptr<progression::RewardsProcessor> _rewardsProcessor;
-  std::uint64_t _questClaimSubscription = 0;
+  // Bound to the quests object it was made on, so a reload that replaces that object (or
+  // this player being freed) never leaves a handler pointing here.
+  engine::Subscription _questClaimSubscription;
   bool _processRewardsOnSave = true;
 };
 

@@ -167,6 +167,20 @@ TEST_F(PlayerFixture, ASectionThatCannotLoadStartsNewAndTheOthersKeepTheirValues
   EXPECT_EQ(player->LevelsData()->CurrentLevel, 6);
 }
 
+TEST_F(PlayerFixture, AReloadedPlayerStopsListeningToItsFormerQuests) {
+  std::shared_ptr<UserQuestsData> former;
+  {
+    auto player = LoadPlayer();
+    former = player->QuestsData();
+    LastStorage().Load();  // the same player object takes new sections
+    ASSERT_NE(player->QuestsData(), former);
+    storages.clear();
+  }
+  // The player is gone; a claim on the quests it held before the reload reaches nobody.
+  EXPECT_TRUE(former->TryUpdateQuestProgress("ach", 12));
+  EXPECT_TRUE(former->TryClaimQuest("ach"));
+}
+
 TEST_F(PlayerFixture, TheSaveFileIsNamedAfterTheCapsule) {
   auto player = LoadPlayer();
   LastStorage().Save(true);
