@@ -53,74 +53,72 @@ void BuildLongTimePlayer(int levels) {
   storage->Save(true);
 }
 
+// A data folder holding a long-time player's save file for the life of one benchmark.
+class SavedPlayer {
+ public:
+  explicit SavedPlayer(const benchmark::State& state) : _folder(BenchFolder()) {
+    engine::DataFolder::SetCurrentRoot(_folder);
+    services::AnalyticsService::Instance().SetSinks({});
+    BuildLongTimePlayer(static_cast<int>(state.range(0)));
+  }
+  ~SavedPlayer() { std::filesystem::remove_all(_folder); }
+  SavedPlayer(const SavedPlayer&) = delete;
+  SavedPlayer& operator=(const SavedPlayer&) = delete;
+
+  double FileBytes() const {
+    return static_cast<double>(
+        std::filesystem::file_size(_folder / "Saves" / "UserDataCapsule.orlosf"));
+  }
+
+ private:
+  std::filesystem::path _folder;
+};
+
+// The player's storage, loaded as a scene start loads it.
+struct LoadedStorage {
+  std::shared_ptr<userdata::UserData> player = std::make_shared<userdata::UserData>();
+  std::unique_ptr<SLS::Storage> storage = SLS::StorageGlobals::CreateStorage({player});
+  LoadedStorage() { storage->Load(); }
+};
+
 void BM_SaveWithFlush(benchmark::State& state) {
-  auto folder = BenchFolder();
-  engine::DataFolder::SetCurrentRoot(folder);
-  services::AnalyticsService::Instance().SetSinks({});
-  BuildLongTimePlayer(static_cast<int>(state.range(0)));
-  auto player = std::make_shared<userdata::UserData>();
-  auto storage = SLS::StorageGlobals::CreateStorage({player});
-  storage->Load();
-  for (auto _ : state) storage->Save(true);
-  state.counters["file_bytes"] =
-      static_cast<double>(std::filesystem::file_size(folder / "Saves" / "UserDataCapsule.orlosf"));
-  std::filesystem::remove_all(folder);
+  SavedPlayer saved(state);
+  LoadedStorage loaded;
+  for (auto _ : state) loaded.storage->Save(true);
+  state.counters["file_bytes"] = saved.FileBytes();
 }
 
 // The two halves of a save: the pass over the objects, and writing the file.
 void BM_SavePassOnly(benchmark::State& state) {
-  auto folder = BenchFolder();
-  engine::DataFolder::SetCurrentRoot(folder);
-  services::AnalyticsService::Instance().SetSinks({});
-  BuildLongTimePlayer(static_cast<int>(state.range(0)));
-  auto player = std::make_shared<userdata::UserData>();
-  auto storage = SLS::StorageGlobals::CreateStorage({player});
-  storage->Load();
-  for (auto _ : state) storage->Save(false);
-  std::filesystem::remove_all(folder);
+  SavedPlayer saved(state);
+  LoadedStorage loaded;
+  for (auto _ : state) loaded.storage->Save(false);
 }
 
 void BM_FlushOnly(benchmark::State& state) {
-  auto folder = BenchFolder();
-  engine::DataFolder::SetCurrentRoot(folder);
-  services::AnalyticsService::Instance().SetSinks({});
-  BuildLongTimePlayer(static_cast<int>(state.range(0)));
-  auto player = std::make_shared<userdata::UserData>();
-  auto storage = SLS::StorageGlobals::CreateStorage({player});
-  storage->Load();
-  for (auto _ : state) storage->Flush();
-  std::filesystem::remove_all(folder);
+  SavedPlayer saved(state);
+  LoadedStorage loaded;
+  for (auto _ : state) loaded.storage->Flush();
 }
 
 void BM_Load(benchmark::State& state) {
-  auto folder = BenchFolder();
-  engine::DataFolder::SetCurrentRoot(folder);
-  services::AnalyticsService::Instance().SetSinks({});
-  BuildLongTimePlayer(static_cast<int>(state.range(0)));
+  SavedPlayer saved(state);
   for (auto _ : state) {
     // What a scene start does: a new player and storage, reading the file, then loading it.
-    auto player = std::make_shared<userdata::UserData>();
-    auto storage = SLS::StorageGlobals::CreateStorage({player});
-    storage->Load();
-    benchmark::DoNotOptimize(player->LevelsData()->CurrentLevel);
+    LoadedStorage loaded;
+    benchmark::DoNotOptimize(loaded.player->LevelsData()->CurrentLevel);
   }
-  state.counters["file_bytes"] =
-      static_cast<double>(std::filesystem::file_size(folder / "Saves" / "UserDataCapsule.orlosf"));
-  std::filesystem::remove_all(folder);
+  state.counters["file_bytes"] = saved.FileBytes();
 }
 
 // Reading the file's three layers alone (decode, integrity value, content JSON).
 void BM_ReadFileLayers(benchmark::State& state) {
-  auto folder = BenchFolder();
-  engine::DataFolder::SetCurrentRoot(folder);
-  services::AnalyticsService::Instance().SetSinks({});
-  BuildLongTimePlayer(static_cast<int>(state.range(0)));
+  SavedPlayer saved(state);
   const auto text = engine::DataFolder::Current().ReadAllText("Saves/UserDataCapsule.orlosf");
   for (auto _ : state) {
     auto result = SLS::SaveFileFormat::ReadFileText(*text, SLS::EncodingType::Base64);
     benchmark::DoNotOptimize(result.Ok);
   }
-  std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(BM_ReadFileLayers)->Arg(1000)->Unit(benchmark::kMillisecond);
