@@ -106,14 +106,13 @@ void ReportAllocations(benchmark::State& state, std::size_t before) {
       benchmark::Counter(static_cast<double>(after - before), benchmark::Counter::kAvgIterations);
 }
 
-// One tag added or removed on a tracked entity; the tag changes the membership of some filters.
-void BM_TagChange(benchmark::State& state) {
+// Adds and removes one tag on one entity, alternating, and reports the allocations.
+void ToggleTag(benchmark::State& state, std::size_t entity, const std::string& tag) {
   World world;
-  auto tags = world.entities[500]->GetModelTags();
+  auto tags = world.entities[entity]->GetModelTags();
+  tags->AddTag(tag);  // warm the tag list's capacity
+  tags->RemoveTag(tag);
   bool present = false;
-  tags->AddTag("boss");  // warm the tag list's capacity
-  tags->RemoveTag("boss");
-  const std::string tag = "boss";
   const std::size_t before = g_allocations.load();
   for (auto _ : state) {
     if (present) {
@@ -125,26 +124,15 @@ void BM_TagChange(benchmark::State& state) {
   }
   ReportAllocations(state, before);
 }
+
+void BM_TagChange(benchmark::State& state) {
+  ToggleTag(state, 500, "boss");
+}
 BENCHMARK(BM_TagChange);
 
 // A tag that no filter mentions: every filter re-evaluates, none changes.
 void BM_TagChangeUnaffected(benchmark::State& state) {
-  World world;
-  auto tags = world.entities[501]->GetModelTags();
-  tags->AddTag("cosmetic");
-  tags->RemoveTag("cosmetic");
-  const std::string tag = "cosmetic";
-  bool present = false;
-  const std::size_t before = g_allocations.load();
-  for (auto _ : state) {
-    if (present) {
-      tags->RemoveTag(tag);
-    } else {
-      tags->AddTag(tag);
-    }
-    present = !present;
-  }
-  ReportAllocations(state, before);
+  ToggleTag(state, 501, "cosmetic");
 }
 BENCHMARK(BM_TagChangeUnaffected);
 
