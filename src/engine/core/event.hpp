@@ -13,6 +13,13 @@
 //   mid-raise does not pull the list out from under the running raise.
 //
 // Owners keep an `EventSource<...>` and hand out `Event<...>&`, so that only the owner raises.
+//
+// Subscribing returns a `Subscription`, an RAII token: its destructor (or `Reset`) removes
+// exactly that subscription. A long-lived object keeps its tokens as members, so leaving
+// unsubscribes. Because a removed handler still runs in a raise that had already begun, a
+// handler whose object may be freed by an earlier handler of the same raise subscribes with a
+// `Lifetime` (its object's `LifeToken`, `WeakSelf()`, behaviour or scene object): it is
+// skipped once that life is over.
 
 #include <cstdint>
 #include <exception>
@@ -22,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/lifetime.hpp"
 #include "engine/core/log.hpp"
 
 namespace sumfire::engine {
@@ -113,6 +121,22 @@ class Event {
   // Subscription token that unsubscribes on destruction.
   [[nodiscard]] Subscription Subscribe(Handler handler) {
     return Subscription(_state, AddKeyed(HandlerKey{}, std::move(handler)));
+  }
+  // A handler skipped once `life` is over (for a handler that may outlive its object).
+  [[nodiscard]] Subscription Subscribe(Lifetime life, Handler handler) {
+    return Subscribe([life = std::move(life), fn = std::move(handler)](Args... args) {
+      if (life.Alive()) fn(std::forward<Args>(args)...);
+    });
+  }
+  // Member function handler: `_sub = event.Subscribe<&Foo::OnThing>(this);`.
+  template <auto Member, typename Object>
+  [[nodiscard]] Subscription Subscribe(Object* object) {
+    return Subscribe([object](Args... args) { (object->*Member)(std::forward<Args>(args)...); });
+  }
+  template <auto Member, typename Object>
+  [[nodiscard]] Subscription Subscribe(Lifetime life, Object* object) {
+    return Subscribe(std::move(life),
+                     [object](Args... args) { (object->*Member)(std::forward<Args>(args)...); });
   }
 
   // Removes the latest live subscription with that key. False when there is none.

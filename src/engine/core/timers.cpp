@@ -9,36 +9,6 @@
 
 namespace sumfire::engine {
 
-Lifetime Lifetime::Of(const Behaviour& behaviour) {
-  Lifetime life;
-  std::weak_ptr<const Behaviour> weak = behaviour.weak_from_this();
-  life._alive = [weak] {
-    auto locked = weak.lock();
-    return locked && !locked->IsDestroyed();
-  };
-  return life;
-}
-
-Lifetime Lifetime::Of(const SceneObject& object) {
-  Lifetime life;
-  std::weak_ptr<const SceneObject> weak = object.weak_from_this();
-  life._alive = [weak] {
-    auto locked = weak.lock();
-    return locked && !locked->IsDestroyed();
-  };
-  return life;
-}
-
-Lifetime Lifetime::Of(std::weak_ptr<const void> anything) {
-  Lifetime life;
-  life._alive = [weak = std::move(anything)] { return !weak.expired(); };
-  return life;
-}
-
-bool Lifetime::Alive() const {
-  return !_alive || _alive();
-}
-
 namespace detail {
 struct TimerState;
 }

@@ -21,26 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/lifetime.hpp"
+
 namespace sumfire::engine {
-
-class Behaviour;
-class SceneObject;
-
-// Something whose life bounds a timer or task: a behaviour, a scene object, any shared
-// object, or nothing (lives for the whole run).
-class Lifetime {
- public:
-  Lifetime() = default;
-  static Lifetime Forever() { return Lifetime(); }
-  static Lifetime Of(const Behaviour& behaviour);
-  static Lifetime Of(const SceneObject& object);
-  static Lifetime Of(std::weak_ptr<const void> anything);
-  // True while the owner exists and is not destroyed.
-  bool Alive() const;
-
- private:
-  std::function<bool()> _alive;
-};
 
 namespace detail {
 struct TimerState;

@@ -11,13 +11,13 @@ void TimekeeperModel::SetPaused(bool paused) {
   _timePauseStateChangedEvent.RaiseGuarded("TimePauseStateChangedEvent", paused);
 }
 
-std::uint64_t TimekeeperModel::ListenToFrameTick(FrameTickHandler callback) {
-  return _frameTickAction.Add(std::move(callback));
+engine::Subscription TimekeeperModel::ListenToFrameTick(FrameTickHandler callback) {
+  return _frameTickAction.Subscribe(std::move(callback));
 }
 
-std::uint64_t TimekeeperModel::ListenToFrameTick(engine::HandlerKey key,
-                                                 FrameTickHandler callback) {
-  return _frameTickAction.Add(key, std::move(callback));
+engine::Subscription TimekeeperModel::ListenToFrameTick(engine::Lifetime life,
+                                                        FrameTickHandler callback) {
+  return _frameTickAction.Subscribe(std::move(life), std::move(callback));
 }
 
 void TimekeeperModel::FrameTick(float deltaTime) {

@@ -5,9 +5,8 @@
 //
 // A tick calls the handlers subscribed when it began; a handler that throws is logged and the
 // others still run. Handlers of models return at once when their model IsDestroyed; handlers
-// that may outlive their object use the owner-checked form of ListenToFrameTick.
+// that may outlive their object subscribe with a lifetime.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,29 +36,15 @@ class TimekeeperModel : public BaseModel {
   // nothing.
   void SetPaused(bool paused);
 
-  // Appends a handler; the id removes exactly this subscription.
-  std::uint64_t ListenToFrameTick(FrameTickHandler callback);
-  // Appends a handler removable by key.
-  std::uint64_t ListenToFrameTick(engine::HandlerKey key, FrameTickHandler callback);
-  // Member handler: clock.ListenToFrameTick<&Foo::OnTick>(this).
+  // Appends a handler; dropping or resetting the token removes exactly this subscription.
+  [[nodiscard]] engine::Subscription ListenToFrameTick(FrameTickHandler callback);
+  // A handler skipped once `life` is over (for objects that may be freed while subscribed).
+  [[nodiscard]] engine::Subscription ListenToFrameTick(engine::Lifetime life,
+                                                       FrameTickHandler callback);
+  // Member handler: `_tick = clock.ListenToFrameTick<&Foo::OnTick>(this);`.
   template <auto Member, typename Target>
-  std::uint64_t ListenToFrameTick(Target* object) {
-    return _frameTickAction.template Add<Member>(object);
-  }
-  // A handler that is skipped once `owner` has expired (safe for objects that may be freed
-  // while subscribed).
-  template <typename Owner>
-  std::uint64_t ListenToFrameTick(const std::weak_ptr<Owner>& owner, FrameTickHandler callback) {
-    return _frameTickAction.Add([owner, cb = std::move(callback)](float dt, float scale) {
-      if (auto alive = owner.lock()) cb(dt, scale);
-    });
-  }
-  // Each removes one subscription.
-  bool UnlistenFromFrameTick(std::uint64_t id) { return _frameTickAction.Remove(id); }
-  bool UnlistenFromFrameTick(engine::HandlerKey key) { return _frameTickAction.Remove(key); }
-  template <auto Member, typename Target>
-  bool UnlistenFromFrameTick(Target* object) {
-    return _frameTickAction.template Remove<Member>(object);
+  [[nodiscard]] engine::Subscription ListenToFrameTick(Target* object) {
+    return _frameTickAction.template Subscribe<Member>(object);
   }
   std::size_t FrameTickListenerCount() const { return _frameTickAction.Count(); }
 

@@ -248,7 +248,7 @@ class Brain final : public IBrain<T> {
   Brain(const Brain&) = delete;
   Brain& operator=(const Brain&) = delete;
   ~Brain() override {
-    *_alive = false;
+    _life.End();
     Clean();
   }
 
@@ -268,10 +268,8 @@ class Brain final : public IBrain<T> {
       EvaluateAll(_globalSwitchers);
       EvaluateAll(CurrentSwitchers());
       if (auto clock = _timekeeperModel.lock()) {
-        std::shared_ptr<bool> alive = _alive;
-        _tickSubscription = clock->ListenToFrameTick([alive, this](float, float) {
-          if (*alive) OnFrameTick();
-        });
+        _tickSubscription =
+            clock->ListenToFrameTick(_life, [this](float, float) { OnFrameTick(); });
       }
     } else {
       StopTicking();
@@ -303,9 +301,7 @@ class Brain final : public IBrain<T> {
     if (_cleaned) return;
     _cleaned = true;
     StopTicking();
-    if (_brainStateMachine && _stateSetSubscription != 0)
-      _brainStateMachine->StateSetEvent().Remove(_stateSetSubscription);
-    _stateSetSubscription = 0;
+    _stateSetSubscription.Reset();
     DeactivateAll(_globalSwitchers);
     DeactivateAll(CurrentSwitchers());
     for (auto& switcher : _globalSwitchers) switcher->Clean();
@@ -325,13 +321,13 @@ class Brain final : public IBrain<T> {
   // One frame's choice (also what the frame tick runs).
   void OnFrameTick() {
     if (!_isEnabled || !_brainStateMachine) return;
-    std::shared_ptr<bool> alive = _alive;
+    const engine::Lifetime life = _life;
     std::vector<PotentialSwitch<T>> candidates;
     std::int64_t sum = 0;
     const std::vector<Switcher> active = _activeSwitchers;
     for (const Switcher& switcher : active) {
       std::optional<PotentialSwitch<T>> proposal = switcher->CallCheckForSwitchRequest();
-      if (!*alive) return;
+      if (!life.Alive()) return;
       if (!proposal) continue;
       const bool candidate = proposal->IsSet && proposal->PriorityLevel > 0 &&
                              (!proposal->Request || proposal->Request->IsAllowedToCreate());
@@ -363,7 +359,7 @@ class Brain final : public IBrain<T> {
     const bool switched = winner->Request
                               ? machine->RequestState(winner->Request, winner->Force, false)
                               : machine->RequestNoState(winner->Force, false);
-    if (!*alive) return;
+    if (!life.Alive()) return;
     if (switched && _brainState) {
       for (const auto& [key, value] : winner->KeysToSetOnSwitch) _brainState->SetKey(key, value);
     }
@@ -380,11 +376,8 @@ class Brain final : public IBrain<T> {
     _brainStateMachine = std::move(stateMachine);
     if (_brainStateMachine) {
       _currentStateSwitchersType = _brainStateMachine->CurrentStateType();
-      std::shared_ptr<bool> alive = _alive;
-      _stateSetSubscription =
-          _brainStateMachine->StateSetEvent().Add([alive, this](IStateMachineState<T>*) {
-            if (*alive) OnStateSet();
-          });
+      _stateSetSubscription = _brainStateMachine->StateSetEvent().Subscribe(
+          _life, [this](IStateMachineState<T>*) { OnStateSet(); });
     }
     if (isEnabledFromStart) SetEnabledState(true);
   }
@@ -431,11 +424,7 @@ class Brain final : public IBrain<T> {
     EvaluateAll(CurrentSwitchers());
   }
 
-  void StopTicking() {
-    if (auto clock = _timekeeperModel.lock(); clock && _tickSubscription != 0)
-      clock->UnlistenFromFrameTick(_tickSubscription);
-    _tickSubscription = 0;
-  }
+  void StopTicking() { _tickSubscription.Reset(); }
 
   bool _isEnabled = false;
   bool _initialized = false;
@@ -449,9 +438,9 @@ class Brain final : public IBrain<T> {
   Type _currentStateSwitchersType;
   std::weak_ptr<TimekeeperModel> _timekeeperModel;
   bool _addedOwnStateMachine = false;
-  std::uint64_t _tickSubscription = 0;
-  std::uint64_t _stateSetSubscription = 0;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::Subscription _tickSubscription;
+  engine::Subscription _stateSetSubscription;
+  engine::LifeToken _life;
 };
 
 // A brain as a model component: enabling and disabling the component switches the brain.

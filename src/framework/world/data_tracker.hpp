@@ -31,7 +31,7 @@ class BaseDataTracker {
   BaseDataTracker() = default;
   BaseDataTracker(const BaseDataTracker&) = delete;
   BaseDataTracker& operator=(const BaseDataTracker&) = delete;
-  virtual ~BaseDataTracker() { *_alive = false; }
+  virtual ~BaseDataTracker() = default;
 
   engine::Event<const Data&>& StartedTrackingEvent() { return _startedTrackingEvent; }
   engine::Event<const Data&>& EndedTrackingEvent() { return _endedTrackingEvent; }
@@ -85,8 +85,8 @@ class BaseDataTracker {
   }
 
  protected:
-  // Shared with handlers so that they can tell the tracker is gone.
-  const std::shared_ptr<bool>& AliveToken() const { return _alive; }
+  // Guards handlers that may still be queued when the tracker goes.
+  engine::Lifetime Life() const { return _life; }
 
  private:
   engine::EventSource<const Data&> _startedTrackingEvent;
@@ -95,7 +95,7 @@ class BaseDataTracker {
   bool _firstStart = false;
   bool _cleaned = false;
   std::vector<Data> _dataHistory;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::LifeToken _life;
 };
 
 struct TimelineEventTrackData : ITrackData {
@@ -114,25 +114,17 @@ class TimelineDataTracker : public BaseDataTracker<TimelineEventTrackData> {
   TimelineDataTracker(const std::shared_ptr<timeline::Timeline<T>>& timeline,
                       const std::shared_ptr<TimekeeperModel>& timekeeperModel)
       : _timeline(timeline), _timekeeperModel(timekeeperModel) {
-    std::shared_ptr<bool> alive = AliveToken();
     if (timekeeperModel) {
-      _tickSubscription =
-          timekeeperModel->ListenToFrameTick([alive, this](float deltaTime, float timeScale) {
-            if (*alive) OnFrameTick(deltaTime, timeScale);
-          });
+      _tickSubscription = timekeeperModel->ListenToFrameTick(
+          Life(), [this](float deltaTime, float timeScale) { OnFrameTick(deltaTime, timeScale); });
     }
     if (timeline) {
-      _startedSubscription =
-          timeline->TimelineEventStartedEvent().Add([alive, this](EventArg event) {
-            if (*alive) OnEventStarted(event);
-          });
-      _deactivatedSubscription =
-          timeline->TimelineEventDeactivatedEvent().Add([alive, this](EventArg event) {
-            if (*alive) OnEventDeactivated(event);
-          });
+      _startedSubscription = timeline->TimelineEventStartedEvent().Subscribe(
+          Life(), [this](EventArg event) { OnEventStarted(event); });
+      _deactivatedSubscription = timeline->TimelineEventDeactivatedEvent().Subscribe(
+          Life(), [this](EventArg event) { OnEventDeactivated(event); });
     }
   }
-  ~TimelineDataTracker() override { Unsubscribe(); }
 
   // The event being measured, or none.
   std::shared_ptr<timeline::IReadableTimelineEvent> CurrentEventTracking() const {
@@ -147,15 +139,9 @@ class TimelineDataTracker : public BaseDataTracker<TimelineEventTrackData> {
 
  private:
   void Unsubscribe() {
-    if (auto clock = _timekeeperModel.lock(); clock && _tickSubscription != 0)
-      clock->UnlistenFromFrameTick(_tickSubscription);
-    if (auto timeline = _timeline.lock()) {
-      if (_startedSubscription != 0)
-        timeline->TimelineEventStartedEvent().Remove(_startedSubscription);
-      if (_deactivatedSubscription != 0)
-        timeline->TimelineEventDeactivatedEvent().Remove(_deactivatedSubscription);
-    }
-    _tickSubscription = _startedSubscription = _deactivatedSubscription = 0;
+    _tickSubscription.Reset();
+    _startedSubscription.Reset();
+    _deactivatedSubscription.Reset();
     _timekeeperModel.reset();
     _timeline.reset();
   }
@@ -186,9 +172,9 @@ class TimelineDataTracker : public BaseDataTracker<TimelineEventTrackData> {
   std::weak_ptr<timeline::Timeline<T>> _timeline;
   std::weak_ptr<TimekeeperModel> _timekeeperModel;
   std::weak_ptr<timeline::IReadableTimelineEvent> _currentEventTracking;
-  std::uint64_t _tickSubscription = 0;
-  std::uint64_t _startedSubscription = 0;
-  std::uint64_t _deactivatedSubscription = 0;
+  engine::Subscription _tickSubscription;
+  engine::Subscription _startedSubscription;
+  engine::Subscription _deactivatedSubscription;
 };
 
 }  // namespace sumfire

@@ -110,7 +110,8 @@ TEST(MethodPermitter, ModelTeardownClearsItsGate) {
 TEST(TimekeeperModel, ScaledAndUnscaledClocksAndHandlerArguments) {
   auto clock = MakeModel<TimekeeperModel>();
   std::vector<std::pair<float, float>> calls;
-  clock->ListenToFrameTick([&](float dt, float scale) { calls.emplace_back(dt, scale); });
+  auto tick =
+      clock->ListenToFrameTick([&](float dt, float scale) { calls.emplace_back(dt, scale); });
   clock->TimeScale = 0.45f;
   clock->FrameTick(0.1f);
   EXPECT_DOUBLE_EQ(clock->SecondsPassedSessionUnscaled(), static_cast<double>(0.1f));
@@ -144,14 +145,15 @@ struct Ticker {
 TEST(TimekeeperModel, SubscriptionFormsAndTeardownDropsEveryHandler) {
   auto clock = MakeModel<TimekeeperModel>();
   Ticker ticker;
-  clock->ListenToFrameTick<&Ticker::OnTick>(&ticker);
-  clock->ListenToFrameTick<&Ticker::OnTick>(&ticker);
+  auto first = clock->ListenToFrameTick<&Ticker::OnTick>(&ticker);
+  auto second = clock->ListenToFrameTick<&Ticker::OnTick>(&ticker);
   auto owner = std::make_shared<int>(0);
   int ownerTicks = 0;
-  clock->ListenToFrameTick(std::weak_ptr<int>(owner), [&](float, float) { ++ownerTicks; });
+  auto guarded =
+      clock->ListenToFrameTick(engine::Lifetime::Of(owner), [&](float, float) { ++ownerTicks; });
   clock->FrameTick(0.1f);
   EXPECT_EQ(ticker.ticks, 2);
-  EXPECT_TRUE(clock->UnlistenFromFrameTick<&Ticker::OnTick>(&ticker));
+  second.Reset();
   owner.reset();
   clock->FrameTick(0.1f);
   EXPECT_EQ(ticker.ticks, 3);

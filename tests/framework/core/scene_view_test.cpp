@@ -150,7 +150,8 @@ TEST_F(SceneViewTest, TimekeeperViewTicksItsClockWithTheEngineFrameTime) {
   auto& view = object->AddComponent<TimekeeperView>();
   auto clock = MakeModel<TimekeeperModel>();
   std::vector<std::pair<float, float>> ticks;
-  clock->ListenToFrameTick([&](float dt, float scale) { ticks.emplace_back(dt, scale); });
+  auto tick =
+      clock->ListenToFrameTick([&](float dt, float scale) { ticks.emplace_back(dt, scale); });
   app.Advance(0.5);
   EXPECT_TRUE(ticks.empty()) << "not linked yet";
   Controller::Link(*clock, view);

@@ -140,7 +140,7 @@ TEST_F(TimelineDataTrackerTest, ACleanedTrackerAndAGoneTimelineAreHarmless) {
   own->EnqueueTimelineSlot(
       timeline::PotentialEvent::Create<WaveEvent>(std::make_shared<EventData>()));
   std::unique_ptr<TimelineDataTracker<Game>> doomed;
-  clock->ListenToFrameTick([&](float, float) { doomed.reset(); });
+  auto freeing = clock->ListenToFrameTick([&](float, float) { doomed.reset(); });
   doomed = std::make_unique<TimelineDataTracker<Game>>(own, clock);
   own->Up();
   Frames(1, 0.1f);
