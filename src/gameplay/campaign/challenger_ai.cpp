@@ -33,26 +33,20 @@ ChallengerAI::MomentRange ChallengerAI::DrawRange(Difficulty difficulty, double 
 
 ChallengerAI::ChallengerAI(const std::shared_ptr<TimekeeperModel>& timekeeperModel,
                            AddBullets addBullets, Difficulty difficulty)
-    : _difficulty(difficulty), _addBullets(std::move(addBullets)), _timekeeper(timekeeperModel) {
+    : _difficulty(difficulty), _addBullets(std::move(addBullets)) {
   SetNextSolutionMoment();
   if (timekeeperModel) {
-    _tickSubscription =
-        timekeeperModel->ListenToFrameTick([alive = _alive, this](float dt, float scale) {
-          if (*alive) OnFrameTick(dt, scale);
-        });
+    _tick = timekeeperModel->ListenToFrameTick(
+        _life, [this](float dt, float scale) { OnFrameTick(dt, scale); });
   }
 }
 
 ChallengerAI::~ChallengerAI() {
-  Clean();
-  *_alive = false;
+  _life.End();
 }
 
 void ChallengerAI::Clean() {
-  if (auto clock = _timekeeper.lock(); clock && _tickSubscription != 0)
-    clock->UnlistenFromFrameTick(_tickSubscription);
-  _tickSubscription = 0;
-  _timekeeper.reset();
+  _tick.Reset();
   _addBullets = nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "engine/core/event.hpp"
+#include "engine/core/lifetime.hpp"
 #include "framework/core/timekeeper_model.hpp"
 
 namespace sumfire::gameplay {
@@ -64,9 +65,8 @@ class ChallengerAI {
 
   Difficulty _difficulty;
   AddBullets _addBullets;
-  std::weak_ptr<TimekeeperModel> _timekeeper;
-  std::uint64_t _tickSubscription = 0;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::LifeToken _life;
+  engine::Subscription _tick;
   float _timeWaited = 0.0f;
   float _nextBulletMoment = 0.0f;
   double _timeActive = 0.0;
