@@ -96,6 +96,20 @@ class ModelHolder {
     return GetAll<BM>(nullptr, sort);
   }
 
+  // The first held model that is still alive, without copying the list; valid for the call.
+  BM* FirstHeld() const {
+    for (const Entry& entry : _models)
+      if (!entry.weak.expired()) return entry.raw;
+    return nullptr;
+  }
+  // The held models in tracking order, written into `out` (cleared first). Reuses the
+  // caller's storage, so a per-frame query allocates nothing once `out` has grown.
+  void CopyAllTo(std::vector<std::shared_ptr<BM>>& out) const {
+    out.clear();
+    for (const Entry& entry : _models)
+      if (std::shared_ptr<BM> model = entry.weak.lock()) out.push_back(std::move(model));
+  }
+
   template <typename T = BM>
   std::shared_ptr<T> GetFirst(const std::type_identity_t<Filter<T>>& filterCondition = nullptr,
                               const std::type_identity_t<Sort<T>>& sort = nullptr) const {

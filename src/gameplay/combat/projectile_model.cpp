@@ -1,0 +1,57 @@
+#include "gameplay/combat/projectile_model.hpp"
+
+#include <utility>
+
+#include "framework/core/timekeeper_model.hpp"
+#include "gameplay/combat/combat_globals.hpp"
+#include "gameplay/combat/lives_comp.hpp"
+
+namespace sumfire {
+
+ProjectileModel::ProjectileModel(const std::shared_ptr<TimekeeperModel>& timekeeper,
+                                 int damageAmount, std::vector<std::string> tagsToHit)
+    : EntityModel(DeferRegistration{}, {0, 0, 0}),
+      _timekeeper(timekeeper),
+      _damage(damageAmount),
+      _tagsToHit(std::move(tagsToHit)) {
+  RegisterSelfAsEntity();
+}
+
+void ProjectileModel::Launch(engine::Vector2 velocity) {
+  if (IsDestroyed() || IsLaunched() || !(_velocity == engine::Vector2{})) return;
+  if (velocity == engine::Vector2{}) return;
+  auto clock = _timekeeper.lock();
+  if (!clock) return;
+  _velocity = velocity;
+  _tick = clock->ListenToFrameTick(engine::Lifetime::Of(WeakSelf()),
+                                   [this](float dt, float scale) { OnFrameTick(dt, scale); });
+}
+
+void ProjectileModel::OnFrameTick(float deltaTime, float timeScale) {
+  if (IsDestroyed()) return;
+  const float dt = deltaTime * timeScale;
+  if (const auto& transform = GetModelTransform())
+    transform->TranslatePosition(_velocity.x * dt, _velocity.y * dt, 0.0f);
+  _lifeTime += dt;
+  if (_lifeTime >= MAXIMUM_LIFE_TIME) DestroyNow(*this);
+}
+
+void ProjectileModel::Collide(EntityModel& touched) {
+  if (IsDestroyed() || touched.IsDestroyed()) return;
+  const auto& tags = touched.GetModelTags();
+  if (!_tagsToHit.empty() && (!tags || !tags->HasAnyTag(_tagsToHit))) return;
+  // Keep both alive: the damage handlers may destroy either of them.
+  std::shared_ptr<BaseModel> self = SharedSelf();
+  std::shared_ptr<BaseModel> other = touched.SharedSelf();
+  // Read before the damage: a target that dies of it loses its tags.
+  const bool stopsProjectiles = tags && tags->HasTag(PROJECTILE_DESTROYER_TAG);
+  if (auto lives = touched.GetComponent<LivesComp>()) lives->Damage(_damage, this);
+  if (stopsProjectiles && !IsDestroyed()) DestroyNow(*this);
+}
+
+void ProjectileModel::OnModelDestroy() {
+  _tick.Reset();
+  EntityModel::OnModelDestroy();
+}
+
+}  // namespace sumfire
