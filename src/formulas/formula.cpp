@@ -123,7 +123,10 @@ void Formula::SetRandomSeed(std::int32_t randomSeed) {
 
 std::string Formula::Describe() const {
   std::string text = "formula \"" + _formulaFormatableString + "\"";
-  if (_sourceLine >= 0) text += " (line " + std::to_string(_sourceLine) + ")";
+  std::string where = _sourceName;
+  if (_sourceLine >= 0)
+    where += (where.empty() ? "line " : ", line ") + std::to_string(_sourceLine);
+  if (!where.empty()) text += " (" + where + ")";
   return text;
 }
 

@@ -93,6 +93,9 @@ class Formula : public std::enable_shared_from_this<Formula> {
   // The line of the template in its file (-1 when unknown).
   int SourceLine() const { return _sourceLine; }
   void SetSourceLine(int line) { _sourceLine = line; }
+  // The file the formula was read from ("Formulas/Beginner/sums_to_10"; empty when unknown).
+  const std::string& SourceName() const { return _sourceName; }
+  void SetSourceName(std::string name) { _sourceName = std::move(name); }
 
   // Replaces the generator with a new one seeded with randomSeed.
   void SetRandomSeed(std::int32_t randomSeed);
@@ -106,13 +109,15 @@ class Formula : public std::enable_shared_from_this<Formula> {
   // FormulaContentError when the template is no expression.
   FormulaCalcResult CalculateFormula();
 
-  // "formula \"{0} / {1}\" (line 4)": how messages name this formula.
+  // "formula \"{0} / {1}\" (line 4)", or with its file "formula \"{0} / {1}\"
+  // (Formulas/Easy/halves, line 4)": how messages name this formula.
   std::string Describe() const;
 
  private:
   std::string _formulaFormatableString;
   int _formatItemsAmount = 0;
   int _sourceLine = -1;
+  std::string _sourceName;
   std::vector<std::vector<FormulaItemValues>> _items;
   std::vector<int> _itemSourceLines;
   SeededRandom _random;

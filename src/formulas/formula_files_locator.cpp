@@ -70,6 +70,15 @@ std::vector<FormulaFile> FormulaFilesLocator::LocateFiles(FormulaGlobals::Diffic
   return Tier(FormulaGlobals::ToString(difficulty));
 }
 
+std::vector<FormulaFile> FormulaFilesLocator::LocateAllFiles() {
+  std::vector<FormulaFile> files;
+  for (const auto& name : FormulaGlobals::GetAllDifficultyStrings()) {
+    const auto& tier = Tier(name);
+    files.insert(files.end(), tier.begin(), tier.end());
+  }
+  return files;
+}
+
 void FormulaFilesLocator::ClearCache() {
   Cache().clear();
 }

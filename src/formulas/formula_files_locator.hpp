@@ -32,6 +32,8 @@ struct FormulaFilesLocator {
   // The files of one tier with their names, in the same order as LocateAll.
   static std::vector<FormulaFile> LocateFiles(std::string_view difficulty);
   static std::vector<FormulaFile> LocateFiles(FormulaGlobals::Difficulty difficulty);
+  // The files of every tier, in tier order (the same order as LocateAll()).
+  static std::vector<FormulaFile> LocateAllFiles();
 
   // Results are copies: the cache may be cleared while callers still use them.
   // Forgets every cached tier. The cache is keyed by content folder as well, so switching the

@@ -39,6 +39,7 @@ std::string Fill(const Formula& formula, const std::vector<std::int32_t>& values
 }
 
 struct Findings {
+  bool answered = false;
   std::optional<std::string> divisionByZero;
   std::optional<std::string> notFinite;
   std::optional<std::string> notWhole;
@@ -60,6 +61,7 @@ void Judge(const Formula& formula, const std::vector<std::int32_t>& values, Find
     if (!slot) slot = "\"" + text + "\" (" + result.Message + ")";
     return;
   }
+  findings.answered = true;
   const float answer = result.AsFloat();
   if (std::floor(answer) != answer && !findings.notWhole)
     findings.notWhole = "\"" + text + "\" = " + engine::ToText(answer);
@@ -110,8 +112,8 @@ std::vector<FormulaWarning> FormulaLint::Check(const Formula& formula) {
   std::vector<FormulaWarning> warnings;
   const std::string name = formula.Describe();
   if (formula.ItemsAmount() == 0) {
-    warnings.push_back({formula.SourceLine(),
-                        "The " + name + " has no item lines; drawing it would stop the game."});
+    warnings.push_back(
+        {formula.SourceLine(), "The " + name + " has no item lines; the game skips it.", true});
     return warnings;
   }
 
@@ -121,15 +123,20 @@ std::vector<FormulaWarning> FormulaLint::Check(const Formula& formula) {
     const auto result = ExpressionEvaluator::Evaluate(Fill(formula, ones));
     if (!result.Ok() && !ExpressionEvaluator::DependsOnValues(result.Error)) {
       warnings.push_back({formula.SourceLine(),
-                          "The " + name + " is not a valid expression: " + result.Message + "."});
+                          "The " + name + " is not a valid expression: " + result.Message +
+                              "; the game leaves it out.",
+                          true});
       return warnings;
     }
   } catch (const engine::FormatError& e) {
-    warnings.push_back({formula.SourceLine(), "The " + name + " cannot be filled in: " + e.what()});
+    warnings.push_back(
+        {formula.SourceLine(),
+         "The " + name + " cannot be filled in: " + e.what() + "; the game leaves it out.", true});
     return warnings;
   }
 
   const auto divisors = DirectDivisors(formula.FormulaFormatableString());
+  bool anyAnswered = false;
   for (std::size_t e = 0; e < formula.Items().size(); ++e) {
     const auto& entry = formula.Items()[e];
     const int line = e < formula.ItemSourceLines().size() ? formula.ItemSourceLines()[e] : -1;
@@ -143,6 +150,7 @@ std::vector<FormulaWarning> FormulaLint::Check(const Formula& formula) {
     }
     Findings findings;
     CheckEntry(formula, entry, findings);
+    anyAnswered = anyAnswered || findings.answered;
     if (findings.divisionByZero && !zeroDivisor)
       warnings.push_back(
           {line, "The " + name + " can divide by zero, e.g. " + *findings.divisionByZero + "."});
@@ -161,6 +169,10 @@ std::vector<FormulaWarning> FormulaLint::Check(const Formula& formula) {
                                     " can give an answer too large to be shown exactly, e.g. " +
                                     *findings.inexact + "."});
   }
+  if (!anyAnswered)
+    warnings.push_back(
+        {formula.SourceLine(),
+         "The " + name + " gives no question that can be answered; the game leaves it out.", true});
   return warnings;
 }
 

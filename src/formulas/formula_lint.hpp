@@ -1,8 +1,9 @@
 #pragma once
-// Checks for formulas that parse but would misbehave in play: no item line to draw from, a
-// template that is no expression, a divisor that can be 0, answers that are not whole
-// numbers, negative or not finite. Small item lines are checked value by value; large ones by
-// their corner values and a fixed sample, so the checks are the same on every run.
+// Checks for formulas that parse but would misbehave in play. Errors are formulas the game
+// cannot draw at all and leaves out: no item line, a template that is no expression, item
+// lines none of whose draws can be answered. Warnings: a divisor that can be 0, answers that
+// are not whole numbers, negative or not finite. Small item lines are checked value by value; large
+// ones by their corner values and a fixed sample, so the checks are the same on every run.
 
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ namespace sumfire::formulas {
 struct FormulaWarning {
   int Line = -1;  // the line of the item (or of the formula), -1 when unknown
   std::string Message;
+  bool Error = false;  // the game cannot draw the formula
 };
 
 struct FormulaLint {

@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/format.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "formulas/formulas_parser.hpp"
 
@@ -19,12 +21,28 @@ std::unique_ptr<FormulaPoolManager> FormulaPoolManager::FromTexts(
   return std::make_unique<FormulaPoolManager>(std::move(formulas), SeededRandom(randomSeed));
 }
 
+std::unique_ptr<FormulaPoolManager> FormulaPoolManager::FromFiles(
+    const std::vector<FormulaFile>& files, std::int32_t randomSeed) {
+  auto formulas = FormulasParser::ParseFiles(files);
+  for (auto& formula : formulas) formula->SetRandomSeed(randomSeed);
+  return std::make_unique<FormulaPoolManager>(std::move(formulas), SeededRandom(randomSeed));
+}
+
 FormulaCalcResult FormulaPoolManager::UseNextFormula() {
   if (!HasFormulas()) throw std::logic_error("The formula manager has no formulas to use!");
-  const auto count = static_cast<std::int32_t>(
-      std::min<std::size_t>(_formulas.size(), std::numeric_limits<std::int32_t>::max()));
-  const std::int32_t index = _generator.Next(0, count);
-  return _formulas[static_cast<std::size_t>(index)]->CalculateFormula();
+  while (!_formulas.empty()) {
+    const auto count = static_cast<std::int32_t>(
+        std::min<std::size_t>(_formulas.size(), std::numeric_limits<std::int32_t>::max()));
+    const auto index = static_cast<std::size_t>(_generator.Next(0, count));
+    try {
+      return _formulas[index]->CalculateFormula();
+    } catch (const FormulaContentError& e) {
+      engine::Log::Error(std::string(e.what()) + " It is left out of the questions.");
+      _formulas.erase(_formulas.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+  }
+  throw FormulaContentError(
+      "None of the formulas can give a question that can be answered! Fix the formula files.");
 }
 
 void FormulaPoolManager::Clean() {
@@ -45,8 +63,23 @@ FormulaGlobals::Difficulty CampaignFormulaRules::DetermineDifficultyFormulasOnLe
 }
 
 CampaignLevelFormulas CampaignLevelFormulas::Create(int levelIndex) {
+  using D = FormulaGlobals::Difficulty;
   const auto tier = CampaignFormulaRules::DetermineDifficultyFormulasOnLevel(levelIndex);
-  return Create(levelIndex, FormulaFilesLocator::LocateFiles(tier));
+  const auto files = FormulaFilesLocator::LocateFiles(tier);
+  if (!files.empty()) return Create(levelIndex, files);
+  for (const D fallback : {D::Beginner, D::Easy, D::Medium}) {
+    auto fallbackFiles = FormulaFilesLocator::LocateFiles(fallback);
+    if (fallbackFiles.empty()) continue;
+    engine::Log::Error(engine::Format(
+        "There are no formula files in {0}{1}/ for level {2}! The level asks questions of {3} "
+        "instead.",
+        FormulaFilesLocator::FORMULAS_LOCATION, FormulaGlobals::ToString(tier), levelIndex,
+        FormulaGlobals::ToString(fallback)));
+    CampaignLevelFormulas level = Create(levelIndex, fallbackFiles);
+    level.Tier = fallback;
+    return level;
+  }
+  return Create(levelIndex, files);  // no tier has files: the content error below
 }
 
 CampaignLevelFormulas CampaignLevelFormulas::Create(int levelIndex,
@@ -77,7 +110,7 @@ CampaignLevelFormulas CampaignLevelFormulas::FromSeed(std::int32_t seed,
   const FormulaFile& file = files[static_cast<std::size_t>(level.FileIndex)];
   level.FileName = file.Name;
 
-  auto formulas = FormulasParser::ParseStringToFormulas(std::string_view(file.Text));
+  auto formulas = FormulasParser::ParseStringToFormulas(std::string_view(file.Text), file.Path);
   for (auto& formula : formulas) formula->SetRandomSeed(seed);
   level.Manager = std::make_unique<FormulaPoolManager>(std::move(formulas), generator);
   return level;
@@ -91,9 +124,18 @@ std::vector<std::string> VersusFormulaRules::LoadAllTexts() {
   return FormulaFilesLocator::LocateAll();
 }
 
+std::vector<FormulaFile> VersusFormulaRules::LoadAllFiles() {
+  return FormulaFilesLocator::LocateAllFiles();
+}
+
 std::unique_ptr<FormulaPoolManager> VersusFormulaRules::CreatePlayerManager(
     const std::vector<std::string>& texts, std::int32_t seed) {
   return FormulaPoolManager::FromTexts(texts, seed);
+}
+
+std::unique_ptr<FormulaPoolManager> VersusFormulaRules::CreatePlayerManager(
+    const std::vector<FormulaFile>& files, std::int32_t seed) {
+  return FormulaPoolManager::FromFiles(files, seed);
 }
 
 }  // namespace sumfire::formulas

@@ -37,9 +37,15 @@ class FormulaPoolManager : public IFormulaManager {
   // formula with randomSeed. Parse errors propagate (FormulaParseError).
   static std::unique_ptr<FormulaPoolManager> FromTexts(const std::vector<std::string>& texts,
                                                        std::int32_t randomSeed);
+  // The same from files, whose formulas name their file in messages.
+  static std::unique_ptr<FormulaPoolManager> FromFiles(const std::vector<FormulaFile>& files,
+                                                       std::int32_t randomSeed);
 
   bool HasFormulas() const override { return !_formulas.empty(); }
-  // Throws std::logic_error when there are no formulas; see Formula::CalculateFormula.
+  // Throws std::logic_error when there are no formulas; see Formula::CalculateFormula. A
+  // formula that cannot give a question (FormulaContentError) is logged as an error once,
+  // dropped from the pool, and another one is drawn; when that empties the pool, a
+  // FormulaContentError says so.
   FormulaCalcResult UseNextFormula() override;
   // Drops the formulas and the generator; HasFormulas is false afterwards.
   void Clean();
@@ -72,7 +78,9 @@ struct CampaignLevelFormulas {
   std::string FileName;
   std::unique_ptr<FormulaPoolManager> Manager;
 
-  // From the tier's files of the engine's content (FormulaFilesLocator).
+  // From the tier's files of the engine's content (FormulaFilesLocator). When the level's tier
+  // has no files, an error is logged and the level uses Beginner, or else the first tier that
+  // has files (Tier then names the tier used); with no files at all it throws as below.
   static CampaignLevelFormulas Create(int levelIndex);
   // From a given list of the tier's files, in listing order. Throws FormulaContentError when
   // the list is empty, FormulaParseError when the picked file is bad.
@@ -88,9 +96,13 @@ struct VersusFormulaRules {
   static std::int32_t DrawSeed();
   // The texts of every tier's files (FormulaFilesLocator::LocateAll()).
   static std::vector<std::string> LoadAllTexts();
+  // Every tier's files with their names, in the same order.
+  static std::vector<FormulaFile> LoadAllFiles();
   // One player's manager: its own parse of the texts, generator and formulas seeded with seed.
   static std::unique_ptr<FormulaPoolManager> CreatePlayerManager(
       const std::vector<std::string>& texts, std::int32_t seed);
+  static std::unique_ptr<FormulaPoolManager> CreatePlayerManager(
+      const std::vector<FormulaFile>& files, std::int32_t seed);
 };
 
 }  // namespace sumfire::formulas

@@ -14,7 +14,7 @@ FormulaRainSource::FormulaRainSource(std::vector<std::shared_ptr<Formula>> formu
     : _formulas(std::move(formulas)) {}
 
 FormulaRainSource FormulaRainSource::FromContent() {
-  return FormulaRainSource(FormulasParser::ParseStringToFormulas(FormulaFilesLocator::LocateAll()));
+  return FormulaRainSource(FormulasParser::ParseFiles(FormulaFilesLocator::LocateAllFiles()));
 }
 
 std::optional<FormulaCalcResult> FormulaRainSource::NextFormula() {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/format.hpp"
+#include "engine/core/log.hpp"
 
 namespace sumfire::formulas {
 namespace {
@@ -109,7 +110,9 @@ std::vector<FormulaItemValues> FormulasParser::ParseItem(std::string_view value)
   return groups;
 }
 
-std::vector<std::shared_ptr<Formula>> FormulasParser::ParseStringToFormulas(std::string_view text) {
+std::vector<std::shared_ptr<Formula>> FormulasParser::ParseStringToFormulas(
+    std::string_view text, std::string_view sourceName,
+    std::vector<std::shared_ptr<Formula>>* withoutItems) {
   constexpr std::string_view BOM = "\xEF\xBB\xBF";
   if (text.starts_with(BOM)) text.remove_prefix(BOM.size());
 
@@ -130,6 +133,7 @@ std::vector<std::shared_ptr<Formula>> FormulasParser::ParseStringToFormulas(std:
       CheckTemplate(value, placeholders, lineNumber);
       current = Formula::Create(std::string(value), placeholders);
       current->SetSourceLine(static_cast<int>(lineNumber));
+      current->SetSourceName(std::string(sourceName));
       formulas.push_back(current);
     } else if (type == TYPE_ITEM) {
       if (!current)
@@ -149,6 +153,15 @@ std::vector<std::shared_ptr<Formula>> FormulasParser::ParseStringToFormulas(std:
       throw FormulaParseError(engine::Format(MSG_UNKNOWN_TYPE, type, lineNumber));
     }
   }
+  const auto empty = std::stable_partition(formulas.begin(), formulas.end(),
+                                           [](const auto& f) { return f->ItemsAmount() > 0; });
+  for (auto it = empty; it != formulas.end(); ++it) {
+    if (withoutItems)
+      withoutItems->push_back(*it);
+    else
+      engine::Log::Warning(engine::Format(MSG_NO_ITEMS, (*it)->Describe()));
+  }
+  formulas.erase(empty, formulas.end());
   return formulas;
 }
 
@@ -157,6 +170,17 @@ std::vector<std::shared_ptr<Formula>> FormulasParser::ParseStringToFormulas(
   std::vector<std::shared_ptr<Formula>> formulas;
   for (const auto& text : texts) {
     auto part = ParseStringToFormulas(std::string_view(text));
+    formulas.insert(formulas.end(), std::make_move_iterator(part.begin()),
+                    std::make_move_iterator(part.end()));
+  }
+  return formulas;
+}
+
+std::vector<std::shared_ptr<Formula>> FormulasParser::ParseFiles(
+    const std::vector<FormulaFile>& files) {
+  std::vector<std::shared_ptr<Formula>> formulas;
+  for (const auto& file : files) {
+    auto part = ParseStringToFormulas(std::string_view(file.Text), file.Path);
     formulas.insert(formulas.end(), std::make_move_iterator(part.begin()),
                     std::make_move_iterator(part.end()));
   }

@@ -7,7 +7,8 @@
 // number of "{" in the template, "item->1-9, 3" adds an entry to the current formula with one
 // group per placeholder, each a single integer or a range "a-b" with a < b.
 // Parsing stops at the first bad line with a FormulaParseError carrying one of the messages
-// below (their wording is what content authors see).
+// below (their wording is what content authors see). A formula without any item line could
+// never be drawn: it is left out of the result with a warning naming its line.
 
 #include <memory>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "formulas/formula.hpp"
+#include "formulas/formula_files_locator.hpp"
 
 namespace sumfire::formulas {
 
@@ -49,12 +51,20 @@ struct FormulasParser {
       "The formula uses placeholder {{{0}}} but only has {1} placeholders (counted by '{{')!";
   static constexpr std::string_view MSG_TEMPLATE_FORMAT =
       "The formula is not a valid template: {0}";
+  static constexpr std::string_view MSG_NO_ITEMS = "The {0} has no item lines and is skipped.";
 
   // The formulas of one file, in file order. A UTF-8 byte order mark at the start is ignored.
-  static std::vector<std::shared_ptr<Formula>> ParseStringToFormulas(std::string_view text);
+  // sourceName (the resource path) is kept by every formula for messages. Formulas without
+  // item lines are logged with MSG_NO_ITEMS and left out, or, when withoutItems is given,
+  // moved there instead of being logged.
+  static std::vector<std::shared_ptr<Formula>> ParseStringToFormulas(
+      std::string_view text, std::string_view sourceName = {},
+      std::vector<std::shared_ptr<Formula>>* withoutItems = nullptr);
   // The formulas of several files, concatenated in order.
   static std::vector<std::shared_ptr<Formula>> ParseStringToFormulas(
       const std::vector<std::string>& texts);
+  // The same, each formula naming its file (FormulaFile::Path) in messages.
+  static std::vector<std::shared_ptr<Formula>> ParseFiles(const std::vector<FormulaFile>& files);
   // The groups of one item value ("1-9, 3"), in placeholder order. Throws FormulaParseError
   // with the inner message (not yet wrapped with the line number).
   static std::vector<FormulaItemValues> ParseItem(std::string_view value);

@@ -1,5 +1,6 @@
 #include "formulas/formulas_toolkit.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 
@@ -70,8 +71,9 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out, std::os
       continue;
     }
     std::vector<std::shared_ptr<Formula>> formulas;
+    std::vector<std::shared_ptr<Formula>> withoutItems;
     try {
-      formulas = FormulasParser::ParseStringToFormulas(std::string_view(*text));
+      formulas = FormulasParser::ParseStringToFormulas(std::string_view(*text), {}, &withoutItems);
     } catch (const FormulaParseError& e) {
       err << file << ": " << e.what() << '\n';
       exitCode = 1;
@@ -80,10 +82,16 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out, std::os
     std::size_t itemLines = 0;
     for (const auto& formula : formulas) itemLines += formula->Items().size();
     out << file << ": " << formulas.size() << " formulas, " << itemLines << " item lines\n";
-    for (const auto& warning : FormulaLint::Check(formulas)) {
-      err << file << ": warning: ";
-      if (warning.Line >= 0) err << "line " << warning.Line << ": ";
-      err << warning.Message << '\n';
+    auto findings = FormulaLint::Check(withoutItems);
+    auto more = FormulaLint::Check(formulas);
+    findings.insert(findings.end(), more.begin(), more.end());
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const auto& a, const auto& b) { return a.Line < b.Line; });
+    for (const auto& finding : findings) {
+      err << file << (finding.Error ? ": error: " : ": warning: ");
+      if (finding.Line >= 0) err << "line " << finding.Line << ": ";
+      err << finding.Message << '\n';
+      if (finding.Error) exitCode = 1;
     }
   }
   return exitCode;

@@ -4,8 +4,10 @@
 // command line in front of them.
 //
 //   check FILE...                  "FILE: N formulas, M item lines" per good file; the parser's
-//                                  message as "FILE: message" on err for a bad one; warnings
-//                                  about content that parses but misbehaves in play on err.
+//                                  message as "FILE: message" on err for a bad one; findings
+//                                  about content that parses but misbehaves in play on err,
+//                                  "FILE: error: ..." (exit 1) for a formula the game cannot
+//                                  draw and leaves out, "FILE: warning: ..." otherwise.
 //   sample FILE --seed S --count N N questions of the file as JSON lines, drawn as a campaign
 //                                  level with seed S would if FILE were its tier's only file.
 //   level INDEX --count N          the questions of that campaign level in order, as JSON lines

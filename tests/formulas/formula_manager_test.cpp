@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/resources.hpp"
 #include "formulas/formula_files_locator.hpp"
@@ -193,15 +194,56 @@ TEST(FormulaManagerTest, LocatorListsTierFilesInStableOrderAndCachesThem) {
   EXPECT_EQ(level.Manager->UseNextFormula().Answer, 33.0f);
 }
 
-TEST(FormulaManagerTest, EmptyTierIsAContentErrorNamingTheFolder) {
+TEST(FormulaManagerTest, EmptyTierFallsBackToBeginnerThenAnyTierWithFiles) {
   TempContent content;
-  content.Write("Formulas/Beginner/a.txt", "formula->1\nitem->,");
+  engine::ScopedLogCapture log(true);
+  content.Write("Formulas/Easy/e.txt", "formula->2\nitem->,");
+  // Level 13 is a Medium level and Medium is empty; Beginner is empty too.
+  auto level = CampaignLevelFormulas::Create(13);
+  EXPECT_EQ(level.Tier, D::Easy);
+  EXPECT_EQ(level.FileName, "e");
+  EXPECT_EQ(level.Manager->UseNextFormula().Answer, 2.0f);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Formulas/Medium/")) << "names the folder";
+
+  content.Write("Formulas/Beginner/b.txt", "formula->1\nitem->,");
+  FormulaFilesLocator::ClearCache();
+  level = CampaignLevelFormulas::Create(13);
+  EXPECT_EQ(level.Tier, D::Beginner);
+  EXPECT_EQ(level.Manager->UseNextFormula().Answer, 1.0f);
+  EXPECT_EQ(CampaignLevelFormulas::Create(8).Tier, D::Easy);  // a tier with files is kept
+
+  // No tier with files at all is the content error naming the level's folder.
+  TempContent empty;
   try {
     CampaignLevelFormulas::Create(13);
     FAIL();
   } catch (const FormulaContentError& e) {
     EXPECT_NE(std::string(e.what()).find("Formulas/Medium/"), std::string::npos) << e.what();
   }
+}
+
+TEST(FormulaManagerTest, FormulaThatNeverGivesAQuestionLeavesThePool) {
+  engine::ScopedLogCapture log(true);
+  const auto files = Files(
+      {{"Formulas/Beginner/broken", "formula->{0} / {1}\nitem->5,0\nformula->{0} + 1\nitem->1-9"}});
+  auto manager = FormulaPoolManager::FromFiles(files, 7);
+  for (int i = 0; i < 30; ++i) EXPECT_NE(manager->UseNextFormula().Answer, 0.0f);
+  ASSERT_EQ(manager->Formulas().size(), 1u);
+  EXPECT_EQ(manager->Formulas()[0]->FormulaFormatableString(), "{0} + 1");
+  EXPECT_EQ(log->Count(engine::LogLevel::Error), 1u) << "logged once";
+  EXPECT_TRUE(
+      log->Contains(engine::LogLevel::Error, "\"{0} / {1}\" (Formulas/Beginner/broken, line 0)"));
+
+  // The same seed still gives the same questions after the drop.
+  auto again = FormulaPoolManager::FromFiles(files, 7);
+  auto other = FormulaPoolManager::FromFiles(files, 7);
+  EXPECT_EQ(Questions(*again, 10), Questions(*other, 10));
+
+  // Only a pool left empty stops the level.
+  auto hopeless = FormulaPoolManager::FromFiles(
+      Files({{"h", "formula->{0} / 0\nitem->1-3\nformula->{0} plus\nitem->1"}}), 1);
+  EXPECT_THROW(hopeless->UseNextFormula(), FormulaContentError);
+  EXPECT_FALSE(hopeless->HasFormulas());
 }
 
 }  // namespace

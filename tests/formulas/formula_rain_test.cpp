@@ -29,7 +29,8 @@ TEST(FormulaRainTest, LeavesOutFormulasThatCannotBeComputed) {
       std::string_view("formula->{0}/{1}\nitem->1,0\nformula->{0}\nformula->{0}+1\nitem->1")));
   for (int i = 0; i < 20; ++i) ASSERT_EQ(rain.NextText(), "1+1=2");
   EXPECT_EQ(rain.FormulaCount(), 1u);
-  EXPECT_EQ(log.Sink().Count(engine::LogLevel::Error), 2u);
+  EXPECT_EQ(log.Sink().Count(engine::LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Sink().Contains(engine::LogLevel::Warning, "\"{0}\" (line 2) has no item lines"));
 
   FormulaRainSource empty({});
   EXPECT_FALSE(empty.NextText());

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/core/log.hpp"
+
 namespace sumfire::formulas {
 namespace {
 
@@ -168,17 +170,36 @@ TEST(FormulasParserTest, HugeRangesKeepTheirBounds) {
   }
 }
 
+TEST(FormulasParserTest, FormulasWithoutItemLinesAreSkippedWithAWarning) {
+  engine::ScopedLogCapture log(true);
+  const std::string_view text =
+      "formula->{0} + 1\nformula->{0} * 2\nitem->3\n// last\nformula->{0} - 1\n";
+  const auto formulas = FormulasParser::ParseStringToFormulas(text, "Formulas/Easy/f");
+  ASSERT_EQ(formulas.size(), 1u);
+  EXPECT_EQ(formulas[0]->CalculateFormula().Answer, 6.0f);
+  EXPECT_EQ(formulas[0]->SourceName(), "Formulas/Easy/f");
+  EXPECT_EQ(log->Count(engine::LogLevel::Warning), 2u);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning,
+                            "\"{0} + 1\" (Formulas/Easy/f, line 0) has no item lines"));
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "(Formulas/Easy/f, line 4)"));
+
+  // A caller that reports them itself gets them instead of the log lines.
+  log.Sink().Clear();
+  std::vector<std::shared_ptr<Formula>> skipped;
+  EXPECT_EQ(FormulasParser::ParseStringToFormulas(text, {}, &skipped).size(), 1u);
+  ASSERT_EQ(skipped.size(), 2u);
+  EXPECT_EQ(skipped[1]->SourceLine(), 4);
+  EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u);
+}
+
 TEST(FormulasParserTest, KeptRulesOfTheFormat) {
   // The placeholder count is the number of "{", whatever the template does with them.
   const auto formulas = FormulasParser::ParseStringToFormulas(
-      std::string_view("formula->{0} + {0}\nitem->2,9\nformula->12 / 4\nitem->,\nformula->{0}"));
-  ASSERT_EQ(formulas.size(), 3u);
+      std::string_view("formula->{0} + {0}\nitem->2,9\nformula->12 / 4\nitem->,"));
+  ASSERT_EQ(formulas.size(), 2u);
   EXPECT_EQ(formulas[0]->FormatItemsAmount(), 2);
   EXPECT_EQ(formulas[1]->FormatItemsAmount(), 0);
   EXPECT_EQ(formulas[1]->ItemsAmount(), 1);
-  // A formula without item lines parses; it just cannot be computed.
-  EXPECT_EQ(formulas[2]->ItemsAmount(), 0);
-  EXPECT_THROW(formulas[2]->CalculateFormula(), std::out_of_range);
 
   // Comments only at the very start of a line.
   EXPECT_EQ(ParseError(" // indented"), "Line 0 had more than 1 '->'! Aborting parse!");

@@ -53,11 +53,14 @@ TEST_F(ToolkitTest, CheckReportsCountsErrorsAndWarnings) {
                           "// sums\nformula->{0} + {1}\nitem->1-9,1-9\nitem->10,0-5\n"
                           "formula->{0} * {1}\nitem->2-5,1-10\n");
   const auto bad = Write("bad.txt", "formula->{0}+{1}\n\nitem->3-1,4\n");
-  const auto risky =
-      Write("risky.txt",
-            "formula->{0} / {1}\nitem->1-9,0-3\nformula->{0} - {1}\nitem->1-3,2-5\n"
-            "formula->{0} + 1\nformula->{0} / 2\nitem->7\nformula->{0} plus\nitem->1\n"
-            "formula->{0} * 1000\nitem->16777-16778\n");
+  const auto risky = Write("risky.txt",
+                           "formula->{0} / {1}\nitem->1-9,0-3\nformula->{0} - {1}\nitem->1-3,2-5\n"
+                           "// gap\nformula->{0} / 2\nitem->7\n// gap\n// gap\n"
+                           "formula->{0} * 1000\nitem->16777-16778\n");
+  const auto undrawable = Write("undrawable.txt",
+                                "formula->{0} + 1\nformula->{0} plus\nitem->1\n"
+                                "formula->{0} / {1}\nitem->4,0\nitem->1-9,0\n"
+                                "formula->{0} + 2\nitem->1\n");
   std::ostringstream out, err;
   EXPECT_EQ(CheckFiles({good}, out, err), 0);
   EXPECT_EQ(out.str(), good + ": 2 formulas, 3 item lines\n");
@@ -75,7 +78,7 @@ TEST_F(ToolkitTest, CheckReportsCountsErrorsAndWarnings) {
   out.str("");
   err.str("");
   EXPECT_EQ(CheckFiles({risky}, out, err), 0);  // warnings do not fail
-  EXPECT_EQ(out.str(), risky + ": 6 formulas, 5 item lines\n");
+  EXPECT_EQ(out.str(), risky + ": 4 formulas, 4 item lines\n");
   const auto warnings = Lines(err.str());
   auto has = [&](const std::string& text) {
     return std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
@@ -88,16 +91,29 @@ TEST_F(ToolkitTest, CheckReportsCountsErrorsAndWarnings) {
   EXPECT_TRUE(
       has("line 3: The formula \"{0} - {1}\" (line 2) can give a negative answer, e.g. \"1 - 2\" = "
           "-1."));
-  EXPECT_TRUE(has("line 4: The formula \"{0} + 1\" (line 4) has no item lines"));
   EXPECT_TRUE(
       has("line 6: The formula \"{0} / 2\" (line 5) can give an answer that is not a whole number, "
           "e.g. \"7 / 2\" = 3.5."));
-  EXPECT_TRUE(has("line 7: The formula \"{0} plus\" (line 7) is not a valid expression"));
   EXPECT_TRUE(
       has("line 10: The formula \"{0} * 1000\" (line 9) can give an answer too large to be shown "
           "exactly, e.g. \"16778 * 1000\" = 16778000."));
-  EXPECT_EQ(warnings.size(), 7u) << err.str();
+  EXPECT_EQ(warnings.size(), 5u) << err.str();
 
+  // Formulas the game cannot draw are errors: the check fails.
+  out.str("");
+  err.str("");
+  EXPECT_EQ(CheckFiles({undrawable}, out, err), 1);
+  EXPECT_EQ(out.str(), undrawable + ": 3 formulas, 4 item lines\n");
+  const std::string expectedErrors[] = {
+      "undrawable.txt: error: line 0: The formula \"{0} + 1\" (line 0) has no item lines",
+      "undrawable.txt: error: line 1: The formula \"{0} plus\" (line 1) is not a valid "
+      "expression",
+      "undrawable.txt: error: line 3: The formula \"{0} / {1}\" (line 3) gives no question "
+      "that can be answered",
+  };
+  for (const auto& expected : expectedErrors)
+    EXPECT_NE(err.str().find(expected), std::string::npos) << expected << "\n" << err.str();
+  EXPECT_EQ(err.str().find("{0} + 2"), std::string::npos) << err.str();
   out.str("");
   err.str("");
   EXPECT_EQ(CheckFiles({(_dir / "missing.txt").string()}, out, err), 1);
@@ -159,7 +175,9 @@ TEST_F(ToolkitTest, SampleFailuresExitWithOne) {
       std::string::npos);
   err.str("");
   EXPECT_EQ(SampleFile(Write("zero.txt", "formula->{0} / {1}\nitem->1,0\n"), 1, 3, out, err), 1);
-  EXPECT_NE(err.str().find("\"{0} / {1}\""), std::string::npos);
+  // The formula is dropped with a logged error naming it; then no formula is left.
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "zero.txt, line 0)"));
+  EXPECT_NE(err.str().find("None of the formulas can give a question"), std::string::npos);
   err.str("");
   EXPECT_EQ(SampleFile(Write("empty.txt", "// nothing yet\n"), 1, 3, out, err), 1);
   EXPECT_EQ(out.str(), "");
@@ -199,8 +217,14 @@ TEST_F(ToolkitTest, LevelReadsAnotherContentFolder) {
       "{\"template\": \"{0} + {0}\", \"formula\": \"2 + 2\", \"shown\": \"2 + 2\", \"answer\": 4, "
       "\"items\": [2, 2], \"tier\": \"Beginner\", \"file\": \"only_one\"}\n");
   out.str("");
-  EXPECT_EQ(SampleLevel(8, 1, _dir / "content", out, err), 1);  // no Easy files there
-  EXPECT_NE(err.str().find("Formulas/Easy/"), std::string::npos);
+  {
+    // No Easy files there: the Easy level asks Beginner questions, with a logged error.
+    engine::ScopedLogCapture log(true);
+    EXPECT_EQ(SampleLevel(8, 1, _dir / "content", out, err), 0);
+    EXPECT_NE(out.str().find("\"tier\": \"Beginner\""), std::string::npos) << out.str();
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Formulas/Easy/"));
+  }
+  out.str("");
   err.str("");
   EXPECT_EQ(SampleLevel(0, 1, _dir / "nowhere", out, err), 1);
   EXPECT_EQ(out.str(), "");
