@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcli11-dev libpugixml-dev libssl-dev libsqlite3-dev
+  nlohmann-json3-dev libcli11-dev libicu-dev libpugixml-dev libssl-dev libsqlite3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libopenal-dev libsndfile1-dev
   fonts-dejavu-core xvfb xauth

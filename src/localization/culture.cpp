@@ -1,46 +1,17 @@
 #include "localization/culture.hpp"
 
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 
 namespace sumfire::localization {
 namespace {
 
-struct CultureRow {
-  const char* code;
-  const char* englishName;
-  const char* group;
-  const char* decimal;
-  int minimumGrouping;
-};
-
-// Group and decimal separators of common locale data (non-breaking spaces where the
-// language groups with a space).
-constexpr std::array<CultureRow, 24> kCultures = {{
-    {"en", "English", ",", ".", 1},        {"de", "German", ".", ",", 1},
-    {"es", "Spanish", ".", ",", 2},        {"fr", "French", "\u202F", ",", 1},
-    {"it", "Italian", ".", ",", 1},        {"pt", "Portuguese", ".", ",", 1},
-    {"nl", "Dutch", ".", ",", 1},          {"da", "Danish", ".", ",", 1},
-    {"sv", "Swedish", "\u00A0", ",", 1},   {"nb", "Norwegian Bokm\u00E5l", "\u00A0", ",", 1},
-    {"no", "Norwegian", "\u00A0", ",", 1}, {"fi", "Finnish", "\u00A0", ",", 1},
-    {"pl", "Polish", "\u00A0", ",", 2},    {"cs", "Czech", "\u00A0", ",", 1},
-    {"ru", "Russian", "\u00A0", ",", 1},   {"uk", "Ukrainian", "\u00A0", ",", 1},
-    {"tr", "Turkish", ".", ",", 1},        {"el", "Greek", ".", ",", 1},
-    {"ja", "Japanese", ",", ".", 1},       {"zh", "Chinese", ",", ".", 1},
-    {"ko", "Korean", ",", ".", 1},         {"hi", "Hindi", ",", ".", 1},
-    {"ar", "Arabic", ",", ".", 1},         {"he", "Hebrew", ",", ".", 1},
-}};
-
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-bool IsAlpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsAlnum(char c) {
-  return IsAlpha(c) || (c >= '0' && c <= '9');
 }
 
 std::string Group(std::string_view digits, const CultureInfo& culture) {
@@ -104,49 +75,45 @@ std::string FormatReal(F value, const CultureInfo& culture) {
 }  // namespace
 
 std::optional<CultureInfo> CultureInfo::Find(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  // Subtags separated by "-" (or "_"): language of 2-3 letters, then 2-8 alphanumerics each.
-  std::string language;
-  std::string region;
-  std::size_t start = 0;
-  int index = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("-_", start);
-    if (end == std::string_view::npos) end = name.size();
-    std::string_view part = name.substr(start, end - start);
-    if (index == 0) {
-      if (part.size() < 2 || part.size() > 3 || !std::all_of(part.begin(), part.end(), IsAlpha))
-        return std::nullopt;
-      for (char c : part) language += Lower(c);
-    } else {
-      if (part.size() < 2 || part.size() > 8 || !std::all_of(part.begin(), part.end(), IsAlnum))
-        return std::nullopt;
-      if (part.size() == 2 || part.size() == 3) {
-        region.clear();
-        for (char c : part)
-          region += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      }
-    }
-    ++index;
-    if (end == name.size()) break;
-    start = end + 1;
-  }
-  for (const auto& row : kCultures) {
-    if (language != row.code) continue;
-    CultureInfo culture;
-    culture.Name = std::string(name);
-    culture.EnglishName = row.englishName;
-    if (!region.empty()) culture.EnglishName += " (" + region + ")";
-    culture.GroupSeparator = row.group;
-    culture.DecimalSeparator = row.decimal;
-    culture.MinimumGroupingDigits = row.minimumGrouping;
-    if (language == "de" && (region == "CH" || region == "LI")) {
-      culture.GroupSeparator = "\u2019";
-      culture.DecimalSeparator = ".";
-    }
-    return culture;
-  }
-  return std::nullopt;
+  if (name.empty() || name.size() > 64) return std::nullopt;
+  std::string tag(name);
+  std::replace(tag.begin(), tag.end(), '_', '-');
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+  // A well-formed tag whose language ICU knows (it has an ISO 639 code); "xx" or "und" is none.
+  if (U_FAILURE(status) || locale.isBogus() || std::string_view(locale.getLanguage()).empty() ||
+      std::string_view(locale.getISO3Language()).empty())
+    return std::nullopt;
+
+  CultureInfo culture;
+  culture.Name = std::string(name);
+  icu::UnicodeString displayName;
+  locale.getDisplayName(icu::Locale::getEnglish(), displayName);
+  displayName.toUTF8String(culture.EnglishName);
+
+  // Questions and scores are written in Latin digits in every language, so the separators
+  // are those of the Latin-digit number system of the locale.
+  status = U_ZERO_ERROR;
+  locale.setKeywordValue("numbers", "latn", status);
+  status = U_ZERO_ERROR;
+  const icu::DecimalFormatSymbols symbols(locale, status);
+  if (U_FAILURE(status)) return culture;  // the invariant separators
+  culture.GroupSeparator.clear();
+  culture.DecimalSeparator.clear();
+  symbols.getConstSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol)
+      .toUTF8String(culture.GroupSeparator);
+  symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol)
+      .toUTF8String(culture.DecimalSeparator);
+  // The locale's minimum grouping digits: does it group 1000 already, or only 10000?
+  const auto formatter = icu::number::NumberFormatter::withLocale(locale);
+  const auto grouped = [&](int64_t value) {
+    UErrorCode formatStatus = U_ZERO_ERROR;
+    const icu::UnicodeString text = formatter.formatInt(value, formatStatus).toString(formatStatus);
+    return U_SUCCESS(formatStatus) &&
+           text.length() > static_cast<int32_t>(std::to_string(value).size());
+  };
+  if (!grouped(1000) && grouped(10000)) culture.MinimumGroupingDigits = 2;
+  return culture;
 }
 
 const CultureInfo& CultureInfo::Invariant() {

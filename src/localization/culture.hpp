@@ -1,6 +1,6 @@
 #pragma once
 // Number formatting conventions per culture ("en", "de-DE"): digit grouping and the decimal
-// separator. A small table of our own covers the languages the game may ship.
+// separator, taken from ICU's locale data, so any language a translator adds works.
 
 #include <cstdint>
 #include <optional>
@@ -11,14 +11,14 @@ namespace sumfire::localization {
 
 struct CultureInfo {
   std::string Name;         // as given, e.g. "de-DE"; empty for the invariant culture
-  std::string EnglishName;  // "German (DE)"
+  std::string EnglishName;  // "German (Germany)"
   std::string GroupSeparator = ",";
   std::string DecimalSeparator = ".";
   // Grouping starts only at 3 + this many digits (Spanish writes 1000 but 10.000).
   int MinimumGroupingDigits = 1;
 
-  // The culture of a name: a known language code with optional region/script subtags.
-  // None for names that are malformed or whose language is not in the table.
+  // The culture of a name: a language tag ("ro", "de-CH", "sr-Latn-RS"; "_" may stand for
+  // "-"). None for names that are malformed or whose language has no ISO 639 code.
   static std::optional<CultureInfo> Find(std::string_view name);
   static const CultureInfo& Invariant();
 

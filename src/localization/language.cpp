@@ -65,8 +65,8 @@ Language::Language(std::string languageID, LanguageData data)
     : _languageID(std::move(languageID)), _data(std::move(data)) {
   auto culture = CultureInfo::Find(_data.CultureCode);
   if (!culture) {
-    throw std::runtime_error("Culture is not supported. Culture name '" + _data.CultureCode +
-                             "' is not a supported culture.");
+    throw UnsupportedCultureError("Culture is not supported. Culture name '" + _data.CultureCode +
+                                  "' is not a supported culture.");
   }
   _culture = *culture;
   // A later entry with the same key wins.

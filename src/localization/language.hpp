@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,9 +30,15 @@ struct LanguageData {
   std::string ToJson() const;
 };
 
+// A culture code that names no culture.
+class UnsupportedCultureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class Language {
  public:
-  // Throws std::runtime_error when the culture code names no culture.
+  // Throws UnsupportedCultureError when the culture code names no culture.
   Language(std::string languageID, LanguageData data);
 
   const std::string& LanguageID() const { return _languageID; }

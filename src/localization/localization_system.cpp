@@ -86,6 +86,11 @@ std::string LocalizationSystem::Initialize(const std::string& settingsID) {
       loaded.languages.push_back(language);
       loaded.languageIDs.push_back(name);
       loaded.idToLanguage.emplace(name, language);
+    } catch (const UnsupportedCultureError& e) {
+      // Only this language is lost; the others still load.
+      std::string message = "Language " + name + " could not be created: " + e.what();
+      engine::Log::Error(message);
+      loaded.skipped.push_back(message);
     } catch (const std::exception& e) {
       return "Language " + name + " could not be created: " + e.what();
     }

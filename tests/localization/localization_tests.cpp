@@ -204,9 +204,6 @@ TEST(LocalizationSystem, LanguageFileErrorsCarryTheirMessages) {
   const Case cases[] = {
       {"{\"CultureCode\":\"en\",\"Localizations\":[]}",
        "No localizations found in langauge asset with id lang"},
-      {TempContent::LanguageJson("xx-YY", {{"a", "b"}}),
-       "Language lang could not be created: Culture is not supported. Culture name 'xx-YY' is not "
-       "a supported culture."},
   };
   for (const auto& c : cases) {
     TempContent content;
@@ -216,6 +213,58 @@ TEST(LocalizationSystem, LanguageFileErrorsCarryTheirMessages) {
     EXPECT_EQ(error, c.error);
     EXPECT_TRUE(loc.GetAllLanguageIDs().empty());
   }
+}
+
+TEST(LocalizationSystem, AnUnknownCultureSkipsOnlyItsOwnFile) {
+  TempContent content;
+  engine::ScopedLogCapture log(true);
+  content.Write("Languages/a_english.json", English());
+  content.Write("Languages/b_unknown.json", TempContent::LanguageJson("xx-YY", {{"yes", "Y"}}));
+  content.Write("Languages/c_romanian.json", TempContent::LanguageJson("ro", {{"yes", "Da"}}));
+  content.Write("Languages/d_german.json", German());
+  std::string error;
+  LocalizationSystem loc("settings", error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(loc.GetAllLanguageIDs(),
+            (std::vector<std::string>{"a_english", "c_romanian", "d_german"}));
+  const std::string skipped =
+      "Language b_unknown could not be created: Culture is not supported. Culture name 'xx-YY' "
+      "is not a supported culture.";
+  EXPECT_EQ(loc.GetSkippedLanguageMessages(), std::vector<std::string>{skipped});
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, skipped));
+  EXPECT_EQ(loc.LanguageLocalize("c_romanian", int32_t{12345}).GetTranslation(), "12.345");
+  EXPECT_EQ(loc.LanguageLocalize("c_romanian", 2.5).GetTranslation(), "2,5");
+}
+
+TEST(CultureInfo, SeparatorsComeFromTheLocaleData) {
+  struct Case {
+    const char* name;
+    const char* group;
+    const char* decimal;
+    int minimumGrouping;
+    const char* englishName;
+  };
+  const Case cases[] = {
+      {"en", ",", ".", 1, "English"},
+      {"de-DE", ".", ",", 1, "German (Germany)"},
+      {"de_CH", "\u2019", ".", 1, "German (Switzerland)"},
+      {"es", ".", ",", 2, "Spanish"},
+      {"pl", "\u00A0", ",", 2, "Polish"},
+      {"ro", ".", ",", 1, "Romanian"},
+      {"sr-Latn-RS", ".", ",", 1, "Serbian (Latin, Serbia)"},
+      {"ar-EG", ",", ".", 1, "Arabic (Egypt)"},  // Latin digits, as the questions are written
+  };
+  for (const auto& c : cases) {
+    const auto culture = CultureInfo::Find(c.name);
+    ASSERT_TRUE(culture) << c.name;
+    EXPECT_EQ(culture->Name, c.name);
+    EXPECT_EQ(culture->GroupSeparator, c.group) << c.name;
+    EXPECT_EQ(culture->DecimalSeparator, c.decimal) << c.name;
+    EXPECT_EQ(culture->MinimumGroupingDigits, c.minimumGrouping) << c.name;
+    EXPECT_EQ(culture->EnglishName, c.englishName) << c.name;
+  }
+  for (const char* bad : {"", "e", "en-", "xx", "xx-YY", "und", "1234", "en--GB", "de-DE-"})
+    EXPECT_FALSE(CultureInfo::Find(bad).has_value()) << bad;
 }
 
 TEST(CultureInfo, FormattingTable) {
@@ -234,10 +283,7 @@ TEST(CultureInfo, FormattingTable) {
   EXPECT_EQ(es.FormatInteger(int64_t{1000}), "1000");
   EXPECT_EQ(es.FormatInteger(int64_t{10000}), "10.000");
   EXPECT_EQ(en.FormatInteger(INT64_MIN), "-9,223,372,036,854,775,808");
-  EXPECT_EQ(en.EnglishName, "English (GB)");
-  EXPECT_FALSE(CultureInfo::Find("").has_value());
-  EXPECT_FALSE(CultureInfo::Find("e").has_value());
-  EXPECT_FALSE(CultureInfo::Find("en-").has_value());
+  EXPECT_EQ(en.EnglishName, "English (United Kingdom)");
   EXPECT_TRUE(CultureInfo::Find("DE-de") == CultureInfo::Find("de-DE"));
 }
 
