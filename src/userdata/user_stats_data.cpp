@@ -27,10 +27,16 @@ UserStatsData::UserStatsData(SLS::IStorageLoader& loader) {
 void UserStatsData::SetUserCampaignRankXP(float xp) {
   const data::StatSettingsData settings = CampaignSettings();
   const auto& ranks = settings.Ranks;
+  _campaignRank = ranks.GetFirstLevelSettingsForXP(xp).Level;
+  if (ranks.IsFallback()) {
+    // Without rank settings (missing or unreadable file) experience keeps accumulating, so the
+    // player's progress is there when the settings are back.
+    _campaignRankXP = xp;
+    return;
+  }
   const float lowest = ranks.GetLevelSettingsForLevel(ranks.MinLevel).LevelXP;
   const float highest = ranks.GetLevelSettingsForLevel(ranks.MaxLevel).LevelXP;
   _campaignRankXP = std::clamp(xp, std::min(lowest, highest), std::max(lowest, highest));
-  _campaignRank = ranks.GetFirstLevelSettingsForXP(xp).Level;
 }
 
 data::StatSettingsData::RanksSettings::LevelSettings

@@ -23,7 +23,8 @@ class UserStatsData final : public SLS::ISaveable {
   std::int32_t CampaignRank() const { return _campaignRank; }
   float CampaignRankXP() const { return _campaignRankXP; }
 
-  // Clamps the experience to the table's range and sets the rank it reaches.
+  // Clamps the experience to the table's range and sets the rank it reaches. Without rank
+  // settings (the fallback rank) the experience is kept as it is.
   void SetUserCampaignRankXP(float xp);
   data::StatSettingsData::RanksSettings::LevelSettings GetCurrentCampaignLevelSettings() const;
   void EndCampaignLevelTrack() {}

@@ -187,9 +187,12 @@ TEST(StatSettingsData, UnreadableOrMissingRanksGiveOneDefaultRank) {
     EXPECT_EQ(r.GetLevelSettingsForLevel(7).Level, 1);
     EXPECT_EQ(r.GetFirstLevelSettingsForXP(-5).Level, 1);
     EXPECT_FLOAT_EQ(r.StartXP, 0.0f);
+    EXPECT_TRUE(r.IsFallback());
   }
   StatSettingsData empty;
   EXPECT_EQ(empty.Ranks.Levels.size(), 1u);
+  EXPECT_TRUE(empty.Ranks.IsFallback());
+  EXPECT_FALSE(Ranks("campaignSettings -> ranks.levels.1.xp = 0\n").IsFallback());
 }
 
 TEST(DataSettings, MissingResourceGivesAnEmptyTableAndALoggedError) {

@@ -267,5 +267,27 @@ TEST_F(PlayerFixture, AQuestTakenOutOfTheTableIsDroppedAtTheNextLookup) {
   EXPECT_EQ(player->QuestsData()->ProgressingQuests().size(), 2u);
 }
 
+TEST_F(PlayerFixture, WithoutRankSettingsExperienceKeepsAccumulating) {
+  sumfire::engine::ScopedLogCapture log(true);
+  sumfire::SessionSettings::Request<sumfire::data::UserStatSettings>()->SetItemsDatabase(
+      sumfire::data::StaticDatabaseParser::ParseDatabase<sumfire::data::StatSettingsData>(
+          "campaignSettings -> ranks.levels.1.enemy_count = 3\n"));
+  auto player = LoadPlayer();
+  auto& stats = *player->StatsData();
+  stats.SetUserCampaignRankXP(stats.CampaignRankXP() + 120);
+  stats.SetUserCampaignRankXP(stats.CampaignRankXP() + 120);
+  EXPECT_EQ(stats.CampaignRankXP(), 240.0f);
+  EXPECT_EQ(stats.CampaignRank(), 1);
+  LastStorage().Save(true);
+
+  // With the table back, the saved experience gives its rank.
+  sumfire::SessionSettings::Request<sumfire::data::UserStatSettings>()->SetItemsDatabase(
+      sumfire::data::StaticDatabaseParser::ParseDatabase<sumfire::data::StatSettingsData>(kStats));
+  auto reloaded = LoadPlayer();
+  EXPECT_EQ(reloaded->StatsData()->CampaignRankXP(), 240.0f);
+  reloaded->StatsData()->SetUserCampaignRankXP(reloaded->StatsData()->CampaignRankXP());
+  EXPECT_EQ(reloaded->StatsData()->CampaignRank(), 2);
+}
+
 }  // namespace
 }  // namespace player_test

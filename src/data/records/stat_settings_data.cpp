@@ -34,6 +34,7 @@ void StatSettingsData::RanksSettings::AddDefaultLevel() {
   _levelToIndexMap.emplace(1, 0);
   MinLevel = MaxLevel = 1;
   StartXP = 0;
+  _fallback = true;
 }
 
 StatSettingsData::RanksSettings::RanksSettings(const std::shared_ptr<data::Properties>& ranksNode) {

@@ -56,9 +56,13 @@ class StatSettingsData : public IStaticDatabaseData {
     const LevelSettings& GetFirstLevelSettingsForXP(float xp) const;
     // The rank with that number, clamped to [MinLevel, MaxLevel].
     const LevelSettings& GetLevelSettingsForLevel(int32_t level) const;
+    // True when no rank was read and the one default rank stands in: its range [0, 0] is no
+    // real limit on experience.
+    bool IsFallback() const { return _fallback; }
 
    private:
     void AddDefaultLevel();
+    bool _fallback = false;
     std::unordered_map<int32_t, std::size_t> _levelToIndexMap;
   };
 
