@@ -521,8 +521,20 @@ void CheckAssets(ContentReport& report, const Tables& t) {
       }
     }
   }
+  // A picture a table names must exist, or the game draws the missing-picture checker.
+  auto checkPicture = [&](const std::string& where, const SpriteReference& picture) {
+    if (picture.IsEmpty()) return;
+    if (!engine::Resources::Current().Find(picture.Path, engine::ResourceKind::Picture))
+      report.Error(where + " names the missing picture \"" + picture.Path + "\"");
+  };
   guard("SkinAssets", [&] {
     auto skins = SkinAssets::Instance();
+    for (const auto& entry : skins->AssetsData()) {
+      const std::string where = "SkinAssets entry " + entry.SkinID;
+      checkPicture(where + " GunSprite", entry.GunSprite);
+      checkPicture(where + " BodySprite", entry.BodySprite);
+      checkPicture(where + " PreviewSprite", entry.PreviewSprite);
+    }
     std::vector<std::string> needed = kSkinIDs;
     for (const auto& item : t.items->GetAllData()) {
       if (item.ItemType == ItemData::TYPE_SKIN && !Contains(needed, item.DataID()))
@@ -544,6 +556,8 @@ void CheckAssets(ContentReport& report, const Tables& t) {
   });
   guard("ItemAssets", [&] {
     auto items = ItemAssets::Instance();
+    for (const auto& entry : items->AssetsData())
+      checkPicture("ItemAssets entry " + entry.ItemID + " ItemSprite", entry.ItemSprite);
     for (const auto& item : t.items->GetAllData()) {
       ItemAssets::Data data;
       if (!items->TryGetAsset(item.DataID(), data) || data.ItemSprite.IsEmpty()) {
@@ -560,6 +574,9 @@ void CheckAssets(ContentReport& report, const Tables& t) {
       CheckKey(report, "Platform GPGS PlatformNameKey", gpgs.PlatformNameKey);
       if (gpgs.PlatformIcon.IsEmpty()) report.Warning("Platform GPGS has no icon");
     }
+    for (const auto& entry : platforms->AssetsData())
+      checkPicture("PlatformAssets entry " + entry.PlatformID + " PlatformIcon",
+                   entry.PlatformIcon);
   });
   guard("TextColorAssets", [&] {
     auto colours = TextColorAssets::Instance();
@@ -577,6 +594,8 @@ void CheckAssets(ContentReport& report, const Tables& t) {
     if (rewards->CurrencyRewardIcon().IsEmpty()) report.Error("RewardAssets has no currency icon");
     if (rewards->LevelProgressRewardIcon().IsEmpty())
       report.Error("RewardAssets has no level progress icon");
+    checkPicture("RewardAssets CurrencyRewardIcon", rewards->CurrencyRewardIcon());
+    checkPicture("RewardAssets LevelProgressRewardIcon", rewards->LevelProgressRewardIcon());
     for (const auto& reward : t.rewards->GetAllData()) {
       if (!rewards->HasAsset(reward.DataID()))
         report.Error("Reward " + reward.DataID() + " has no picture");
