@@ -23,7 +23,8 @@ void ValueStorageDictionary::AddValueDataItems(const std::vector<SaveDataItem>& 
 void ValueStorageDictionary::StoreValueSection(const std::string& key,
                                                SaveableValueSection section) {
   if (_keyToNormalValue.Contains(key))
-    throw StorageError(Format("Key {0} was already saved in this object!", key));
+    sumfire::engine::Log::Warning(
+        Format("Key {0} was already saved in this object; the later value replaces it", key));
   _keyToNormalValue.Set(key, std::move(section));
 }
 
@@ -85,7 +86,8 @@ void StorageDictionary::AddReferenceDataItems(const std::vector<SaveDataItem>& i
 
 void StorageDictionary::StoreReferenceText(const std::string& key, std::string text) {
   if (_keyToReferenceID.Contains(key))
-    throw StorageError(Format("Key {0} was already saved in this object!", key));
+    sumfire::engine::Log::Warning(
+        Format("Key {0} was already saved in this object; the later reference replaces it", key));
   _keyToReferenceID.Set(key, std::move(text));
 }
 

@@ -212,6 +212,44 @@ TEST_F(References, CrossCapsuleReferenceAbortsTheSaveAndChangesNothing) {
   EXPECT_NE(ReadFile(folder.SaveFile("First")), before);
 }
 
+// A class that saves a value key and a reference key twice: the later one wins, the save goes on.
+class TwiceSaved final : public SLS::IStorageCapsule {
+ public:
+  std::string ID() const override { return "Twice"; }
+  void Save(SLS::IStorageSaver& saver) override {
+    saver.SaveValue("Number", 1);
+    saver.SaveRef("Leaf", first, true);
+    saver.SaveValue("Number", 2);
+    saver.SaveRef("Leaf", second, true);
+  }
+  void Load(SLS::IStorageLoader& loader) override {
+    loader.LoadValue("Number", number);
+    loader.LoadRef<Leaf>("Leaf", [this](std::shared_ptr<Leaf> l) { leaf = l; });
+  }
+  void LoadingCompleted() override {}
+  std::shared_ptr<Leaf> first = std::make_shared<Leaf>();
+  std::shared_ptr<Leaf> second = std::make_shared<Leaf>();
+  int number = 0;
+  std::shared_ptr<Leaf> leaf;
+};
+
+TEST_F(References, AKeySavedTwiceKeepsTheLaterEntryWithAWarning) {
+  auto capsule = std::make_shared<TwiceSaved>();
+  capsule->first->name = "first";
+  capsule->second->name = "second";
+  sumfire::engine::ScopedLogCapture capture(true);
+  Storage("Saves/", SLS::EncodingType::Base64, {capsule}, TestEnvironment()).Save(true);
+  EXPECT_TRUE(capture->Contains(sumfire::engine::LogLevel::Warning,
+                                "Key Number was already saved in this object"));
+  EXPECT_TRUE(capture->Contains(sumfire::engine::LogLevel::Warning,
+                                "Key Leaf was already saved in this object"));
+  auto loaded = std::make_shared<TwiceSaved>();
+  Storage("Saves/", SLS::EncodingType::Base64, {loaded}, TestEnvironment()).Load();
+  EXPECT_EQ(loaded->number, 2);
+  ASSERT_TRUE(loaded->leaf);
+  EXPECT_EQ(loaded->leaf->name, "second");
+}
+
 TEST(ReferenceIdHandler, NumbersAndAnswersRequests) {
   RegisterTestTypes();
   SLS::SaveableReferenceIdHandler handler;
