@@ -16,6 +16,10 @@ bool IsBase64Char(unsigned char c) {
          c == '/';
 }
 
+bool IsAsciiSpace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 }  // namespace
 
 std::string Base64Encode(std::string_view bytes) {
@@ -30,6 +34,9 @@ std::string Base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {
+  // An editor or a copy tool may add a final newline or spaces; they carry no data.
+  while (!text.empty() && IsAsciiSpace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   if (text.empty()) return std::string();
   if (text.size() % 4 != 0) return std::nullopt;
   std::size_t padding = 0;

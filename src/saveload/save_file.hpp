@@ -19,7 +19,7 @@ enum class EncodingType { None = 0, Base64 = 1 };
 namespace SaveFileFormat {
 
 std::string Base64Encode(std::string_view bytes);
-// None when the text is not strict, padded Base64.
+// None when the text is not strict, padded Base64 (trailing ASCII white space is ignored).
 std::optional<std::string> Base64Decode(std::string_view text);
 std::string Md5UpperHex(std::string_view first, std::string_view second);
 

@@ -149,6 +149,10 @@ TEST_F(StorageFile, EveryKindOfDamageTakesTheSamePathAndUsesTheBackup) {
        }()},
       {"empty file", ""},
       {"truncated", sound.substr(0, sound.size() / 2)},
+      {"leading newline", "\n" + sound},
+      {"line break inside", sound.substr(0, 8) + "\n" + sound.substr(8)},
+      {"trailing zero byte", sound + std::string(1, '\0')},
+      {"only white space", " \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +169,19 @@ TEST_F(StorageFile, EveryKindOfDamageTakesTheSamePathAndUsesTheBackup) {
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], "TestCapsule.orlosf.bak");
     EXPECT_EQ(files[1].rfind("TestCapsule.orlosf.corrupt-", 0), 0u);
+  }
+}
+
+TEST_F(StorageFile, TrailingWhiteSpaceAddedByAnEditorIsNotDamage) {
+  SavedCapsule(6);
+  const std::string sound = ReadFile(folder.SaveFile("TestCapsule"));
+  for (const char* tail : {"\n", "\r\n", " \t \n\n", "\v\f"}) {
+    SCOPED_TRACE(::testing::PrintToString(tail));
+    WriteFile(folder.SaveFile("TestCapsule"), sound + tail);
+    ScopedLogCapture capture(true);
+    EXPECT_EQ(LoadedCapsule()->number, 6);
+    EXPECT_EQ(capture->Count(LogLevel::Error), 0u);
+    EXPECT_EQ(FilesIn(folder.Root() / "Saves"), (std::vector<std::string>{"TestCapsule.orlosf"}));
   }
 }
 
