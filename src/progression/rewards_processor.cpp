@@ -25,38 +25,64 @@ void RewardsProcessor::PushToProcess(const std::shared_ptr<Reward>& reward) {
 }
 
 void RewardsProcessor::ProcessAddedRewards() {
-  auto pending = std::move(_rewardsToProcess);
-  _rewardsToProcess.clear();
-  for (const auto& reward : pending) Process(reward);
+  // One at a time, each leaving the list once it is booked: when a handler throws, the rewards
+  // after it stay pending for the next call, and the one booked is not granted twice.
+  while (_whole && !_rewardsToProcess.empty()) {
+    const std::shared_ptr<Reward> reward = _rewardsToProcess.front();
+    try {
+      Process(reward);
+    } catch (...) {
+      if (IsProcessed(reward)) std::erase(_rewardsToProcess, reward);
+      throw;
+    }
+    std::erase(_rewardsToProcess, reward);
+  }
+}
+
+bool RewardsProcessor::IsProcessed(const std::shared_ptr<Reward>& reward) const {
+  return std::find(_processedRewards.begin(), _processedRewards.end(), reward) !=
+         _processedRewards.end();
 }
 
 bool RewardsProcessor::Process(const std::shared_ptr<Reward>& reward) {
   if (!_whole || !reward) return false;
-  if (std::find(_processedRewards.begin(), _processedRewards.end(), reward) !=
-      _processedRewards.end())
-    return false;
+  if (IsProcessed(reward)) return false;
   auto userData = _userData.lock();
   if (!userData || !userData->WalletData()) return false;
 
   const auto& record = reward->RewardData();
   const std::string& type = record.Reward.RewardType;
   const std::uint64_t quantity = record.Quantity();
-  if (type == RewardGlobals::CURRENCY_REWARD_TYPE) {
-    userData->WalletData()->GainCurrency(quantity);
-  } else if (type == RewardGlobals::LEVEL_PROGRESS_REWARD_TYPE) {
-    const bool isSkip =
-        record.Reward.RewardParameter == RewardGlobals::LEVEL_PROGRESS_REWARD_SKIP_PARAM;
-    for (std::uint64_t i = 0; i < quantity; ++i)
-      userData->LevelsData()->ProgressToNextLevel(isSkip);
-  } else if (type == RewardGlobals::ITEM_REWARD_TYPE) {
-    userData->InventoryData()->AddItem(record.Reward.RewardParameter, quantity);
-  } else {
+  if (type != RewardGlobals::CURRENCY_REWARD_TYPE &&
+      type != RewardGlobals::LEVEL_PROGRESS_REWARD_TYPE &&
+      type != RewardGlobals::ITEM_REWARD_TYPE) {
     engine::Log::Error("Reward of type " + type + " has no process procedure!");
     return false;
   }
-  _processedRewards.push_back(reward);
-  userData->RewardsData()->RegisterRewardAsClaimed(reward);
+  // The sections change before they raise their events: a handler that throws meets a reward
+  // already granted, so it is booked in the history all the same.
+  try {
+    if (type == RewardGlobals::CURRENCY_REWARD_TYPE) {
+      userData->WalletData()->GainCurrency(quantity);
+    } else if (type == RewardGlobals::LEVEL_PROGRESS_REWARD_TYPE) {
+      const bool isSkip =
+          record.Reward.RewardParameter == RewardGlobals::LEVEL_PROGRESS_REWARD_SKIP_PARAM;
+      for (std::uint64_t i = 0; i < quantity; ++i)
+        userData->LevelsData()->ProgressToNextLevel(isSkip);
+    } else {
+      userData->InventoryData()->AddItem(record.Reward.RewardParameter, quantity);
+    }
+  } catch (...) {
+    Book(*userData, reward);
+    throw;
+  }
+  Book(*userData, reward);
   return true;
+}
+
+void RewardsProcessor::Book(userdata::UserData& userData, const std::shared_ptr<Reward>& reward) {
+  _processedRewards.push_back(reward);
+  userData.RewardsData()->RegisterRewardAsClaimed(reward);
 }
 
 void RewardsProcessor::Clean(bool processAddedRewards) {

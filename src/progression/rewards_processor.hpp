@@ -22,7 +22,9 @@ class RewardsProcessor {
   std::vector<std::shared_ptr<Reward>> GetRewardsToProcess() const { return _rewardsToProcess; }
   // Takes the reward off the pending list and processes it at once. Nothing after Clean.
   void PushToProcess(const std::shared_ptr<Reward>& reward);
-  // Processes the pending rewards in order, then empties the list.
+  // Processes the pending rewards in order, taking each off the list once it is booked. When a
+  // handler of a section throws, the exception goes to the caller and the rewards not yet
+  // booked stay pending.
   void ProcessAddedRewards();
   // False when already processed, after Clean, or when the reward's type has no processing
   // (logged; the reward is dropped and nothing of it is granted). Never throws for content.
@@ -31,6 +33,9 @@ class RewardsProcessor {
   bool IsClean() const { return !_whole; }
 
  private:
+  bool IsProcessed(const std::shared_ptr<Reward>& reward) const;
+  void Book(userdata::UserData& userData, const std::shared_ptr<Reward>& reward);
+
   std::weak_ptr<userdata::UserData> _userData;
   std::vector<std::shared_ptr<Reward>> _rewardsToProcess;
   std::vector<std::shared_ptr<Reward>> _processedRewards;

@@ -93,6 +93,33 @@ TEST_F(PlayerFixture, ARewardWithoutProcessingIsLoggedDroppedAndTheBatchGoesOn) 
   EXPECT_FALSE(processor.Process(none));
 }
 
+TEST_F(PlayerFixture, AHandlerThrowingMidBatchLosesNoPendingReward) {
+  auto player = LoadPlayer();
+  auto& processor = *player->RewardsProcessor();
+  int changes = 0;
+  auto throwing = player->WalletData()->CurrentCurrencyChangedEvent().Subscribe(
+      [&](std::uint64_t, std::uint64_t) {
+        if (++changes == 2) throw std::runtime_error("view gone");
+      });
+  auto first = RewardGlobals::CreateReward("coins");
+  auto second = RewardGlobals::CreateReward("coins");
+  auto third = RewardGlobals::CreateReward("gem");
+  for (const auto& reward : {first, second, third}) processor.AddRewardToProcess(reward);
+  EXPECT_THROW(processor.ProcessAddedRewards(), std::runtime_error);
+  // The reward whose handler threw was granted: it is booked, not pending, not granted twice.
+  EXPECT_EQ(player->WalletData()->CurrentCurrency(), 100u);
+  EXPECT_EQ(player->RewardsData()->GetRewardDataCollection("coins")->Quantity(), 100u);
+  EXPECT_EQ(processor.GetRewardsToProcess(), (std::vector<std::shared_ptr<Reward>>{third}));
+  EXPECT_EQ(player->InventoryData()->GetItemAmount("safety_net"), 0u);
+
+  // The save that follows books the rest (its own failure is only logged).
+  ScopedLogCapture capture(true);
+  LastStorage().Save(false);
+  EXPECT_TRUE(processor.GetRewardsToProcess().empty());
+  EXPECT_EQ(player->InventoryData()->GetItemAmount("safety_net"), 3u);
+  EXPECT_EQ(player->WalletData()->CurrentCurrency(), 100u);
+}
+
 TEST_F(PlayerFixture, ACleanedProcessorRefusesEverything) {
   auto player = LoadPlayer();
   auto processor = player->RewardsProcessor();
