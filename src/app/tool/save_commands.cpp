@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/tool/tool_commands.hpp"
@@ -15,8 +16,23 @@ namespace {
 struct SaveOptions {
   std::string file;
   std::string dataDir;
-  std::uint64_t iterations = 1;
+  std::string iterations;
 };
+
+constexpr std::uint64_t kMaxStressIterations = 1'000'000;
+
+// A whole decimal number from 1 to the largest count, nothing else (no sign, no blanks).
+std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t largest) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > largest) return std::nullopt;
+  }
+  if (value == 0) return std::nullopt;
+  return value;
+}
 
 void RegisterSaveCommands(CLI::App& app, ToolContext& context) {
   auto options = std::make_shared<SaveOptions>();
@@ -38,10 +54,17 @@ void RegisterSaveCommands(CLI::App& app, ToolContext& context) {
   auto* stress =
       save->add_subcommand("stress", "Load the player's data, then change and save it repeatedly");
   stress->add_option("--data-dir", options->dataDir, "The data folder holding Saves/")->required();
-  stress->add_option("--iterations", options->iterations, "How many changes to save")->required();
+  stress->add_option("--iterations", options->iterations, "How many changes to save (1 to 1000000)")
+      ->required();
   stress->callback([options, &context] {
-    context.exitCode =
-        userdata::RunSaveStress(options->dataDir, options->iterations, std::cout, std::cerr);
+    const auto iterations = ParseCount(options->iterations, kMaxStressIterations);
+    if (!iterations) {
+      std::cerr << "--iterations: expected a whole number from 1 to " << kMaxStressIterations
+                << ", got \"" << options->iterations << "\"\n";
+      context.exitCode = 2;
+      return;
+    }
+    context.exitCode = userdata::RunSaveStress(options->dataDir, *iterations, std::cout, std::cerr);
   });
 }
 

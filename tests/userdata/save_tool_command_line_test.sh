@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs `sumfire-tool save ...` and checks the exit codes and output that scripts rely on
+# (0 done, 1 failed, 2 bad arguments).
+# Usage: save_tool_command_line_test.sh TOOL
+set -u
+tool="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# expect CODE DESCRIPTION -- COMMAND...: runs the command, keeps stdout/stderr in $out/$err.
+expect() {
+  local code="$1" what="$2"
+  shift 3
+  "$@" > "$work/out" 2> "$work/err"
+  local got=$?
+  out="$(cat "$work/out")"
+  err="$(cat "$work/err")"
+  [ "$got" -eq "$code" ] || fail "$what: exit code $got, expected $code (stderr: $err)"
+}
+
+# Counts outside 1 to 1,000,000, or not plain decimal numbers, are refused before any save.
+for bad in -1 0 "" 1000001 18446744073709551615 18446744073709551616 " 5" +5 5x 0x10; do
+  expect 2 "stress --iterations '$bad'" -- timeout 20 "$tool" save stress --data-dir "$work/refused" --iterations "$bad"
+  echo "$err" | grep -q -- "--iterations" || fail "stress --iterations '$bad' message: $err"
+done
+[ ! -e "$work/refused" ] || fail "a refused stress run touched its data folder"
+
+expect 0 "stress one iteration" -- "$tool" save stress --data-dir "$work/stress" --iterations 1
+[ "$out" = "1" ] || fail "stress one iteration output: $out"
+expect 0 "stress again" -- "$tool" save stress --data-dir "$work/stress" --iterations 2
+[ "$out" = "3" ] || fail "stress again output: $out"
+expect 0 "verify after stress" -- "$tool" save verify "$work/stress/Saves/UserDataCapsule.orlosf"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "save tool command line: all checks passed"
