@@ -27,6 +27,7 @@
 #include "engine/present/widget_gallery.hpp"
 #include "engine/sdl/host.hpp"
 #include "formulas/display/formula_rain_scene.hpp"
+#include "gameplay/combat/combat_preview.hpp"
 #include "ui/artsheet/art_sheet.hpp"
 
 namespace {
@@ -109,6 +110,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   sumfire::engine::present::RegisterWidgetGallery(app);
   sumfire::formulas::RegisterFormulaRainScene(app);
   sumfire::ui::artsheet::RegisterArtSheet(app);
+  sumfire::RegisterCombatPreviewScene(app);
   // The game's scenes register here as they are built.
 }
 

@@ -49,24 +49,14 @@ bool GunModel::Shoot() {
   if (const auto& transform = GetModelTransform()) {
     projectile->GetModelTransform()->SetPos(transform->Position());
   }
-  ProjectileModel* raw = projectile.get();
-  _inFlight.push_back(InFlight{
-      projectile, projectile->DestroyEvent().Subscribe([this, raw](BaseModel*) {
-        std::erase_if(_inFlight, [raw](const InFlight& f) { return f.projectile.get() == raw; });
-      })});
+  _inFlight.Hold(projectile);
   projectile->Launch(_fireDirection * _projectileVelocity);
   _projectileFiredEvent.Raise(projectile);
   return true;
 }
 
 void GunModel::OnModelDestroy() {
-  // Destroying a projectile removes it from the list (its destroy handler runs at once).
-  std::vector<InFlight> flying = std::move(_inFlight);
-  _inFlight.clear();
-  for (InFlight& f : flying) {
-    f.destroyed.Reset();
-    DestroyNow(*f.projectile);
-  }
+  _inFlight.DestroyAll();
   _bulletsHolder.reset();
   _audio.reset();
   EntityModel::OnModelDestroy();

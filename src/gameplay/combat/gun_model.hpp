@@ -12,6 +12,8 @@
 #include "engine/core/event.hpp"
 #include "engine/core/math.hpp"
 #include "framework/world/entity_model.hpp"
+#include "gameplay/combat/owned_entities.hpp"
+#include "gameplay/combat/projectile_model.hpp"
 
 namespace sumfire {
 
@@ -48,7 +50,7 @@ class GunModel : public EntityModel {
   bool Shoot();
   // The projectiles in flight. The gun owns them until they are destroyed (by a hit or at
   // the end of their life time); destroying the gun destroys them.
-  std::size_t ProjectilesInFlight() const { return _inFlight.size(); }
+  std::size_t ProjectilesInFlight() const { return _inFlight.Count(); }
 
  protected:
   void OnModelDestroy() override;
@@ -56,11 +58,7 @@ class GunModel : public EntityModel {
  private:
   engine::EventSource<const std::string&> _skinChangedEvent;
   engine::EventSource<const std::shared_ptr<ProjectileModel>&> _projectileFiredEvent;
-  struct InFlight {
-    std::shared_ptr<ProjectileModel> projectile;
-    engine::Subscription destroyed;
-  };
-  std::vector<InFlight> _inFlight;
+  OwnedEntities<ProjectileModel> _inFlight;
   std::shared_ptr<BulletsHolderComp> _bulletsHolder;
   std::shared_ptr<AudioReqComp> _audio;
   std::weak_ptr<TimekeeperModel> _timekeeper;

@@ -1,0 +1,227 @@
+#include "gameplay/combat/combat_preview.hpp"
+
+#include <string>
+
+#include "audio/audio_globals.hpp"
+#include "audio/audio_manager_model.hpp"
+#include "audio/audio_manager_view.hpp"
+#include "data/assets/game_assets.hpp"
+#include "engine/core/application.hpp"
+#include "engine/core/camera.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/render/picture.hpp"
+#include "engine/render/world.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
+#include "framework/core/controller.hpp"
+#include "framework/core/timekeeper_model.hpp"
+#include "framework/core/timekeeper_view.hpp"
+#include "framework/world/camera_model.hpp"
+#include "framework/world/camera_view.hpp"
+#include "gameplay/combat/bullet_slots.hpp"
+#include "gameplay/combat/bullets_holder_comp.hpp"
+#include "gameplay/combat/combat_sprites.hpp"
+#include "gameplay/combat/combat_templates.hpp"
+#include "gameplay/combat/enemy_spawner.hpp"
+#include "gameplay/combat/gun_model.hpp"
+#include "gameplay/combat/lives_comp.hpp"
+#include "gameplay/combat/player_model.hpp"
+#include "localization/localization_system.hpp"
+#include "ui/widgets/localized_text_display.hpp"
+
+namespace sumfire {
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::render::PictureLibrary;
+using engine::ui::RectTransform;
+
+constexpr float kCameraSize = 5.0f;
+constexpr Vector2 kShipStart{0.0f, -2.5f};
+
+ui::LocalizedTextDisplay& Label(engine::SceneObject& canvas, const std::string& name,
+                                Vector2 position, int fontSize) {
+  engine::SceneObject& o = canvas.CreateChild(name);
+  o.AddComponent<RectTransform>(Vector2{0.5f, 1}, Vector2{0.5f, 1}, position, Vector2{980, 90});
+  auto& text = o.AddComponent<engine::ui::Text>("", fontSize, Color::White());
+  text.SetRaycastTarget(false);
+  return o.AddComponent<ui::LocalizedTextDisplay>("", engine::ObjectRef<engine::ui::Text>(text));
+}
+
+// The bar sits at the right edge, one slot above the other, filling from the bottom.
+void BuildBulletBar(engine::Scene& scene, engine::SceneObject& canvas) {
+  auto& pictures = PictureLibrary::Main();
+  engine::SceneObject& slot = scene.CreateTemplate("BulletSlot");
+  slot.AddComponent<RectTransform>(Vector2{0.5f, 0.5f}, Vector2{0.5f, 0.5f}, Vector2{},
+                                   Vector2{96, 96});
+  slot.AddComponent<engine::ui::Image>(pictures.Load(CombatSprites::BULLET_SLOT_EMPTY));
+  engine::SceneObject& bullet = slot.CreateChild("Bullet");
+  bullet.AddComponent<RectTransform>().Stretch();
+  bullet.AddComponent<engine::ui::Image>(pictures.Load(CombatSprites::BULLET_SLOT_FULL));
+  auto& display = slot.AddComponent<BulletSlotDisplay>();
+  display.BulletItemImage = bullet;
+
+  engine::SceneObject& bar = canvas.CreateChild("BulletSlots");
+  bar.AddComponent<RectTransform>(Vector2{1, 0.5f}, Vector2{1, 0.5f}, Vector2{-80, -80},
+                                  Vector2{110, 620});
+  auto& layout =
+      bar.AddComponent<engine::ui::LayoutGroup>(engine::ui::LayoutGroup::Axis::Vertical, 14.0f);
+  layout.SetAlignment(1.0f, 0.5f);
+  bar.AddComponent<BulletSlotsUIView>().SlotDisplayTemplate = display;
+}
+
+void BuildCombatPreview(engine::Scene& scene) {
+  scene.CreateObject("Clock").AddComponent<TimekeeperView>();
+
+  engine::SceneObject& cameraObject = scene.CreateObject("Main Camera");
+  cameraObject.AddComponent<engine::Camera>(kCameraSize)
+      .SetBackgroundColor(Color{0.043f, 0.063f, 0.188f, 1});
+  cameraObject.AddComponent<CameraView>();
+
+  engine::SceneObject& backdrop = scene.CreateObject("Backdrop");
+  auto& sprite = backdrop.AddComponent<engine::render::SpriteRenderer>(
+      PictureLibrary::Main().Load(CombatSprites::BACKDROP), Color::White(),
+      engine::render::WorldLayer::Background);
+  const Vector2 size = sprite.LocalSize();
+  const float height = 2 * kCameraSize;
+  if (size.y > 0) backdrop.GetTransform().SetLocalScale({height / size.y, height / size.y, 1});
+
+  scene.CreateObject("AudioManager").AddComponent<AudioManagerView>();
+  CombatTemplates::AddFactories(scene, CombatTemplates::Build(scene));
+
+  engine::SceneObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<engine::ui::Canvas>(Vector2{1080, 1920}, 0.5f);
+  auto& title = Label(canvas, "Title", {0, -70}, 56);
+  title.SetLocalizedStringKey("combat_preview_title");
+  auto& lives = Label(canvas, "Lives", {0, -160}, 44);
+  auto& kills = Label(canvas, "Kills", {0, -230}, 44);
+  BuildBulletBar(scene, canvas);
+
+  auto& preview = scene.CreateObject("CombatPreview").AddComponent<CombatPreview>();
+  preview.LivesText = lives;
+  preview.KillsText = kills;
+}
+
+}  // namespace
+
+CombatPreview::CombatPreview() = default;
+CombatPreview::~CombatPreview() {
+  Release();
+}
+
+void CombatPreview::OnCreated() {
+  engine::Scene* scene = GetScene();
+  if (scene == nullptr) return;
+  _clock = MakeModel<TimekeeperModel>();
+  if (auto* clockView = scene->FindComponent<TimekeeperView>())
+    Controller::Link(*_clock, *clockView);
+  _camera = MakeEntity<CameraModel>(kCameraSize);
+  if (auto* cameraView = scene->FindComponent<CameraView>())
+    Controller::Link(*_camera, *cameraView);
+  _audio = MakeModel<AudioManagerModel>();
+  if (auto* audioView = scene->FindComponent<AudioManagerView>())
+    Controller::Link(*_audio, *audioView);
+
+  _bulletSlots = MakeModel<BulletSlotsUIModel>(_audio);
+  if (auto* bar = scene->FindComponent<BulletSlotsUIView>()) Controller::Link(*_bulletSlots, *bar);
+
+  PlayerModel::Settings settings;
+  settings.RegisterForUI = true;
+  settings.StartPosition = kShipStart;
+  _player = MakeEntity<PlayerModel>(DataAssets::SkinAssets::DEFAULT_SKIN_ID, _clock, settings);
+  _spawner = std::make_unique<EnemySpawner>(_clock, _camera);
+  _spawnTimer = SPAWN_EVERY_SECONDS;  // the first enemy at once
+  _tick = _clock->ListenToFrameTick(engine::Lifetime::Of(*this),
+                                    [this](float dt, float scale) { OnTick(dt * scale); });
+  ShowCounts();
+}
+
+void CombatPreview::OnTick(float dt) {
+  if (!_player || _player->IsDestroyed()) return;
+  const auto& lives = _player->Lives();
+  if (lives && !lives->IsAlive()) {
+    _restartTimer += dt;
+    if (_restartTimer >= RESTART_AFTER_SECONDS) {
+      _restartTimer = 0;
+      _cleared += static_cast<int>(_spawner->AliveCount());
+      _spawner->DestroyAll();
+      lives->Heal(lives->MaxAmount(), nullptr);
+      ++_rounds;
+      _spawnTimer = SPAWN_EVERY_SECONDS;
+    }
+    ShowCounts();
+    return;
+  }
+  _bulletTimer += dt;
+  while (_bulletTimer >= BULLET_EVERY_SECONDS) {
+    _bulletTimer -= BULLET_EVERY_SECONDS;
+    if (const auto& gun = _player->Gun(); gun && gun->BulletsHolder())
+      gun->BulletsHolder()->AddBullets(1);
+  }
+  _spawnTimer += dt;
+  if (_spawnTimer >= SPAWN_EVERY_SECONDS) {
+    _spawnTimer -= SPAWN_EVERY_SECONDS;
+    if (_spawner->Spawn(ENEMY_SPEED)) ++_spawned;
+  }
+  // Enemies that sank off the screen leave without counting as kills.
+  _spawner->Enemies().ForEach([this](EnemyModel& enemy) {
+    if (enemy.GetModelTransform()->Position().y < LEAVE_BELOW_Y) _leaving.push_back(&enemy);
+  });
+  for (EnemyModel* enemy : _leaving) {
+    ++_escaped;
+    DestroyNow(*enemy);
+  }
+  _leaving.clear();
+  _kills = _spawned - _escaped - static_cast<int>(_spawner->AliveCount()) - _cleared;
+  ShowCounts();
+}
+
+void CombatPreview::ShowCounts() {
+  auto& localization = localization::Localization::Instance();
+  const int lives = _player && _player->Lives() ? _player->Lives()->Amount() : 0;
+  if (lives != _shownLives) {
+    _shownLives = lives;
+    if (auto* text = LivesText.Get())
+      text->SetLocalizedString(
+          localization.LocalizeFormat("combat_preview_lives", {localization.Localize(lives)}));
+  }
+  if (_kills != _shownKills) {
+    _shownKills = _kills;
+    if (auto* text = KillsText.Get())
+      text->SetLocalizedString(
+          localization.LocalizeFormat("combat_preview_kills", {localization.Localize(_kills)}));
+  }
+}
+
+void CombatPreview::OnDestroyed() {
+  Release();
+}
+
+void CombatPreview::Release() {
+  _tick.Reset();
+  if (_spawner) _spawner->DestroyAll();
+  _spawner.reset();
+  for (auto* model :
+       {static_cast<BaseModel*>(_player.get()), static_cast<BaseModel*>(_bulletSlots.get()),
+        static_cast<BaseModel*>(_audio.get()), static_cast<BaseModel*>(_camera.get()),
+        static_cast<BaseModel*>(_clock.get())}) {
+    if (model != nullptr) DestroyNow(*model);
+  }
+  _player.reset();
+  _bulletSlots.reset();
+  _audio.reset();
+  _camera.reset();
+  _clock.reset();
+}
+
+void RegisterCombatPreviewScene(engine::Application& app) {
+  app.Scenes().Register(kCombatPreviewScene, &BuildCombatPreview);
+}
+
+}  // namespace sumfire
