@@ -236,6 +236,43 @@ TEST(Properties, LookupsAndDeepClone) {
   EXPECT_FALSE(root->GetProp("nothing").Value.has_value());
 }
 
+// Nodes wider than the scan threshold switch to a hash index: order, overrides, leaves and
+// children under one key, and clones must read the same either way.
+TEST(Properties, WideNodesKeepOrderOverridesAndClones) {
+  const std::size_t count = Properties::INDEX_THRESHOLD * 3;
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += "r -> k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    text += "r -> k" + std::to_string(i) + ".n = child" + std::to_string(i) + "\n";
+  }
+  for (std::size_t i = 0; i < count; i += 5)
+    text += "r -> k" + std::to_string(i) + " = again" + std::to_string(i) + "\n";
+  const auto parsed = StaticDatabaseParser::Parse(text);
+  ASSERT_EQ(parsed.records.size(), 1u);
+  const auto& node = parsed.records[0].second;
+  ASSERT_EQ(node->GetAllPropertyKeys().size(), count);
+  ASSERT_EQ(node->GetAllHoldingPropertyKeys().size(), count);
+  auto clone = node->Clone();
+  for (const auto& tree : {node, clone}) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string key = "k" + std::to_string(i);
+      EXPECT_EQ(tree->GetAllPropertyKeys()[i], key);
+      EXPECT_EQ(tree->GetProp(key).Value, (i % 5 == 0 ? "again" : "") + std::to_string(i)) << key;
+      ASSERT_TRUE(tree->HasProps(key)) << key;
+      EXPECT_EQ(tree->FindChild(key)->GetProp("n").Value, "child" + std::to_string(i));
+    }
+    EXPECT_FALSE(tree->GetProp("k" + std::to_string(count)).Value.has_value());
+    EXPECT_FALSE(tree->HasProps("k" + std::to_string(count)));
+  }
+  // The clone's index is its own.
+  clone->SetProperty("late", "1");
+  clone->SetProperty("k1", "changed");
+  EXPECT_EQ(clone->GetProp("late").Value, "1");
+  EXPECT_FALSE(node->GetProp("late").Value.has_value());
+  EXPECT_EQ(node->GetProp("k1").Value, "1");
+  EXPECT_EQ(clone->GetAllPropertyKeys().back(), "late");
+}
+
 TEST(QuantityUtils, ShortNotation) {
   const std::pair<uint64_t, const char*> cases[] = {
       {0, "0"},

@@ -108,75 +108,105 @@ std::string Property::ArrayToPropertyString(const std::vector<std::string>& item
   return out;
 }
 
+std::optional<std::size_t> Properties::KeyIndex::Find(const std::vector<std::string>& keys,
+                                                      std::string_view key) const {
+  if (_map) {
+    auto it = _map->find(key);
+    if (it == _map->end()) return std::nullopt;
+    return it->second;
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (keys[i] == key) return i;
+  return std::nullopt;
+}
+
+void Properties::KeyIndex::Added(const std::vector<std::string>& keys) {
+  if (_map) {
+    _map->emplace(keys.back(), keys.size() - 1);
+  } else if (keys.size() > INDEX_THRESHOLD) {
+    _map = std::make_unique<std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>>();
+    _map->reserve(keys.size() * 2);
+    for (std::size_t i = 0; i < keys.size(); ++i) _map->emplace(keys[i], i);
+  }
+}
+
+Properties::KeyIndex::KeyIndex(const KeyIndex& other)
+    : _map(other._map ? std::make_unique<
+                            std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>>(
+                            *other._map)
+                      : nullptr) {}
+
 std::shared_ptr<Properties> Properties::Create() {
   return std::make_shared<Properties>(Token{});
 }
 
 void Properties::SetProperty(const Property& property) {
-  auto it = _propertiesMap.find(property.Key);
-  if (it == _propertiesMap.end()) {
-    _propertyKeys.push_back(property.Key);
-    _propertiesMap.emplace(property.Key, property);
-  } else {
-    it->second = property;
+  if (auto at = _propertyIndex.Find(_propertyKeys, property.Key)) {
+    _propertyValues[*at] = property.Value;
+    return;
   }
+  _propertyKeys.push_back(property.Key);
+  _propertyValues.push_back(property.Value);
+  _propertyIndex.Added(_propertyKeys);
 }
 
-void Properties::SetProperty(const std::string& key, const std::string& value) {
-  SetProperty(Property(key, value));
+void Properties::SetProperty(std::string key, std::string value) {
+  if (auto at = _propertyIndex.Find(_propertyKeys, key)) {
+    _propertyValues[*at] = std::move(value);
+    return;
+  }
+  _propertyKeys.push_back(std::move(key));
+  _propertyValues.emplace_back(std::move(value));
+  _propertyIndex.Added(_propertyKeys);
 }
 
-void Properties::SetProperties(const std::string& key, std::shared_ptr<Properties> properties) {
+void Properties::SetProperties(std::string key, std::shared_ptr<Properties> properties) {
   if (!properties) properties = Create();
-  auto it = _holdingProperties.find(key);
-  if (it == _holdingProperties.end()) {
-    _holdingKeys.push_back(key);
-    _holdingProperties.emplace(key, std::move(properties));
-  } else {
-    it->second = std::move(properties);
+  if (auto at = _holdingIndex.Find(_holdingKeys, key)) {
+    _children[*at] = std::move(properties);
+    return;
   }
+  _holdingKeys.push_back(std::move(key));
+  _children.push_back(std::move(properties));
+  _holdingIndex.Added(_holdingKeys);
 }
 
-bool Properties::TryGetProps(const std::string& key, std::shared_ptr<Properties>& properties) {
+bool Properties::TryGetProps(std::string_view key, std::shared_ptr<Properties>& properties) {
   if (key.empty()) {
     properties = shared_from_this();
     return true;
   }
-  auto it = _holdingProperties.find(key);
-  if (it == _holdingProperties.end()) {
-    properties = nullptr;
-    return false;
-  }
-  properties = it->second;
-  return true;
+  properties = FindChild(key);
+  return properties != nullptr;
 }
 
-std::shared_ptr<Properties> Properties::GetProps(const std::string& key, bool defaultIsSelf) {
+std::shared_ptr<Properties> Properties::GetProps(std::string_view key, bool defaultIsSelf) {
   std::shared_ptr<Properties> found;
   if (TryGetProps(key, found)) return found;
   return defaultIsSelf ? shared_from_this() : Create();
 }
 
-bool Properties::HasProps(const std::string& key) const {
-  return _holdingProperties.count(key) != 0;
+bool Properties::HasProps(std::string_view key) const {
+  return _holdingIndex.Find(_holdingKeys, key).has_value();
 }
 
-std::shared_ptr<Properties> Properties::FindChild(const std::string& key) const {
-  auto it = _holdingProperties.find(key);
-  return it == _holdingProperties.end() ? nullptr : it->second;
+std::shared_ptr<Properties> Properties::FindChild(std::string_view key) const {
+  auto at = _holdingIndex.Find(_holdingKeys, key);
+  return at ? _children[*at] : nullptr;
 }
 
-bool Properties::TryGetProp(const std::string& key, Property& property) const {
-  auto it = _propertiesMap.find(key);
-  if (it == _propertiesMap.end()) {
-    property = Property(key);
+bool Properties::TryGetProp(std::string_view key, Property& property) const {
+  auto at = _propertyIndex.Find(_propertyKeys, key);
+  if (!at) {
+    property = Property(std::string(key));
     return false;
   }
-  property = it->second;
+  property.Key = _propertyKeys[*at];
+  property.Value = _propertyValues[*at];
   return true;
 }
 
-Property Properties::GetProp(const std::string& key) const {
+Property Properties::GetProp(std::string_view key) const {
   Property p;
   TryGetProp(key, p);
   return p;
@@ -185,11 +215,12 @@ Property Properties::GetProp(const std::string& key) const {
 std::shared_ptr<Properties> Properties::Clone() const {
   auto copy = Create();
   copy->_propertyKeys = _propertyKeys;
-  copy->_propertiesMap = _propertiesMap;
+  copy->_propertyValues = _propertyValues;
+  copy->_propertyIndex = KeyIndex(_propertyIndex);
   copy->_holdingKeys = _holdingKeys;
-  for (const auto& [key, child] : _holdingProperties) {
-    copy->_holdingProperties.emplace(key, child->Clone());
-  }
+  copy->_children.reserve(_children.size());
+  for (const auto& child : _children) copy->_children.push_back(child->Clone());
+  copy->_holdingIndex = KeyIndex(_holdingIndex);
   return copy;
 }
 

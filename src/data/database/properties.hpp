@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -54,41 +55,72 @@ struct Property {
 
 // A node of the tree. Always held by shared_ptr (created through Create), so that lookups can
 // hand out the node itself and child nodes stay valid while anyone holds them.
+//
+// Keys and values sit in insertion-ordered arrays. Most nodes hold a handful of keys, where a
+// scan beats hashing and costs no allocation; a node that grows past INDEX_THRESHOLD keys of
+// one kind gets a hash index for them, so wide nodes stay linear to build.
 class Properties : public std::enable_shared_from_this<Properties> {
   struct Token {};
 
  public:
+  static constexpr std::size_t INDEX_THRESHOLD = 16;
+
   explicit Properties(Token) {}
   static std::shared_ptr<Properties> Create();
 
   void SetProperty(const Property& property);
-  void SetProperty(const std::string& key, const std::string& value);
-  void SetProperties(const std::string& key, std::shared_ptr<Properties> properties);
+  void SetProperty(std::string key, std::string value);
+  void SetProperties(std::string key, std::shared_ptr<Properties> properties);
 
   // The child node; an empty key gives the node itself (and true).
-  bool TryGetProps(const std::string& key, std::shared_ptr<Properties>& properties);
+  bool TryGetProps(std::string_view key, std::shared_ptr<Properties>& properties);
   // The child node; when missing the node itself (defaultIsSelf) or a new detached node.
-  std::shared_ptr<Properties> GetProps(const std::string& key, bool defaultIsSelf = false);
-  bool HasProps(const std::string& key) const;
+  std::shared_ptr<Properties> GetProps(std::string_view key, bool defaultIsSelf = false);
+  bool HasProps(std::string_view key) const;
   // The child node stored under exactly that key (also the empty key), or null.
-  std::shared_ptr<Properties> FindChild(const std::string& key) const;
+  std::shared_ptr<Properties> FindChild(std::string_view key) const;
 
-  bool TryGetProp(const std::string& key, Property& property) const;
+  bool TryGetProp(std::string_view key, Property& property) const;
   // The leaf value, or a Property with that key and no value.
-  Property GetProp(const std::string& key) const;
+  Property GetProp(std::string_view key) const;
 
   const std::vector<std::string>& GetAllPropertyKeys() const { return _propertyKeys; }
   const std::vector<std::string>& GetAllHoldingPropertyKeys() const { return _holdingKeys; }
   bool IsEmpty() const { return _propertyKeys.empty() && _holdingKeys.empty(); }
 
-  // A deep copy: leaf map copied, child nodes cloned recursively.
+  // A deep copy: leaf values copied, child nodes cloned recursively.
   std::shared_ptr<Properties> Clone() const;
 
  private:
+  // Position of a key in one of the key arrays, with the array's index when it has one.
+  class KeyIndex {
+   public:
+    std::optional<std::size_t> Find(const std::vector<std::string>& keys,
+                                    std::string_view key) const;
+    // Records keys.back() as just appended.
+    void Added(const std::vector<std::string>& keys);
+    KeyIndex() = default;
+    KeyIndex(const KeyIndex& other);
+    KeyIndex& operator=(const KeyIndex& other) { return *this = KeyIndex(other); }
+    KeyIndex(KeyIndex&&) noexcept = default;
+    KeyIndex& operator=(KeyIndex&&) noexcept = default;
+
+   private:
+    struct Hash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+      }
+    };
+    std::unique_ptr<std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>> _map;
+  };
+
   std::vector<std::string> _propertyKeys;
-  std::unordered_map<std::string, Property> _propertiesMap;
+  std::vector<std::optional<std::string>> _propertyValues;
+  KeyIndex _propertyIndex;
   std::vector<std::string> _holdingKeys;
-  std::unordered_map<std::string, std::shared_ptr<Properties>> _holdingProperties;
+  std::vector<std::shared_ptr<Properties>> _children;
+  KeyIndex _holdingIndex;
 };
 
 }  // namespace sumfire::data
