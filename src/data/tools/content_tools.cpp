@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <unordered_set>
 
 #include "data/assets/game_assets.hpp"
@@ -27,17 +28,38 @@ using localization::LocalizationValidator;
 
 namespace {
 
+// Keys of one node are unique, so entries are appended without the object's own (linear)
+// look-up for an existing key, which made wide nodes quadratic.
+void AppendEntry(nlohmann::ordered_json& object, const std::string& key,
+                 nlohmann::ordered_json value) {
+  auto& entries = object.get_ref<nlohmann::ordered_json::object_t&>();
+  static_cast<std::vector<std::pair<const std::string, nlohmann::ordered_json>>&>(entries)
+      .emplace_back(key, std::move(value));
+}
+
 nlohmann::ordered_json NodeJson(const Properties& node) {
-  nlohmann::ordered_json json;
-  json["values"] = nlohmann::ordered_json::object();
-  json["nodes"] = nlohmann::ordered_json::object();
-  for (const auto& key : node.GetAllPropertyKeys()) {
-    json["values"][key] = node.GetProp(key).Value.value_or("");
-  }
-  for (const auto& key : node.GetAllHoldingPropertyKeys()) {
-    json["nodes"][key] = NodeJson(*node.FindChild(key));
-  }
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  nlohmann::ordered_json values = nlohmann::ordered_json::object();
+  nlohmann::ordered_json nodes = nlohmann::ordered_json::object();
+  for (const auto& key : node.GetAllPropertyKeys())
+    AppendEntry(values, key, node.GetProp(key).Value.value_or(""));
+  for (const auto& key : node.GetAllHoldingPropertyKeys())
+    AppendEntry(nodes, key, NodeJson(*node.FindChild(key)));
+  AppendEntry(json, "values", std::move(values));
+  AppendEntry(json, "nodes", std::move(nodes));
   return json;
+}
+
+// The pretty form of the value as it reads nested `depth` levels deep in a larger document.
+void WriteNested(std::ostream& out, const nlohmann::ordered_json& json, std::size_t depth) {
+  const std::string text =
+      json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string newline = "\n" + std::string(depth * 2, ' ');
+  std::size_t start = 0;
+  for (std::size_t at = text.find('\n'); at != std::string::npos;
+       start = at + 1, at = text.find('\n', start))
+    out << std::string_view(text).substr(start, at - start) << newline;
+  out << std::string_view(text).substr(start);
 }
 
 std::vector<std::pair<std::string, ContentCheck>>& ExtraChecks() {
@@ -636,19 +658,34 @@ class ContentRoot {
 
 }  // namespace
 
-std::string DumpDatabaseJson(std::string_view databaseText) {
+void WriteDatabaseJson(std::string_view databaseText, std::ostream& out) {
   auto parsed = StaticDatabaseParser::Parse(databaseText);
-  nlohmann::ordered_json json;
-  json["version"] = parsed.databaseProperties->GetProp("version").GetULong(0);
-  json["database"] = NodeJson(*parsed.databaseProperties);
-  json["records"] = nlohmann::ordered_json::array();
-  for (const auto& [id, node] : parsed.records) {
-    nlohmann::ordered_json record;
-    record["id"] = id;
-    record["properties"] = NodeJson(*node);
-    json["records"].push_back(std::move(record));
+  // Written record by record: a large table never exists twice as one JSON document.
+  out << "{\n  \"version\": " << parsed.databaseProperties->GetProp("version").GetULong(0)
+      << ",\n  \"database\": ";
+  WriteNested(out, NodeJson(*parsed.databaseProperties), 1);
+  out << ",\n  \"records\": ";
+  if (parsed.records.empty()) {
+    out << "[]";
+  } else {
+    out << "[";
+    for (std::size_t i = 0; i < parsed.records.size(); ++i) {
+      const auto& [id, node] = parsed.records[i];
+      nlohmann::ordered_json record = nlohmann::ordered_json::object();
+      AppendEntry(record, "id", id);
+      AppendEntry(record, "properties", NodeJson(*node));
+      out << (i == 0 ? "\n    " : ",\n    ");
+      WriteNested(out, record, 2);
+    }
+    out << "\n  ]";
   }
-  return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  out << "\n}";
+}
+
+std::string DumpDatabaseJson(std::string_view databaseText) {
+  std::ostringstream out;
+  WriteDatabaseJson(databaseText, out);
+  return out.str();
 }
 
 void AddContentCheck(std::string name, ContentCheck check) {
@@ -722,7 +759,8 @@ int RunDbDump(const std::filesystem::path& file, std::ostream& out, std::ostream
     err << "Cannot read " << file.string() << "\n";
     return 1;
   }
-  out << DumpDatabaseJson(*text) << "\n";
+  WriteDatabaseJson(*text, out);
+  out << "\n";
   return 0;
 }
 

@@ -17,6 +17,8 @@ namespace sumfire::data {
 // {"version": N, "database": NODE, "records": [{"id": ..., "properties": NODE}, ...]} where a
 // NODE is {"values": {...}, "nodes": {...}}, maps in insertion order.
 std::string DumpDatabaseJson(std::string_view databaseText);
+// The same, written to the stream record by record.
+void WriteDatabaseJson(std::string_view databaseText, std::ostream& out);
 
 // Findings of a content check.
 struct ContentReport {
