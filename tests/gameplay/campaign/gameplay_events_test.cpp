@@ -10,6 +10,7 @@
 
 #include "gameplay/campaign/intro_gameplay_event.hpp"
 #include "gameplay/campaign/kills_progressor.hpp"
+#include "gameplay/campaign/power_up_selection_event.hpp"
 #include "gameplay/campaign/spawn_mobs_event.hpp"
 #include "gameplay/combat/enemy_model.hpp"
 #include "gameplay/combat/lives_comp.hpp"
@@ -184,6 +185,32 @@ TEST_F(IntroTest, EndingTheIntroEarlyRemovesTheLivingEnemyOnceTheViewLetsGo) {
   permitter->BlockPermission(IntroGameplayEvent::EVENT_END_PERMISSION_ID, late);
   line.reset();
   late();
+}
+
+}  // namespace
+
+namespace {
+
+using gameplay::PowerUpSelectionEvent;
+
+TEST_F(LevelFixture, ThePowerUpChoiceEndsWhenItsPopupClosesAndClosesItIfEndedFirst) {
+  int endedCount = 0;
+  auto ended = line->TimelineEventEndedEvent().Subscribe(
+      [&](const std::shared_ptr<timeline::IReadableTimelineEvent>&) { ++endedCount; });
+  Enqueue<PowerUpSelectionEvent>(std::make_shared<timeline::BaseTimelineEventData>());
+  Enqueue<PowerUpSelectionEvent>(std::make_shared<timeline::BaseTimelineEventData>());
+  line->Up();
+  EXPECT_EQ(level.powerUpOpened, 1);
+  EXPECT_EQ(endedCount, 0);
+  level.powerUpClosed();
+  EXPECT_EQ(endedCount, 1);
+
+  line->Up();
+  EXPECT_EQ(level.powerUpOpened, 2);
+  auto choice = std::dynamic_pointer_cast<PowerUpSelectionEvent>(line->CurrentEvent());
+  choice->EndEvent();  // ended from outside: the popup goes with it
+  EXPECT_FALSE(level.powerUpOpen);
+  EXPECT_EQ(endedCount, 2);
 }
 
 }  // namespace
