@@ -27,10 +27,23 @@ class MemoryFiles final : public SLS::ISaveFileSystem {
   std::map<std::string, std::string> files;
   bool FileExists(const std::string& p) override { return files.count(p) != 0; }
   bool FolderExists(const std::string&) override { return true; }
-  std::optional<std::string> ReadAllText(const std::string& p) override {
+  std::optional<std::string> ReadAllText(const std::string& p, std::string& error) override {
+    auto it = files.find(p);
+    if (it == files.end()) {
+      error = "no such file";
+      return std::nullopt;
+    }
+    return it->second;
+  }
+  std::optional<std::string> ReadStart(const std::string& p, std::size_t bytes) override {
     auto it = files.find(p);
     if (it == files.end()) return std::nullopt;
-    return it->second;
+    return it->second.substr(0, bytes);
+  }
+  std::optional<SLS::FileStamp> StampOf(const std::string& p) override {
+    auto it = files.find(p);
+    if (it == files.end()) return std::nullopt;
+    return SLS::FileStamp{it->second.size(), 0};
   }
   bool WriteAtomically(const std::string& p, std::string_view text, std::string&) override {
     files[p] = std::string(text);
@@ -183,7 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   storage.Load();
   storage.Save(true);
   // What was written must read back as sound.
-  auto written = files->ReadAllText("Saves/FuzzCapsule.orlosf");
+  std::string error;
+  auto written = files->ReadAllText("Saves/FuzzCapsule.orlosf", error);
   if (!written || !SLS::SaveFileFormat::ReadFileText(*written, SLS::EncodingType::Base64).Ok)
     __builtin_trap();
   return 0;

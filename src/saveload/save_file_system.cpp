@@ -1,12 +1,14 @@
 #include "saveload/save_file_system.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/data_folder.hpp"
 
@@ -77,23 +79,85 @@ bool AtomicWrite(const fs::path& file, std::string_view text, std::string& error
 
 }  // namespace
 
+DataFolderFileSystem::DataFolderFileSystem() : _folder(DataFolder::Current().Root()) {}
+
+DataFolderFileSystem::DataFolderFileSystem(fs::path root) : _folder(std::move(root)) {}
+
 bool DataFolderFileSystem::FileExists(const std::string& relative) {
-  return DataFolder::Current().IsFile(relative);
+  return _folder.IsFile(relative);
 }
 
 bool DataFolderFileSystem::FolderExists(const std::string& relative) {
-  auto path = DataFolder::Current().PathOf(relative);
+  auto path = _folder.PathOf(relative);
   std::error_code ec;
   return path && fs::is_directory(*path, ec);
 }
 
-std::optional<std::string> DataFolderFileSystem::ReadAllText(const std::string& relative) {
-  return DataFolder::Current().ReadAllText(relative);
+namespace {
+// Reads up to `limit` bytes; none (with errno kept) when the file cannot be opened or read.
+std::optional<std::string> ReadFileStart(const fs::path& file, std::size_t limit) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return std::nullopt;
+  }
+  std::string text;
+  text.resize(
+      std::min<std::size_t>(limit, static_cast<std::size_t>(std::max<off_t>(info.st_size, 0))));
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int saved = errno;
+      ::close(fd);
+      errno = saved;
+      return std::nullopt;
+    }
+    if (n == 0) break;  // shorter than it was a moment ago
+    done += static_cast<std::size_t>(n);
+  }
+  text.resize(done);
+  ::close(fd);
+  return text;
+}
+}  // namespace
+
+std::optional<std::string> DataFolderFileSystem::ReadAllText(const std::string& relative,
+                                                             std::string& error) {
+  auto path = _folder.PathOf(relative);
+  if (!path) {
+    error = "path outside the data folder";
+    return std::nullopt;
+  }
+  auto text = ReadFileStart(*path, std::numeric_limits<std::size_t>::max());
+  if (!text) error = std::strerror(errno);
+  return text;
+}
+
+std::optional<std::string> DataFolderFileSystem::ReadStart(const std::string& relative,
+                                                           std::size_t bytes) {
+  auto path = _folder.PathOf(relative);
+  if (!path) return std::nullopt;
+  return ReadFileStart(*path, bytes);
+}
+
+std::optional<FileStamp> DataFolderFileSystem::StampOf(const std::string& relative) {
+  auto path = _folder.PathOf(relative);
+  struct stat info {};
+  if (!path || ::stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileStamp{
+      static_cast<std::uint64_t>(info.st_size),
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 bool DataFolderFileSystem::WriteAtomically(const std::string& relative, std::string_view text,
                                            std::string& error) {
-  auto path = DataFolder::Current().PathOf(relative);
+  auto path = _folder.PathOf(relative);
   if (!path) {
     error = "path outside the data folder";
     return false;
@@ -103,8 +167,8 @@ bool DataFolderFileSystem::WriteAtomically(const std::string& relative, std::str
 
 bool DataFolderFileSystem::PreserveAsBackup(const std::string& file, const std::string& backup,
                                             std::string& error) {
-  auto from = DataFolder::Current().PathOf(file);
-  auto to = DataFolder::Current().PathOf(backup);
+  auto from = _folder.PathOf(file);
+  auto to = _folder.PathOf(backup);
   if (!from || !to) {
     error = "path outside the data folder";
     return false;
@@ -119,7 +183,7 @@ bool DataFolderFileSystem::PreserveAsBackup(const std::string& file, const std::
     fs::remove(linkTemp, ec);
   }
   // No hard links here: copy instead.
-  auto text = DataFolder::Current().ReadAllText(file);
+  auto text = _folder.ReadAllText(file);
   if (!text) {
     error = "cannot read " + file;
     return false;
@@ -128,7 +192,7 @@ bool DataFolderFileSystem::PreserveAsBackup(const std::string& file, const std::
 }
 
 bool DataFolderFileSystem::CreateFolder(const std::string& relative, std::string& error) {
-  auto path = DataFolder::Current().PathOf(relative);
+  auto path = _folder.PathOf(relative);
   if (!path) {
     error = "path outside the data folder";
     return false;
@@ -143,19 +207,19 @@ bool DataFolderFileSystem::CreateFolder(const std::string& relative, std::string
 }
 
 bool DataFolderFileSystem::Rename(const std::string& from, const std::string& to) {
-  return DataFolder::Current().Rename(from, to);
+  return _folder.Rename(from, to);
 }
 
 bool DataFolderFileSystem::DeleteFile(const std::string& relative) {
-  return DataFolder::Current().DeleteFile(relative);
+  return _folder.DeleteFile(relative);
 }
 
 bool DataFolderFileSystem::IsFolderEmpty(const std::string& relative) {
-  return DataFolder::Current().IsFolderEmpty(relative);
+  return _folder.IsFolderEmpty(relative);
 }
 
 bool DataFolderFileSystem::DeleteFolder(const std::string& relative) {
-  auto path = DataFolder::Current().PathOf(relative);
+  auto path = _folder.PathOf(relative);
   std::error_code ec;
   // Only an empty folder is removed: nothing inside is ever deleted with it.
   return path && fs::is_directory(*path, ec) && fs::remove(*path, ec);
@@ -163,7 +227,7 @@ bool DataFolderFileSystem::DeleteFolder(const std::string& relative) {
 
 std::vector<std::string> DataFolderFileSystem::ListFiles(const std::string& folder) {
   std::vector<std::string> names;
-  auto path = DataFolder::Current().PathOf(folder);
+  auto path = _folder.PathOf(folder);
   std::error_code ec;
   if (!path || !fs::is_directory(*path, ec)) return names;
   for (const auto& entry : fs::directory_iterator(*path, ec))
@@ -173,21 +237,16 @@ std::vector<std::string> DataFolderFileSystem::ListFiles(const std::string& fold
 }
 
 bool DataFolderFileSystem::IsInsideDataFolder(const std::string& relative) {
-  auto path = DataFolder::Current().PathOf(relative);
+  auto path = _folder.PathOf(relative);
   if (!path) return false;
   std::error_code ec;
-  fs::path root = fs::weakly_canonical(DataFolder::Current().Root(), ec);
+  fs::path root = fs::weakly_canonical(_folder.Root(), ec);
   if (ec) return false;
   fs::path resolved = fs::weakly_canonical(*path, ec);
   if (ec) return false;
   auto [rootEnd, unused] =
       std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
   return rootEnd == root.end();
-}
-
-std::shared_ptr<ISaveFileSystem> DataFolderFileSystem::Shared() {
-  static std::shared_ptr<ISaveFileSystem> shared = std::make_shared<DataFolderFileSystem>();
-  return shared;
 }
 
 }  // namespace Orlo::SaveLoadSystem

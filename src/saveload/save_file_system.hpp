@@ -2,20 +2,38 @@
 // The file operations of the storage, relative to the application's persistent data folder.
 // Injectable so that tests can make a write fail.
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/data_folder.hpp"
+
 namespace Orlo::SaveLoadSystem {
 
+// Size and modification time of a file, to tell whether it changed since it was last seen.
+struct FileStamp {
+  std::uint64_t Size = 0;
+  std::int64_t ModifiedNanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Implementations are used from the main thread and from the save writer's thread, so they keep
+// no unguarded state of their own.
 class ISaveFileSystem {
  public:
   virtual ~ISaveFileSystem() = default;
   virtual bool FileExists(const std::string& relative) = 0;
   virtual bool FolderExists(const std::string& relative) = 0;
-  virtual std::optional<std::string> ReadAllText(const std::string& relative) = 0;
+  // None, with `error` saying why, when the file cannot be read.
+  virtual std::optional<std::string> ReadAllText(const std::string& relative,
+                                                 std::string& error) = 0;
+  // The first `bytes` bytes (fewer when the file is shorter); none when it cannot be read.
+  virtual std::optional<std::string> ReadStart(const std::string& relative, std::size_t bytes) = 0;
+  virtual std::optional<FileStamp> StampOf(const std::string& relative) = 0;
   // Replaces the file in one step: a temporary file next to it, flushed to disk, renamed over
   // it. On failure the old file is untouched and `error` says why.
   virtual bool WriteAtomically(const std::string& relative, std::string_view text,
@@ -35,12 +53,18 @@ class ISaveFileSystem {
   virtual bool IsInsideDataFolder(const std::string& relative) = 0;
 };
 
-// The real file system below sumfire::engine::DataFolder::Current().
+// The real file system below one data folder, fixed when it is made (by default the current
+// data folder), so that a later change of the current folder never redirects a pending write.
 class DataFolderFileSystem final : public ISaveFileSystem {
  public:
+  DataFolderFileSystem();
+  explicit DataFolderFileSystem(std::filesystem::path root);
+
   bool FileExists(const std::string& relative) override;
   bool FolderExists(const std::string& relative) override;
-  std::optional<std::string> ReadAllText(const std::string& relative) override;
+  std::optional<std::string> ReadAllText(const std::string& relative, std::string& error) override;
+  std::optional<std::string> ReadStart(const std::string& relative, std::size_t bytes) override;
+  std::optional<FileStamp> StampOf(const std::string& relative) override;
   bool WriteAtomically(const std::string& relative, std::string_view text,
                        std::string& error) override;
   bool PreserveAsBackup(const std::string& file, const std::string& backup,
@@ -53,7 +77,8 @@ class DataFolderFileSystem final : public ISaveFileSystem {
   std::vector<std::string> ListFiles(const std::string& folder) override;
   bool IsInsideDataFolder(const std::string& relative) override;
 
-  static std::shared_ptr<ISaveFileSystem> Shared();
+ private:
+  sumfire::engine::DataFolder _folder;
 };
 
 }  // namespace Orlo::SaveLoadSystem

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/event.hpp"
@@ -56,6 +57,11 @@ class SaveableReferenceIdHandler {
   void SetReferenceReady(const std::shared_ptr<ISaveable>& refToSetReady, std::string refID);
   // Answers every request still waiting with none.
   void LoadRemainingAsNull();
+  // A stored object or reference of the pass that could not be loaded (no or an unknown type
+  // tag, the wrong class, nested too deep): its holder keeps a default instead.
+  void NoteUnloadable() { ++_unloadable; }
+  // How many were noted since the last call.
+  std::size_t TakeUnloadableCount() { return std::exchange(_unloadable, 0); }
   void Dispose();
 
  private:
@@ -68,6 +74,7 @@ class SaveableReferenceIdHandler {
   std::map<std::string, std::vector<StorageLoadHandler>> _refReadyActions;
   std::map<std::string, std::shared_ptr<MultiRefObject>> _multiRefsReadyActions;
   std::int64_t _refCounter = 0;
+  std::size_t _unloadable = 0;
 };
 
 }  // namespace Orlo::SaveLoadSystem

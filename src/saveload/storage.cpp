@@ -1,6 +1,7 @@
 #include "saveload/storage.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -53,7 +54,7 @@ Storage::Storage(std::string storageLocationPath, EncodingType encodingType,
       _encodingOption(encodingType),
       _environment(std::move(environment)),
       _link(std::make_shared<StorageLink>()) {
-  if (!_environment.Files) _environment.Files = DataFolderFileSystem::Shared();
+  if (!_environment.Files) _environment.Files = std::make_shared<DataFolderFileSystem>();
   if (!IsValidLocation(_storageLocationPath))
     throw StorageError(Format("Storage location {0} is not a folder inside the data folder!",
                               _storageLocationPath));
@@ -89,7 +90,7 @@ void Storage::UpdateStorage(CapsuleList allStorageCapsules) {
   }
   _cachedStorageCapsules.clear();
   for (auto& capsule : allStorageCapsules) {
-    _cachedStorageCapsules.push_back(CapsuleEntry{capsule, {}});
+    _cachedStorageCapsules.push_back(CapsuleEntry{capsule, {}, {}, false, false});
     RefreshCachedData(capsule);
   }
 }
@@ -143,66 +144,126 @@ std::string Storage::UtcStamp() const {
   return buffer;
 }
 
-void Storage::MoveAside(const std::string& file) {
-  auto& files = *_environment.Files;
-  const std::string stamp = UtcStamp();
-  std::string target = file + CORRUPT_SUFFIX + stamp;
-  for (int n = 2; files.FileExists(target); ++n)
-    target = file + CORRUPT_SUFFIX + stamp + "-" + std::to_string(n);
-  if (!files.Rename(file, target)) {
-    Log::Error(Format("Could not move the damaged save file {0} aside", file));
-    return;
+namespace {
+// "<time>" or "<time>-<n>" after the damaged-copy suffix, in the order the copies were made.
+std::pair<std::string, std::uint64_t> CopyOrder(std::string_view suffix) {
+  const std::size_t dash = suffix.find('-');
+  std::uint64_t counter = 1;
+  if (dash != std::string_view::npos) {
+    counter = 0;
+    for (char c : suffix.substr(dash + 1)) {
+      if (c < '0' || c > '9' || counter > UINT64_MAX / 10 - 1) return {std::string(suffix), 0};
+      counter = counter * 10 + static_cast<std::uint64_t>(c - '0');
+    }
   }
-  Log::Warning(Format("Damaged save file kept as {0}", target));
-  // Keep the newest few copies; stamps sort by time.
+  return {std::string(suffix.substr(0, dash)), counter};
+}
+}  // namespace
+
+std::string Storage::MoveAside(const std::string& file) {
+  auto& files = *_environment.Files;
   const std::string folder = GetPathToStorage(_storageLocationPath);
   const std::string baseName = file.substr(folder.size()) + CORRUPT_SUFFIX;
   std::vector<std::string> copies;
   for (const auto& name : files.ListFiles(folder))
     if (name.rfind(baseName, 0) == 0) copies.push_back(name);
-  std::sort(copies.begin(), copies.end());
-  while (copies.size() > _environment.KeptCorruptFiles) {
-    files.DeleteFile(folder + copies.front());
-    copies.erase(copies.begin());
+  // A copy made in the same second as earlier ones gets the next counter, so every name is new
+  // and the names keep the order the copies were made in.
+  const std::string stamp = UtcStamp();
+  std::uint64_t lastCounter = 0;
+  for (const auto& name : copies) {
+    auto [copyStamp, counter] = CopyOrder(std::string_view(name).substr(baseName.size()));
+    if (copyStamp == stamp) lastCounter = std::max(lastCounter, counter);
   }
+  std::string target = file + CORRUPT_SUFFIX + stamp;
+  if (lastCounter > 0) target += "-" + std::to_string(lastCounter + 1);
+  for (std::uint64_t n = lastCounter + 2; files.FileExists(target); ++n)
+    target = file + CORRUPT_SUFFIX + stamp + "-" + std::to_string(n);
+  if (!files.Rename(file, target)) {
+    Log::Error(Format("Could not move the damaged save file {0} aside", file));
+    return {};
+  }
+  Log::Warning(Format("Damaged save file kept as {0}", target));
+  // Keep the newest few copies, the one just made always among them (even when the clock went
+  // back since an older one was made).
+  std::sort(copies.begin(), copies.end(), [&](const std::string& a, const std::string& b) {
+    return CopyOrder(std::string_view(a).substr(baseName.size())) <
+           CopyOrder(std::string_view(b).substr(baseName.size()));
+  });
+  const std::size_t keepOlder =
+      _environment.KeptCorruptFiles == 0 ? 0 : _environment.KeptCorruptFiles - 1;
+  for (std::size_t i = 0; i + keepOlder < copies.size(); ++i) files.DeleteFile(folder + copies[i]);
+  return target;
 }
 
 SaveData Storage::LoadFromDisk(const IStorageCapsule& capsuleToLoad) {
+  ReadOutcome outcome;
+  return ReadCapsule(capsuleToLoad, outcome);
+}
+
+SaveData Storage::ReadCapsule(const IStorageCapsule& capsuleToLoad, ReadOutcome& outcome) {
   SaveData empty;
   empty.CapsuleID = capsuleToLoad.ID();
   auto& files = *_environment.Files;
   const std::string file = GetPathToStorageCapsule(_storageLocationPath, capsuleToLoad, true);
   const std::string backup = file + BACKUP_SUFFIX;
+  outcome = ReadOutcome{};
 
-  auto readSound = [&](const std::string& path, std::string& reason) -> std::optional<SaveData> {
-    std::optional<std::string> text = files.ReadAllText(path);
-    if (!text) {
-      reason = "unreadable";
-      return std::nullopt;
-    }
+  enum class Read { Sound, Damaged, Unreadable };
+  auto readOne = [&](const std::string& path, std::string& reason, SaveData& data) -> Read {
+    std::optional<std::string> text = files.ReadAllText(path, reason);
+    if (!text) return Read::Unreadable;
     SaveFileFormat::ReadResult result = SaveFileFormat::ReadFileText(*text, _encodingOption);
     if (!result.Ok) {
       reason = result.Reason;
-      return std::nullopt;
+      return Read::Damaged;
     }
-    return std::move(result.Data);
+    data = std::move(result.Data);
+    return Read::Sound;
   };
   auto fromBackup = [&]() -> SaveData {
     if (!files.FileExists(backup)) return empty;
     std::string reason;
-    if (auto data = readSound(backup, reason)) {
-      Log::Warning(Format("Save file {0} continues from its backup", file));
-      data->CapsuleID = capsuleToLoad.ID();
-      return std::move(*data);
+    SaveData data;
+    switch (readOne(backup, reason, data)) {
+      case Read::Sound:
+        Log::Warning(Format("Save file {0} continues from its backup", file));
+        data.CapsuleID = capsuleToLoad.ID();
+        outcome.From = backup;
+        return data;
+      case Read::Unreadable:
+        // Not damage: left where it is for the next load.
+        Log::Error(
+            Format("Backup {0} could not be read ({1}); it is left as it is", backup, reason));
+        outcome.KeepBackup = true;
+        return empty;
+      case Read::Damaged:
+        Log::Warning(Format("Backup {0} is damaged too ({1})", backup, reason));
+        MoveAside(backup);
+        return empty;
     }
-    Log::Warning(Format("Backup {0} is damaged too ({1})", backup, reason));
-    MoveAside(backup);
     return empty;
   };
 
   if (!files.FileExists(file)) return fromBackup();
   std::string reason;
-  if (auto data = readSound(file, reason)) return std::move(*data);
+  SaveData data;
+  switch (readOne(file, reason, data)) {
+    case Read::Sound:
+      outcome.From = file;
+      return data;
+    case Read::Unreadable:
+      // A file that cannot be read now is not damaged: keep it, play on with defaults in
+      // memory, never write over it, and read it again at the next load.
+      Log::Error(
+          Format("Save file {0} could not be read ({1}); it is left as it is, play goes on with "
+                 "defaults that are not written over it, and it is read again at the next load",
+                 file, reason));
+      outcome.ReadFailed = true;
+      return empty;
+    case Read::Damaged:
+      break;
+  }
   Log::Error(CORRUPT_MESSAGE);
   Log::Warning(Format("Save file {0}: {1}", file, reason));
   MoveAside(file);
@@ -231,7 +292,11 @@ void Storage::RefreshCachedData(const std::vector<std::string>& capsuleIDs) {
 void Storage::RefreshCachedData(const std::shared_ptr<IStorageCapsule>& capsule) {
   CapsuleEntry* entry = capsule ? FindEntry(capsule->ID()) : nullptr;
   if (!entry) return;
-  entry->Objects = ToStoredObjects(LoadFromDisk(*capsule), capsule->ID());
+  ReadOutcome outcome;
+  entry->Objects = ToStoredObjects(ReadCapsule(*capsule, outcome), capsule->ID());
+  entry->ReadFrom = std::move(outcome.From);
+  entry->ReadFailed = outcome.ReadFailed;
+  entry->KeepBackup = entry->KeepBackup || outcome.KeepBackup;
 }
 
 // ---- loading ------------------------------------------------------------------------------
@@ -261,6 +326,8 @@ void Storage::Load(const std::vector<std::string>& storageCapsuleIDs) {
   RefreshCachedData(storageCapsuleIDs);
   for (auto& entry : _cachedStorageCapsules) {
     if (!IsListed(storageCapsuleIDs, entry.Capsule->ID())) continue;
+    // A file that could not be read is tried again.
+    if (entry.ReadFailed && storageCapsuleIDs.empty()) RefreshCachedData(entry.Capsule);
     LoadPass pass;
     pass.Entry = &entry;
     {
@@ -270,8 +337,23 @@ void Storage::Load(const std::vector<std::string>& storageCapsuleIDs) {
       LoadReference(pass, ROOT_SAVE_DATA_CAPSULE_REFERENCE_ID);
       scope.Handler().LoadRemainingAsNull();
     }
+    if (const std::size_t unloadable = scope.Handler().TakeUnloadableCount())
+      KeepHalfReadableFile(entry, unloadable);
     for (auto it = pass.Loaded.rbegin(); it != pass.Loaded.rend(); ++it) (*it)->LoadingCompleted();
   }
+}
+
+// Parts of a sound file that could not be loaded now hold defaults, and the next write would
+// replace the file with them: the file is kept aside as a damaged one, and the backup is no
+// longer replaced, so that what the player had survives in both.
+void Storage::KeepHalfReadableFile(CapsuleEntry& entry, std::size_t unloadable) {
+  entry.KeepBackup = true;
+  if (entry.ReadFrom.empty()) return;
+  Log::Error(CORRUPT_MESSAGE);
+  Log::Warning(
+      Format("Save file {0}: {1} stored objects could not be loaded", entry.ReadFrom, unloadable));
+  if (_environment.Files->FileExists(entry.ReadFrom)) MoveAside(entry.ReadFrom);
+  entry.ReadFrom.clear();
 }
 
 void Storage::LoadReference(LoadPass& pass, const std::string& refID) {
@@ -293,10 +375,12 @@ void Storage::LoadReference(LoadPass& pass, const std::string& refID) {
     info = SaveableTypes::FindByTag(tag);
   if (!info) {
     Log::Error(Format("UNABLE TO LOAD REFERENCE ID {0}'s CLASS TYPE NAME", refID));
+    _activeRefHandler->NoteUnloadable();
     return;
   }
   if (pass.Depth >= kMaxReferenceDepth) {
     Log::Error(Format("Reference {0} lies too deep in the save file and is not loaded", refID));
+    _activeRefHandler->NoteUnloadable();
     return;
   }
   ++pass.Depth;
@@ -390,8 +474,11 @@ void Storage::WriteCapsuleFile(const CapsuleEntry& entry) {
   try {
     const std::string text = SaveFileFormat::BuildFileText(ToSaveData(entry), _encodingOption);
     const std::string folder = GetPathToStorage(_storageLocationPath);
+    if (entry.ReadFailed)
+      throw StorageError(
+          "the save file could not be read when loading; it is kept as it is until it can be");
     bool ok = folder.empty() || files.FolderExists(folder) || files.CreateFolder(folder, error);
-    if (ok && files.FileExists(file))
+    if (ok && !entry.KeepBackup && files.FileExists(file))
       ok = files.PreserveAsBackup(file, file + BACKUP_SUFFIX, error);
     if (ok) ok = files.WriteAtomically(file, text, error);
     if (ok) return;

@@ -6,7 +6,10 @@
 // temporary file flushed to disk, then renamed over the old one) and the previous good file is
 // kept as "<file>.bak". A damaged file is moved aside as "<file>.corrupt-<UTC time>" (the
 // newest few are kept) and the capsule starts from the backup when that is sound, otherwise
-// from defaults. Nothing the player had is deleted by the game.
+// from defaults; a sound file of which some stored object cannot be loaded is kept aside the
+// same way, and the backup is then no longer replaced. A file that exists but cannot be read is
+// not damage: it stays where it is, is never written over, and is read again at the next load.
+// Nothing the player had is deleted by the game.
 
 #include <chrono>
 #include <functional>
@@ -95,6 +98,14 @@ class Storage final : public IStorageAccess {
   struct CapsuleEntry {
     std::shared_ptr<IStorageCapsule> Capsule;
     StoredObjects Objects;
+    std::string ReadFrom;     // the file the cache was read from; empty for defaults
+    bool ReadFailed = false;  // the file exists but could not be read: never written over
+    bool KeepBackup = false;  // the backup holds what the player had: never replaced
+  };
+  struct ReadOutcome {
+    std::string From;
+    bool ReadFailed = false;
+    bool KeepBackup = false;
   };
   struct LoadPass;
 
@@ -107,8 +118,11 @@ class Storage final : public IStorageAccess {
   void SaveReference(const std::string& refID, const std::shared_ptr<ISaveable>& object,
                      CapsuleEntry& entry, StoredObjects& stored,
                      std::map<std::string, const IStorageCapsule*>& origins);
+  Internal::SaveData ReadCapsule(const IStorageCapsule& capsuleToLoad, ReadOutcome& outcome);
+  void KeepHalfReadableFile(CapsuleEntry& entry, std::size_t unloadable);
   void WriteCapsuleFile(const CapsuleEntry& entry);
-  void MoveAside(const std::string& file);
+  // The name the file was given; empty when it could not be moved.
+  std::string MoveAside(const std::string& file);
   std::string UtcStamp() const;
   ReadStorageResult BuildReadResult(CapsuleEntry& entry);
   static std::string ClassName(const ISaveable& object);

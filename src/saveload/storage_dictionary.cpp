@@ -163,6 +163,12 @@ bool StorageDictionary::RequestReferences(
   return true;
 }
 
+void StorageDictionary::ReportWrongClass() {
+  IStorageAccess* access = _storageAccess ? _storageAccess->Access : nullptr;
+  if (SaveableReferenceIdHandler* handler = access ? access->ActiveRefHandler() : nullptr)
+    handler->NoteUnloadable();
+}
+
 // ---- editing ------------------------------------------------------------------------------
 
 EditableRefValue StorageDictionary::GetValueRef(const std::string& key) {

@@ -79,6 +79,7 @@ class StorageDictionary final : public ValueStorageDictionary,
   bool RequestReferences(
       const std::string& key,
       std::function<void(std::vector<std::shared_ptr<ISaveable>>)> callback) override;
+  void ReportWrongClass() override;
 
  private:
   SaveableReferenceIdHandler& Handler() const;

@@ -311,8 +311,10 @@ class IStorageReferenceLoader {
   bool LoadRef(const std::string& key, StorageLoadHandler<T> refAvailableCallback) {
     static_assert(std::is_base_of_v<ISaveable, T>, "only saveable objects are references");
     return RequestReference(
-        key, [callback = std::move(refAvailableCallback)](std::shared_ptr<ISaveable> object) {
-          if (callback) callback(std::dynamic_pointer_cast<T>(object));
+        key, [this, callback = std::move(refAvailableCallback)](std::shared_ptr<ISaveable> object) {
+          std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
+          if (object && !typed) ReportWrongClass();
+          if (callback) callback(std::move(typed));
         });
   }
   // False (and an empty list at once) when the key is missing. The callback receives the
@@ -320,13 +322,15 @@ class IStorageReferenceLoader {
   template <typename T>
   bool LoadRefs(const std::string& key, StorageLoadMultipleHandler<T> refsAvailableCallback) {
     static_assert(std::is_base_of_v<ISaveable, T>, "only saveable objects are references");
-    return RequestReferences(key, [callback = std::move(refsAvailableCallback)](
+    return RequestReferences(key, [this, callback = std::move(refsAvailableCallback)](
                                       std::vector<std::shared_ptr<ISaveable>> objects) {
-      if (!callback) return;
       std::vector<std::shared_ptr<T>> typed;
       typed.reserve(objects.size());
-      for (auto& object : objects) typed.push_back(std::dynamic_pointer_cast<T>(object));
-      callback(std::move(typed));
+      for (auto& object : objects) {
+        typed.push_back(std::dynamic_pointer_cast<T>(object));
+        if (object && !typed.back()) ReportWrongClass();
+      }
+      if (callback) callback(std::move(typed));
     });
   }
 
@@ -336,6 +340,8 @@ class IStorageReferenceLoader {
   virtual bool RequestReferences(
       const std::string& key,
       std::function<void(std::vector<std::shared_ptr<ISaveable>>)> callback) = 0;
+  // A loaded object was not of the class its holder asked for.
+  virtual void ReportWrongClass() = 0;
 };
 
 class IStorageSaver : public virtual IStorageValueSaver, public virtual IStorageReferenceSaver {};

@@ -56,6 +56,40 @@ TEST(Durability, AFailedBackupStopsTheWriteBeforeTheFileIsReplaced) {
   EXPECT_EQ(ReadFile(folder.SaveFile("TestCapsule")), good);
 }
 
+TEST(Durability, AnUnreadableFileIsNotDamageAndIsNeverWrittenOver) {
+  TempDataFolder folder;
+  RegisterTestTypes();
+  auto files = std::make_shared<FaultyFileSystem>();
+  auto saved = std::make_shared<TestCapsule>();
+  saved->number = 3;
+  Storage("Saves/", SLS::EncodingType::Base64, {saved}, TestEnvironment(files)).Save(true);
+  const std::string good = ReadFile(folder.SaveFile("TestCapsule"));
+
+  files->failReads = true;
+  sumfire::engine::ScopedLogCapture capture(true);
+  auto capsule = std::make_shared<TestCapsule>();
+  Storage storage("Saves/", SLS::EncodingType::Base64, {capsule}, TestEnvironment(files));
+  storage.Load();
+  EXPECT_EQ(capsule->number, 0);
+  EXPECT_TRUE(capture->Contains(sumfire::engine::LogLevel::Error,
+                                "Saves/TestCapsule.orlosf could not be read (Permission denied)"));
+  EXPECT_FALSE(capture->Contains("SAVE FILE IS CORRUPT"));
+  capsule->number = 5;
+  EXPECT_THROW(storage.Save(true), SLS::StorageError);
+  EXPECT_EQ(FilesIn(folder.Root() / "Saves"), (std::vector<std::string>{"TestCapsule.orlosf"}));
+  EXPECT_EQ(ReadFile(folder.SaveFile("TestCapsule")), good);
+
+  // Readable again: the next load reads it, and saving works again.
+  files->failReads = false;
+  storage.Load();
+  EXPECT_EQ(capsule->number, 3);
+  capsule->number = 4;
+  storage.Save(true);
+  auto loaded = std::make_shared<TestCapsule>();
+  Storage("Saves/", SLS::EncodingType::Base64, {loaded}, TestEnvironment(files)).Load();
+  EXPECT_EQ(loaded->number, 4);
+}
+
 TEST(Durability, LeftoverTemporaryFilesDoNotDisturbLoading) {
   TempDataFolder folder;
   RegisterTestTypes();

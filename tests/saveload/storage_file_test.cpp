@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/log.hpp"
 #include "saveload/save_file.hpp"
 #include "test_support.hpp"
@@ -220,6 +222,87 @@ TEST_F(StorageFile, KeepsOnlyTheNewestDamagedCopies) {
   ASSERT_EQ(files.size(), 5u);
   EXPECT_EQ(files.front(), "TestCapsule.orlosf.corrupt-20240301T120300Z");
   EXPECT_EQ(ReadFile(folder.Root() / "Saves" / files.back()), "damaged 7");
+}
+
+TEST_F(StorageFile, CopiesDamagedWithinOneSecondGetNewNamesAndTheNewestAreKept) {
+  const auto damage = [&](const std::string& text, std::int64_t seconds) {
+    WriteFile(folder.SaveFile("TestCapsule"), text);
+    ScopedLogCapture capture(true);
+    SLS::StorageEnvironment environment = TestEnvironment();
+    environment.Clock = [seconds] {
+      return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+    };
+    Storage storage("Saves/", SLS::EncodingType::Base64, {std::make_shared<TestCapsule>()},
+                    environment);
+  };
+  for (int i = 0; i < 12; ++i) damage("damaged " + std::to_string(i), 1709294400);
+  auto kept = [&] {
+    std::vector<std::string> texts;
+    for (const auto& name : FilesIn(folder.Root() / "Saves"))
+      texts.push_back(ReadFile(folder.Root() / "Saves" / name));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  EXPECT_EQ(kept(), (std::vector<std::string>{"damaged 10", "damaged 11", "damaged 7", "damaged 8",
+                                              "damaged 9"}));
+  // A clock set back since: the copy made now is still kept, the oldest one goes.
+  damage("damaged late", 1709294400 - 3600);
+  EXPECT_EQ(kept(), (std::vector<std::string>{"damaged 10", "damaged 11", "damaged 8", "damaged 9",
+                                              "damaged late"}));
+}
+
+// A file whose digest is sound but one of whose stored objects cannot be loaded: what loads,
+// loads; the file is kept aside and the backup survives the saves that follow.
+TEST_F(StorageFile, AHalfReadableFileIsKeptAsideAndItsBackupIsNotReplaced) {
+  using Tamper = std::function<void(Storage::StoredObjects&)>;
+  const std::pair<const char*, Tamper> cases[] = {
+      {"unknown type tag",
+       [](Storage::StoredObjects& objects) {
+         objects.At("0")->SetValue<std::string>(Storage::STORAGE_REFERENCE_TYPE_STRING_KEY,
+                                                "Test.Gone");
+       }},
+      {"missing type tag",
+       [](Storage::StoredObjects& objects) {
+         objects.At("0")->RemoveValue(Storage::STORAGE_REFERENCE_TYPE_STRING_KEY);
+       }},
+      {"wrong class",
+       [](Storage::StoredObjects& objects) {
+         objects.At("ID_CAPSULE_SAVE_DATA")
+             ->SetValueRef("SharedLeaf", SLS::EditableRefValue{"0", "", nullptr, true});
+       }},
+  };
+  for (const auto& [what, tamper] : cases) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(folder.Root() / "Saves");
+    auto capsule = std::make_shared<TestCapsule>();
+    capsule->number = 777;
+    capsule->node = std::make_shared<Node>();
+    capsule->node->name = "kept";
+    capsule->sharedLeaf = std::make_shared<Leaf>();
+    auto storage = MakeStorage(capsule);
+    storage->Save(true);
+    storage->Save(true);
+    const std::string good = ReadFile(folder.SaveFile("TestCapsule"));
+    tamper(const_cast<Storage::StoredObjects&>(*storage->CachedObjects("TestCapsule")));
+    storage->Flush();
+    const std::string halfReadable = ReadFile(folder.SaveFile("TestCapsule"));
+
+    ScopedLogCapture capture(true);
+    auto loaded = std::make_shared<TestCapsule>();
+    auto next = MakeStorage(loaded);
+    next->Load();
+    EXPECT_EQ(loaded->number, 777);
+    EXPECT_TRUE(capture->Contains(LogLevel::Error, "SAVE FILE IS CORRUPT, NEW SAVE FILE CREATED!"));
+    // The two saves of a scene switch.
+    next->Save(true);
+    next->Save(true);
+    const auto files = FilesIn(folder.Root() / "Saves");
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[1], "TestCapsule.orlosf.bak");
+    EXPECT_EQ(ReadFile(folder.Root() / "Saves" / files[1]), good);
+    EXPECT_EQ(files[2].rfind("TestCapsule.orlosf.corrupt-", 0), 0u);
+    EXPECT_EQ(ReadFile(folder.Root() / "Saves" / files[2]), halfReadable);
+  }
 }
 
 TEST_F(StorageFile, CapsuleIdentifiersMustNameAFileInsideTheSaveFolder) {

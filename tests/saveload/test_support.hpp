@@ -52,13 +52,23 @@ class FaultyFileSystem final : public SLS::ISaveFileSystem {
  public:
   bool failWrites = false;
   bool failBackups = false;
+  bool failReads = false;
   int writes = 0;
 
   bool FileExists(const std::string& p) override { return _real.FileExists(p); }
   bool FolderExists(const std::string& p) override { return _real.FolderExists(p); }
-  std::optional<std::string> ReadAllText(const std::string& p) override {
-    return _real.ReadAllText(p);
+  std::optional<std::string> ReadAllText(const std::string& p, std::string& error) override {
+    if (failReads) {
+      error = "Permission denied";
+      return std::nullopt;
+    }
+    return _real.ReadAllText(p, error);
   }
+  std::optional<std::string> ReadStart(const std::string& p, std::size_t bytes) override {
+    if (failReads) return std::nullopt;
+    return _real.ReadStart(p, bytes);
+  }
+  std::optional<SLS::FileStamp> StampOf(const std::string& p) override { return _real.StampOf(p); }
   bool WriteAtomically(const std::string& p, std::string_view text, std::string& error) override {
     ++writes;
     if (failWrites) {
