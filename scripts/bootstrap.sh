@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libopenal-dev libsndfile1-dev
   fonts-dejavu-core xvfb xauth
+  # the game's reading face and its dyslexia-friendly face
+  fonts-sil-andika fonts-opendyslexic
 )
 
 missing=()

@@ -15,6 +15,7 @@ UserPreferenceData::UserPreferenceData() : _stationSettings(DefaultStationSettin
 
 UserPreferenceData::UserPreferenceData(SLS::IStorageLoader& loader) {
   _stationSettings = loader.LoadDict<std::int32_t, StationSettings>(STORAGE_STATION_SETTINGS_KEY);
+  loader.LoadValue(STORAGE_DYSLEXIC_FONT_KEY, _dyslexicFont);  // absent in older saves: false
 }
 
 void UserPreferenceData::LoadingCompleted() {
@@ -50,6 +51,7 @@ void UserPreferenceData::SetPreferedEffectsStationSettings(const StationSettings
 void UserPreferenceData::Save(SLS::IStorageSaver& saver) {
   if (!_stationSettings) _stationSettings = DefaultStationSettings();
   saver.SaveDict(STORAGE_STATION_SETTINGS_KEY, *_stationSettings);
+  saver.SaveValue(STORAGE_DYSLEXIC_FONT_KEY, _dyslexicFont);
 }
 
 }  // namespace sumfire::userdata

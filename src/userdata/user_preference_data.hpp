@@ -1,6 +1,7 @@
 #pragma once
-// The player's sound preferences: settings per sound station (2 music, 1 and 0 effects, the
-// two effect stations always set together).
+// The player's preferences: settings per sound station (2 music, 1 and 0 effects, the two
+// effect stations always set together) and the reading face (the dyslexia-friendly face or
+// the standard one; saves written before the choice existed load with the standard face).
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,7 @@ namespace SLS = Orlo::SaveLoadSystem;
 class UserPreferenceData final : public SLS::ISaveable {
  public:
   static constexpr const char* STORAGE_STATION_SETTINGS_KEY = "StationSettingsKey";
+  static constexpr const char* STORAGE_DYSLEXIC_FONT_KEY = "DyslexicFontKey";
   static constexpr std::int32_t MUSIC_STATION = 2;
   static constexpr std::int32_t EFFECTS_STATION = 1;
   static constexpr std::int32_t SECOND_EFFECTS_STATION = 0;
@@ -26,6 +28,9 @@ class UserPreferenceData final : public SLS::ISaveable {
   StationSettings GetPreferedEffectsStationSettings() const;
   void SetPreferedMusicStationSettings(const StationSettings& settings);
   void SetPreferedEffectsStationSettings(const StationSettings& settings);
+  // True when texts are set in the dyslexia-friendly face; false by default.
+  bool UsesDyslexicFont() const { return _dyslexicFont; }
+  void SetUsesDyslexicFont(bool on) { _dyslexicFont = on; }
 
   static SLS::InsertionOrderedMap<std::int32_t, StationSettings> DefaultStationSettings();
 
@@ -35,6 +40,7 @@ class UserPreferenceData final : public SLS::ISaveable {
  private:
   StationSettings Station(std::int32_t station) const;
   std::optional<SLS::InsertionOrderedMap<std::int32_t, StationSettings>> _stationSettings;
+  bool _dyslexicFont = false;
 };
 
 }  // namespace sumfire::userdata

@@ -30,6 +30,7 @@ TEST_F(PlayerFixture, ANewPlayerStartsWithDefaults) {
             (StationSettings{false, 1.0f, 0.75f, true}));
   EXPECT_EQ(player->PreferedData()->GetPreferedEffectsStationSettings(),
             (StationSettings{false, 1.0f, 1.0f, false}));
+  EXPECT_FALSE(player->PreferedData()->UsesDyslexicFont());
   EXPECT_EQ(player->InventoryData()->GetItemAmount("skin_default"), 1u);
   EXPECT_EQ(player->InventoryData()->SkinIDEquiped(), "skin_default");
   // Every "activate_at_start" quest is active, in table order.
@@ -71,6 +72,7 @@ TEST_F(PlayerFixture, EverySectionSurvivesTheSaveFile) {
         StationSettings{true, 0.5f, 0.25f, true});
     player->PreferedData()->SetPreferedEffectsStationSettings(
         StationSettings{false, 1.5f, 0.5f, false});
+    player->PreferedData()->SetUsesDyslexicFont(true);
     player->InventoryData()->AddItem("pu", 4);
     player->InventoryData()->AddItem("skin_a", 1);
     player->InventoryData()->EquipSkin("skin_a");
@@ -118,6 +120,7 @@ TEST_F(PlayerFixture, EverySectionSurvivesTheSaveFile) {
             (StationSettings{true, 0.5f, 0.25f, true}));
   EXPECT_EQ(player->PreferedData()->GetPreferedEffectsStationSettings(),
             (StationSettings{false, 1.5f, 0.5f, false}));
+  EXPECT_TRUE(player->PreferedData()->UsesDyslexicFont());
   EXPECT_EQ(player->InventoryData()->GetItemAmount("pu"), 4u);
   EXPECT_EQ(player->InventoryData()->GetItemAmount("skin_default"), 1u);
   EXPECT_EQ(player->InventoryData()->SkinIDEquiped(), "skin_a");
@@ -165,6 +168,28 @@ TEST_F(PlayerFixture, ASectionThatCannotLoadStartsNewAndTheOthersKeepTheirValues
   auto player = LoadPlayer();
   EXPECT_EQ(player->WalletData()->CurrentCurrency(), 0u);
   EXPECT_EQ(player->LevelsData()->CurrentLevel, 6);
+}
+
+TEST_F(PlayerFixture, ASaveFromBeforeTheReadingFaceChoiceLoadsWithTheStandardFace) {
+  {
+    auto player = LoadPlayer();
+    player->PreferedData()->SetUsesDyslexicFont(true);
+    player->PreferedData()->SetPreferedMusicStationSettings(
+        StationSettings{true, 1.0f, 0.5f, true});
+    LastStorage().Save(false);
+    // The file as an older game wrote it: the preferences without the face.
+    const auto& root = LastStorage().CachedObjects("UserDataCapsule")->At("ID_CAPSULE_SAVE_DATA");
+    const std::string preferencesId = *root->GetRefID(UserData::STORAGE_PREFERED_DATA_KEY);
+    LastStorage()
+        .CachedObjects("UserDataCapsule")
+        ->At(preferencesId)
+        ->RemoveValue(UserPreferenceData::STORAGE_DYSLEXIC_FONT_KEY);
+    LastStorage().Flush();
+  }
+  auto player = LoadPlayer();
+  EXPECT_FALSE(player->PreferedData()->UsesDyslexicFont());
+  EXPECT_EQ(player->PreferedData()->GetPreferedMusicStationSettings(),
+            (StationSettings{true, 1.0f, 0.5f, true}));
 }
 
 TEST_F(PlayerFixture, AReloadedPlayerStopsListeningToItsFormerQuests) {

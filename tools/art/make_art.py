@@ -576,16 +576,21 @@ def word_mark():
 
 
 def emblem(c=80, r=72):
-    arm = "M%g %g h24 v30 h30 v24 h-30 v30 h-24 v-30 h-30 v-24 h30 Z" % (c - 12, c - 42)
+    """A plus sign with a flame rising from it, on a round badge."""
+    py = c + 14  # the plus sits low, the flame above it
+    arm = "M%g %g h24 v22 h22 v24 h-22 v22 h-24 v-22 h-22 v-24 h22 Z" % (c - 12, py - 34)
+    flame = "M%g %g Q%g %g %g %g Q%g %g %g %g Q%g %g %g %g Q%g %g %g %g Z" % (
+        c, c - 62, c + 26, c - 36, c + 16, c - 20, c + 8, c - 12, c, c - 12,
+        c - 8, c - 12, c - 16, c - 20, c - 26, c - 36, c, c - 62)
+    inner = "M%g %g Q%g %g %g %g Q%g %g %g %g Z" % (
+        c, c - 44, c + 14, c - 26, c, c - 16, c - 14, c - 26, c, c - 44)
     return "".join([
-        circle(c, c, r, NIGHT500, INK, 5), circle(c, c, r - 7, "none",
-                                                  ' stroke="%s" stroke-width="5"' % GOLD),
-        path("M%g %g Q%g %g %g %g Q%g %g %g %g Q%g %g %g %g Z" % (
-            c, c - 62, c + 22, c - 40, c + 12, c - 24, c, c - 14, c - 12, c - 24, c - 22, c - 40, c, c - 62),
-            ORANGE, INK, 4),
-        path(arm, SKY, INK, 5).replace('d="', 'd="', 1),
-        path("M%g %g h24 v8 h-24 Z" % (c - 12, c - 12), WHITE, extra=' opacity="0.35"'),
-        highlight(c - 34, c - 30, 12, 6, 0.4),
+        circle(c, c, r, NIGHT500, INK, 5),
+        circle(c, c, r - 7, "none", ' stroke="%s" stroke-width="5"' % GOLD),
+        path(flame, ORANGE, INK, 4), path(inner, GOLD),
+        path(arm, SKY, INK, 5),
+        path("M%g %g h20 v8 h-20 Z" % (c - 10, py - 30), WHITE, extra=' opacity="0.35"'),
+        highlight(c - 36, c - 28, 12, 6, 0.4),
     ])
 
 

@@ -30,12 +30,15 @@ void DrawList::AddPicture(const PicturePtr& picture, const Corners& corners, Col
   _commands.push_back(std::move(command));
 }
 
-void DrawList::AddText(std::string text, int fontPixels, const Corners& corners, Color color) {
+void DrawList::AddText(std::string text, int fontPixels, const Corners& corners, Color color,
+                       bool bold) {
   if (text.empty() || fontPixels <= 0 || color.a <= 0.0f) return;
   DrawCommand command;
   command.kind = DrawCommand::Kind::Text;
   command.text = std::move(text);
   command.fontPixels = fontPixels;
+  command.bold = bold;
+  command.face = Fonts::Face();
   command.corners = corners;
   command.color = color;
   _commands.push_back(std::move(command));
@@ -58,6 +61,7 @@ std::uint64_t DrawList::Digest() const {
     h.U64(c.picture ? c.picture->Serial() : 0);
     h.Bytes(c.text.data(), c.text.size());
     h.U64(static_cast<std::uint64_t>(c.fontPixels));
+    h.U64((c.bold ? 1u : 0u) | (static_cast<std::uint64_t>(c.face) << 1));
     for (const auto& v : c.corners) {
       h.Float(v.x);
       h.Float(v.y);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/render/fonts.hpp"
 #include "engine/render/picture.hpp"
 
 namespace sumfire::engine::render {
@@ -22,9 +23,11 @@ struct DrawCommand {
   // Clip: from here on only `clip` is drawn into (an empty optional size: no clipping).
   enum class Kind { Picture, Text, Clip };
   Kind kind = Kind::Picture;
-  PicturePtr picture;  // Picture
-  std::string text;    // Text: one run of a single colour, no tags
-  int fontPixels = 0;  // Text
+  PicturePtr picture;                 // Picture
+  std::string text;                   // Text: one run of a single colour, no tags
+  int fontPixels = 0;                 // Text
+  bool bold = false;                  // Text: the bold weight
+  FontFace face = FontFace::Reading;  // Text: the face chosen when it was added
   Corners corners{};
   Color color;
   // Size the picture is drawn at, in pixels (SVG pictures are rasterised at about this size).
@@ -42,7 +45,9 @@ class DrawList {
   Color ClearColor() const { return _clear; }
   void AddPicture(const PicturePtr& picture, const Corners& corners, Color color,
                   Vector2 pixelSize);
-  void AddText(std::string text, int fontPixels, const Corners& corners, Color color);
+  // Text in the current face (Fonts::Face()).
+  void AddText(std::string text, int fontPixels, const Corners& corners, Color color,
+               bool bold = false);
   // Restricts what follows to a rectangle (pixels, origin top left); none: no restriction.
   void SetClip(const std::optional<Rect>& clip);
   const std::vector<DrawCommand>& Commands() const { return _commands; }

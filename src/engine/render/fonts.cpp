@@ -31,4 +31,21 @@ void Fonts::SetMetrics(std::shared_ptr<IFontMetrics> metrics) {
   Slot() = std::move(metrics);
 }
 
+namespace {
+FontFace g_face = FontFace::Reading;
+std::uint64_t g_faceGeneration = 0;
+}  // namespace
+
+FontFace Fonts::Face() {
+  return g_face;
+}
+void Fonts::SetFace(FontFace face) {
+  if (face == g_face) return;
+  g_face = face;
+  ++g_faceGeneration;
+}
+std::uint64_t Fonts::FaceGeneration() {
+  return g_faceGeneration;
+}
+
 }  // namespace sumfire::engine::render

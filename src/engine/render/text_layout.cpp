@@ -141,6 +141,9 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, Vecto
   TextLayout layout;
   const int px = std::max(1, settings.pixelSize);
   layout.lineHeight = metrics.LineHeight(px);
+  auto width = [&](std::string_view piece) {
+    return (settings.bold ? metrics.MeasureBold(piece, px) : metrics.Measure(piece, px)).x;
+  };
 
   std::vector<ColoredSpan> spans;
   if (settings.richText) {
@@ -185,7 +188,7 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, Vecto
       lineWidth = 0;
       continue;
     }
-    const float w = metrics.Measure(piece.text, px).x;
+    const float w = width(piece.text);
     if (settings.wrap && !piece.space && !lines.back().empty() && lineWidth + w > box.x + 0.5f) {
       // Trailing spaces do not count at the end of a line.
       while (!lines.back().empty() && lines.back().back().space) lines.back().pop_back();
@@ -212,7 +215,7 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, Vecto
     }
     float x = 0;
     for (auto& run : line.runs) {
-      run.width = metrics.Measure(run.text, px).x;
+      run.width = width(run.text);
       run.x = x;
       x += run.width;
     }

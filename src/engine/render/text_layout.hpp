@@ -52,6 +52,7 @@ struct TextLayout {
 
 struct TextSettings {
   int pixelSize = 24;
+  bool bold = false;
   Color color;
   bool richText = true;
   bool wrap = true;

@@ -142,11 +142,13 @@ SdlGraphics::Entry* SdlGraphics::TextTexture(const render::DrawCommand& command)
   std::string key = command.text;
   key += '\x01';
   key += std::to_string(command.fontPixels);
+  key += command.bold ? 'b' : 'r';
+  key += std::to_string(static_cast<int>(command.face));
   if (auto it = _texts.find(key); it != _texts.end()) {
     it->second.lastUsed = _frame;
     return &it->second;
   }
-  SDL_Surface* surface = _fonts->Render(command.text, command.fontPixels);
+  SDL_Surface* surface = _fonts->Render(command.text, command.fontPixels, command.bold, command.face);
   Entry entry;
   if (surface != nullptr) {
     entry.width = surface->w;

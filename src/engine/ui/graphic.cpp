@@ -58,6 +58,7 @@ Vector2 Text::PreferredSize() const {
   render::TextSettings settings;
   settings.pixelSize = std::max(1, _fontSize);
   settings.richText = _richText;
+  settings.bold = _bold;
   settings.wrap = false;
   const auto layout = render::LayoutText(_text, settings, Vector2{1e6f, 1e6f});
   return {layout.width, layout.height};
@@ -80,11 +81,14 @@ void Text::Draw(UiDrawContext& context) {
   settings.pixelSize = px;
   settings.color = Color::White();
   settings.richText = _richText;
+  settings.bold = _bold;
   settings.wrap = _wrap;
   settings.hAlign = _hAlign;
   settings.vAlign = _vAlign;
   const Vector2 box{local.width * k, local.height * k};
+  const std::uint64_t faceGeneration = render::Fonts::FaceGeneration();
   if (!_cache.valid || _cache.text != _text || _cache.settings.pixelSize != px ||
+      _cache.faceGeneration != faceGeneration || _cache.settings.bold != _bold ||
       _cache.settings.richText != _richText || _cache.settings.wrap != _wrap ||
       _cache.settings.hAlign != _hAlign || _cache.settings.vAlign != _vAlign ||
       std::fabs(_cache.box.x - box.x) > 0.5f || std::fabs(_cache.box.y - box.y) > 0.5f) {
@@ -92,6 +96,7 @@ void Text::Draw(UiDrawContext& context) {
     _cache.text = _text;
     _cache.settings = settings;
     _cache.box = box;
+    _cache.faceGeneration = faceGeneration;
     _cache.valid = true;
   }
   const Canvas& canvas = context.canvas;
@@ -108,7 +113,7 @@ void Text::Draw(UiDrawContext& context) {
           canvas.CanvasToScreen(m.Apply({x1, y1})), canvas.CanvasToScreen(m.Apply({x0, y1}))};
       const Color runColor =
           run.tagged ? Color{run.color.r, run.color.g, run.color.b, run.color.a * color.a} : color;
-      context.list.AddText(run.text, px, corners, runColor);
+      context.list.AddText(run.text, px, corners, runColor, _bold);
     }
   }
 }

@@ -4,6 +4,7 @@
 // enclosing CanvasGroup. A graphic that is a raycast target takes pointer hits (and so
 // blocks whatever lies below it).
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/behaviour.hpp"
@@ -92,6 +93,9 @@ class Text : public Graphic {
   void SetFontSize(int size) { _fontSize = size; }
   bool RichText() const { return _richText; }
   void SetRichText(bool on) { _richText = on; }
+  // The bold weight (questions and answers).
+  bool Bold() const { return _bold; }
+  void SetBold(bool on) { _bold = on; }
   bool Wrap() const { return _wrap; }
   void SetWrap(bool on) { _wrap = on; }
   render::HAlign HorizontalAlignment() const { return _hAlign; }
@@ -112,6 +116,7 @@ class Text : public Graphic {
   std::string _text;
   int _fontSize = 36;
   bool _richText = true;
+  bool _bold = false;
   bool _wrap = true;
   render::HAlign _hAlign = render::HAlign::Center;
   render::VAlign _vAlign = render::VAlign::Middle;
@@ -122,6 +127,7 @@ class Text : public Graphic {
     render::TextSettings settings;
     Vector2 box;
     render::TextLayout layout;
+    std::uint64_t faceGeneration = 0;
     bool valid = false;
   } _cache;
 };

@@ -119,9 +119,11 @@ void BuildArtSheet(engine::Scene& scene) {
   Caption(canvasObject, "Title", "Sumfire art sheet", {layout.width / 2, 44},
           {layout.width - 2 * kMargin, 60}, 44, Color::White());
   // The digits and operators in the game's face, to check the glyphs.
+  // Questions and answers are set in the bold weight.
   Caption(canvasObject, "Glyphs",
           "0 1 2 3 4 5 6 7 8 9   7 \xC3\x97 3 = 21   8 \xC3\xB7 2 = 4   9 + 6 \xE2\x88\x92 5",
-          {layout.width / 2, 106}, {layout.width - 2 * kMargin, 50}, 34, kGold);
+          {layout.width / 2, 106}, {layout.width - 2 * kMargin, 50}, 34, kGold)
+      .SetBold(true);
 
   auto& pictures = PictureLibrary::Main();
   for (const ArtSheetCell& cell : layout.cells) {

@@ -152,5 +152,42 @@ TEST(DrawList, DigestFollowsWhatIsDrawn) {
   EXPECT_EQ(a.Size(), 1u);
 }
 
+TEST(DrawList, TextRemembersItsWeightAndTheFaceItWasAddedIn) {
+  DrawList regular, bold, dyslexic;
+  regular.AddText("7", 12, RectCorners(0, 0, 5, 5), Color::White());
+  bold.AddText("7", 12, RectCorners(0, 0, 5, 5), Color::White(), true);
+  Fonts::SetFace(FontFace::Dyslexic);
+  dyslexic.AddText("7", 12, RectCorners(0, 0, 5, 5), Color::White());
+  Fonts::SetFace(FontFace::Reading);
+  EXPECT_TRUE(bold.Commands()[0].bold);
+  EXPECT_EQ(regular.Commands()[0].face, FontFace::Reading);
+  EXPECT_EQ(dyslexic.Commands()[0].face, FontFace::Dyslexic);
+  // A changed weight or face redraws the frame.
+  EXPECT_NE(regular.Digest(), bold.Digest());
+  EXPECT_NE(regular.Digest(), dyslexic.Digest());
+}
+
+TEST(TextLayout, BoldTextIsMeasuredInTheBoldWeight) {
+  class WideBold final : public IFontMetrics {
+   public:
+    Vector2 Measure(std::string_view utf8, int) override {
+      return {10.0f * static_cast<float>(utf8.size()), 20};
+    }
+    Vector2 MeasureBold(std::string_view utf8, int) override {
+      return {12.0f * static_cast<float>(utf8.size()), 20};
+    }
+    float LineHeight(int) override { return 20; }
+  } metrics;
+  TextSettings settings;
+  settings.wrap = true;
+  EXPECT_EQ(LayoutText("12 34", settings, {100, 100}, metrics).width, 50);
+  settings.bold = true;
+  // Bold words are wider, so the same box wraps sooner.
+  EXPECT_EQ(LayoutText("12 34", settings, {100, 100}, metrics).width, 60);
+  EXPECT_EQ(LayoutText("12 34", settings, {40, 100}, metrics).lines.size(), 2u);
+  settings.bold = false;
+  EXPECT_EQ(LayoutText("12 34", settings, {50, 100}, metrics).lines.size(), 1u);
+}
+
 }  // namespace
 }  // namespace sumfire::engine::render

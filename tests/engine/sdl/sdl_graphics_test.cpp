@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +30,35 @@ TEST(TtfFonts, MeasuresGrowWithTextAndSizeAndKnowTimesAndDivide) {
   // × and ÷ have real glyphs: as wide as a digit-ish character, not zero.
   EXPECT_GT(fonts.Measure("\xC3\x97", 30).x, 8);
   EXPECT_GT(fonts.Measure("\xC3\xB7", 30).x, 8);
+}
+
+TEST(TtfFonts, ReadingFacesDrawTheDigitsAndOperatorsAndTheFallbackFillsMissingGlyphs) {
+  const FontFaces faces = TtfFonts::DefaultFaces();
+  if (faces.reading.regular.empty() || faces.dyslexic.regular.empty())
+    GTEST_SKIP() << "fonts-sil-andika and fonts-opendyslexic are not installed";
+  TtfFonts fonts(faces);
+  const std::string sums = "0123456789 + \xE2\x88\x92 \xC3\x97 \xC3\xB7 =";
+  for (auto face : {render::FontFace::Reading, render::FontFace::Dyslexic}) {
+    SCOPED_TRACE(static_cast<int>(face));
+    EXPECT_TRUE(fonts.FaceCovers(sums, face, false));
+    EXPECT_TRUE(fonts.FaceCovers(sums, face, true));
+    // The bold weight is really another font: wider than the regular one.
+    EXPECT_GT(fonts.Measure("7 x 3 = 21", 40, true, face).x,
+              fonts.Measure("7 x 3 = 21", 40, false, face).x);
+  }
+  EXPECT_NE(fonts.Measure("7 x 3 = 21", 40, false, render::FontFace::Reading).x,
+            fonts.Measure("7 x 3 = 21", 40, false, render::FontFace::Dyslexic).x);
+  // The reading face has no star; the fallback face draws it, on the same line as the digits.
+  const std::string star = "\xE2\x98\x85";
+  ASSERT_FALSE(fonts.FaceCovers(star, render::FontFace::Reading));
+  const float starWidth = fonts.Measure(star, 40, false, render::FontFace::Reading).x;
+  EXPECT_GT(starWidth, 10);
+  const float digits = fonts.Measure("77", 40, false, render::FontFace::Reading).x;
+  SDL_Surface* mixed = fonts.Render("7" + star + "7", 40, false, render::FontFace::Reading);
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_NEAR(static_cast<float>(mixed->w), digits + starWidth, 2.0f);
+  EXPECT_GE(static_cast<float>(mixed->h), fonts.LineHeight(40) * 0.8f);
+  SDL_FreeSurface(mixed);
 }
 
 TEST(SdlGraphics, OffscreenDrawsTintedPicturesRotatedQuadsAndText) {
