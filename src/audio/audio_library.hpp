@@ -13,9 +13,10 @@ namespace sumfire {
 class AudioLibrary {
  public:
   // The cached clip, or the one loaded now. A path without a sound resource is logged once as
-  // an error, "No Clip found at path Resources/ " + path, and gives none (nothing plays).
+  // an error, "No Clip found at path Resources/ " + path, and gives none (nothing plays); the
+  // miss is remembered until Clear, so later requests do not look on disk again.
   static engine::audio::ClipPtr GetAudioClip(const std::string& resourcePath);
-  // Forgets every clip (tests; a content reload).
+  // Forgets every clip and every miss (tests; a content reload).
   static void Clear();
   static std::size_t CachedCount();
 

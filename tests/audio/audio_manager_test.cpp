@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "framework/core/controller.hpp"
@@ -207,6 +209,33 @@ TEST_F(AudioFixture, MissingClipIsLoggedOncePerPathAndPlaysNothing) {
   EXPECT_EQ(AudioLibrary::GetAudioClip(AudioGlobals::EFFECT_ALARM_LOOP),
             AudioLibrary::GetAudioClip("AlarmLoop"));
   EXPECT_EQ(AudioGlobals::AudioResourcePaths().size(), 8u);
+}
+
+TEST_F(AudioFixture, AMissingClipIsNotLookedUpAgainUntilTheLibraryIsCleared) {
+  // Any sound of the run will do as the late file.
+  auto source = engine::Resources::Current().Find("AlarmLoop", engine::ResourceKind::Audio);
+  for (const auto& extra : AudioSystem::Main().SearchRoots())
+    if (!source) source = engine::Resources(extra).Find("AlarmLoop", engine::ResourceKind::Audio);
+  ASSERT_TRUE(source);
+  const auto before = engine::Resources::Current().Root();
+  const auto root = std::filesystem::temp_directory_path() / "sumfire-audio-late-clip";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "Late");
+  engine::Resources::SetCurrentRoot(root);
+  AudioLibrary::Clear();
+  engine::ScopedLogCapture log(true);
+
+  EXPECT_EQ(AudioLibrary::GetAudioClip("Late/Beep"), nullptr);
+  // The sound appears on disk during the run: the remembered miss still answers.
+  std::filesystem::copy_file(*source, root / "Late" / ("Beep" + source->extension().string()));
+  EXPECT_EQ(AudioLibrary::GetAudioClip("Late/Beep"), nullptr);
+  EXPECT_EQ(log.Sink().Count(engine::LogLevel::Error), 1u);
+  AudioLibrary::Clear();
+  EXPECT_NE(AudioLibrary::GetAudioClip("Late/Beep"), nullptr);
+
+  AudioLibrary::Clear();
+  engine::Resources::SetCurrentRoot(before);
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(AudioFixture, InactiveSourceIgnoresRequests) {
