@@ -1,0 +1,65 @@
+#pragma once
+// A running fight scene: clock, templates and factories, with tweens and contacts stepped by
+// the presentation. Models made by a test are destroyed before the scene goes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/application.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/present/presentation.hpp"
+#include "engine/tween/runner.hpp"
+#include "framework/core/controller.hpp"
+#include "framework/core/timekeeper_model.hpp"
+#include "framework/core/timekeeper_view.hpp"
+#include "framework/world/entity_tracker.hpp"
+#include "gameplay/combat/combat_globals.hpp"
+#include "gameplay/combat/combat_templates.hpp"
+
+namespace sumfire::testing {
+
+struct CombatSceneFixture : ::testing::Test {
+  static constexpr double kFrame = 1.0 / 60.0;
+  engine::Application app;
+  engine::present::Presentation presentation{app};
+  std::shared_ptr<TimekeeperModel> clock;
+  CombatTemplates templates;
+
+  void SetUp() override {
+    EntityTracker::Instance().Reset();
+    engine::Random::SeedShared(11);
+    app.Scenes().Register("Empty", [](engine::Scene&) {});
+    app.Scenes().Register("Fight", [this](engine::Scene& scene) {
+      scene.CreateObject("Clock").AddComponent<TimekeeperView>();
+      templates = CombatTemplates::Build(scene);
+      CombatTemplates::AddFactories(scene, templates);
+    });
+    app.LoadScene("Fight");
+    app.Advance(kFrame);
+    clock = MakeModel<TimekeeperModel>();
+    Controller::Link(*clock, *Scene().FindComponent<TimekeeperView>());
+  }
+  void TearDown() override {
+    EntityTracker::Instance().Reset();
+    if (clock) DestroyNow(*clock);
+    clock.reset();
+    app.LoadScene("Empty");
+    app.Advance(kFrame);
+    DeferredRelease::Flush();
+    engine::tween::TweenRunner::Main().KillAll();
+  }
+  engine::Scene& Scene() { return *app.ActiveScene(); }
+  void Frames(int n, double dt = kFrame) {
+    for (int i = 0; i < n; ++i) app.Advance(dt);
+  }
+  template <typename T>
+  std::size_t Count() {
+    return Scene().FindComponents<T>(true).size();
+  }
+};
+
+}  // namespace sumfire::testing
