@@ -1,0 +1,107 @@
+#include "ui/kit/ui_kit.hpp"
+
+#include "engine/core/scene_object.hpp"
+#include "engine/render/picture.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
+#include "localization/localization_system.hpp"
+#include "ui/widgets/localized_text_display.hpp"
+
+namespace sumfire::ui::kit {
+
+using engine::SceneObject;
+using engine::Vector2;
+namespace eui = engine::ui;
+
+std::string Icon(const std::string& name) {
+  return "UI/Icons/" + name;
+}
+
+const char* PictureOf(ButtonKind kind) {
+  switch (kind) {
+    case ButtonKind::Positive:
+      return BUTTON_POSITIVE;
+    case ButtonKind::Negative:
+      return BUTTON_NEGATIVE;
+    case ButtonKind::Neutral:
+      return BUTTON_NEUTRAL;
+    case ButtonKind::Buy:
+      return BUTTON_BUY;
+    case ButtonKind::Ad:
+      return BUTTON_AD;
+    case ButtonKind::Disabled:
+      return BUTTON_DISABLED;
+  }
+  return BUTTON_NEUTRAL;
+}
+
+eui::Canvas& MakeCanvas(SceneObject& object, int sortOrder) {
+  object.AddComponent<eui::RectTransform>();
+  return object.AddComponent<eui::Canvas>(REFERENCE, 0.5f, sortOrder);
+}
+
+SceneObject& Element(SceneObject& parent, std::string name, Vector2 anchor, Vector2 position,
+                     Vector2 size) {
+  SceneObject& object = parent.CreateChild(std::move(name));
+  object.AddComponent<eui::RectTransform>(anchor, anchor, position, size);
+  return object;
+}
+
+SceneObject& Stretched(SceneObject& parent, std::string name, float inset) {
+  SceneObject& object = parent.CreateChild(std::move(name));
+  object.AddComponent<eui::RectTransform>().Stretch({inset, inset});
+  return object;
+}
+
+eui::Image& AddImage(SceneObject& object, const std::string& picture, engine::Color color) {
+  auto& pictures = engine::render::PictureLibrary::Main();
+  return object.AddComponent<eui::Image>(
+      picture.empty() ? pictures.White() : pictures.Load(picture), color);
+}
+
+LocalizedTextDisplay& Label(SceneObject& parent, std::string name,
+                            const localization::LocalizedString& text, int fontSize,
+                            engine::Color color) {
+  SceneObject& object = Stretched(parent, std::move(name));
+  auto& shown = object.AddComponent<eui::Text>(std::string(), fontSize, color);
+  shown.SetRaycastTarget(false);
+  auto& display = object.AddComponent<LocalizedTextDisplay>();
+  display.SetLocalizedString(text);
+  return display;
+}
+
+LocalizedTextDisplay& KeyLabel(SceneObject& parent, std::string name, const std::string& key,
+                               int fontSize, engine::Color color) {
+  return Label(parent, std::move(name), localization::Localization::Instance().Localize(key),
+               fontSize, color);
+}
+
+eui::Button& MakeButton(SceneObject& parent, std::string name, ButtonKind kind,
+                        const localization::LocalizedString& text, int fontSize, Vector2 size) {
+  SceneObject& object = Element(parent, name, {0.5f, 0.5f}, {0, 0}, size);
+  eui::Image& image = AddImage(object, PictureOf(kind));
+  auto& button = object.AddComponent<eui::Button>();
+  button.SetTargetGraphic(&image);
+  Label(object, name + "Label", text, fontSize, kind == ButtonKind::Buy ? INK : WHITE);
+  return button;
+}
+
+eui::Button& MakeIconButton(SceneObject& parent, std::string name, const std::string& icon,
+                            Vector2 anchor, Vector2 position, Vector2 size) {
+  SceneObject& object = Element(parent, name, anchor, position, size);
+  eui::Image& image = AddImage(object, BUTTON_ROUND);
+  auto& button = object.AddComponent<eui::Button>();
+  button.SetTargetGraphic(&image);
+  SceneObject& glyph = Stretched(object, name + "Icon", size.x * 0.18f);
+  AddImage(glyph, Icon(icon)).SetRaycastTarget(false);
+  return button;
+}
+
+std::string ButtonText(const eui::Button& button) {
+  if (const auto* text = button.GetComponentInChildren<eui::Text>()) return text->PlainText();
+  return {};
+}
+
+}  // namespace sumfire::ui::kit

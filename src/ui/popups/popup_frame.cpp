@@ -1,0 +1,43 @@
+#include "ui/popups/popup_frame.hpp"
+
+#include "engine/core/scene_object.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
+#include "ui/kit/ui_kit.hpp"
+#include "ui/widgets/localized_text_display.hpp"
+
+namespace sumfire {
+
+namespace kit = ui::kit;
+using engine::SceneObject;
+
+PopupFrame PopupFrame::Build(SceneObject& parent, const std::string& name, engine::Vector2 size) {
+  PopupFrame frame;
+  SceneObject& root = kit::Element(parent, name, {0.5f, 0.5f}, {0, 0}, size);
+  frame.root = &root;
+  SceneObject& background = kit::Stretched(root, "Frame");
+  kit::AddImage(background, kit::POPUP_FRAME, kit::WHITE);
+
+  SceneObject& band = root.CreateChild("TitleBand");
+  band.AddComponent<engine::ui::RectTransform>(engine::Vector2{0, 1}, engine::Vector2{1, 1},
+                                               engine::Vector2{0, -TITLE_BAND / 2},
+                                               engine::Vector2{-2 * PADDING - 60, TITLE_BAND});
+  frame.title = &kit::Label(band, "Title", localization::LocalizedString(), kit::TITLE_FONT);
+
+  SceneObject& content = root.CreateChild("Content");
+  content.AddComponent<engine::ui::RectTransform>(
+      engine::Vector2{0, 0}, engine::Vector2{1, 1}, engine::Vector2{0, -TITLE_BAND / 2},
+      engine::Vector2{-2 * PADDING, -TITLE_BAND - PADDING});
+  frame.content = &content;
+
+  frame.closeButton =
+      &kit::MakeIconButton(root, "CloseButton", "close", {1, 1}, {-8, -8}, {56, 56});
+  frame.closeButton->Object().SetActive(false);
+  return frame;
+}
+
+void PopupFrame::Resize(SceneObject& root, engine::Vector2 size) {
+  if (auto* rect = root.GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta(size);
+}
+
+}  // namespace sumfire

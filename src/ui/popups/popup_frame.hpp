@@ -1,0 +1,39 @@
+#pragma once
+// The frame every popup of the game is drawn in: a centred panel with the popup frame
+// picture, a title on its band and an optional corner close button. Popup templates build
+// their frame with it and put their content in `content`.
+
+#include <string>
+
+#include "engine/core/math.hpp"
+
+namespace sumfire::engine {
+class SceneObject;
+namespace ui {
+class Button;
+}
+}  // namespace sumfire::engine
+
+namespace sumfire::ui {
+class LocalizedTextDisplay;
+}
+
+namespace sumfire {
+
+struct PopupFrame {
+  static constexpr float TITLE_BAND = 70;  // height of the title band
+  static constexpr float PADDING = 28;     // inner margin of the content
+
+  engine::SceneObject* root = nullptr;     // the popup's object (its view goes here)
+  engine::SceneObject* content = nullptr;  // below the title band, inside the padding
+  ui::LocalizedTextDisplay* title = nullptr;
+  engine::ui::Button* closeButton = nullptr;
+
+  // A frame of the given size, its root named `name`, under `parent`.
+  static PopupFrame Build(engine::SceneObject& parent, const std::string& name,
+                          engine::Vector2 size);
+  // Resizes a built frame (the content follows).
+  static void Resize(engine::SceneObject& root, engine::Vector2 size);
+};
+
+}  // namespace sumfire
