@@ -1,0 +1,103 @@
+#include "ui/settings/settings_popup_model.hpp"
+
+#include <algorithm>
+
+#include "audio/audio_globals.hpp"
+#include "audio/audio_manager_model.hpp"
+#include "localization/localization_system.hpp"
+#include "services/analytics/analytics_globals.hpp"
+#include "userdata/user_data.hpp"
+
+namespace sumfire {
+
+using services::AnalyticsGlobals;
+
+SettingsPopupModel::SettingsPopupModel(std::shared_ptr<userdata::UserData> userData,
+                                       std::shared_ptr<AudioManagerModel> audioManagerModel,
+                                       std::vector<SettingsButtonData> settingsButtonsData)
+    : _userData(std::move(userData)),
+      _audioManagerModel(std::move(audioManagerModel)),
+      _settingsButtonsData(std::move(settingsButtonsData)) {}
+
+void SettingsPopupModel::OnOpen() {
+  AnalyticsGlobals::SendOpenSettingsEvent();
+}
+
+StationSettings SettingsPopupModel::Station(int station) const {
+  if (auto audio = _audioManagerModel.lock()) return audio->GetStationSettings(station);
+  return StationSettings{};
+}
+
+bool SettingsPopupModel::GetMuteValueMusic() const {
+  return Station(AudioGlobals::MUSIC_STATION).Muted;
+}
+
+bool SettingsPopupModel::GetMuteValueSounds() const {
+  return Station(AudioGlobals::EFFECTS_STATION).Muted;
+}
+
+float SettingsPopupModel::GetVolumeMusic() const {
+  return Station(AudioGlobals::MUSIC_STATION).Volume;
+}
+
+float SettingsPopupModel::GetVolumeSounds() const {
+  return Station(AudioGlobals::EFFECTS_STATION).Volume;
+}
+
+void SettingsPopupModel::StoreMusic(const StationSettings& settings) {
+  if (auto user = _userData.lock(); user && user->PreferedData())
+    user->PreferedData()->SetPreferedMusicStationSettings(settings);
+  if (auto audio = _audioManagerModel.lock())
+    audio->SetAudioStationSettings(AudioGlobals::MUSIC_STATION, settings);
+}
+
+void SettingsPopupModel::StoreSounds(const StationSettings& settings) {
+  if (auto user = _userData.lock(); user && user->PreferedData())
+    user->PreferedData()->SetPreferedEffectsStationSettings(settings);
+  if (auto audio = _audioManagerModel.lock())
+    AudioGlobals::SetAudioManagerEffectSettings(*audio, settings);
+}
+
+void SettingsPopupModel::SetMuteValueMusic(bool muteValue) {
+  StationSettings settings = Station(AudioGlobals::MUSIC_STATION);
+  settings.Muted = muteValue;
+  StoreMusic(settings);
+  AnalyticsGlobals::SendToggleMusicSettingEvent(!muteValue);
+}
+
+void SettingsPopupModel::SetMuteValueSounds(bool muteValue) {
+  StationSettings settings = Station(AudioGlobals::EFFECTS_STATION);
+  settings.Muted = muteValue;
+  StoreSounds(settings);
+  AnalyticsGlobals::SendToggleSoundSettingEvent(!muteValue);
+}
+
+void SettingsPopupModel::SetVolumeMusic(float volume) {
+  StationSettings settings = Station(AudioGlobals::MUSIC_STATION);
+  settings.Volume = std::clamp(volume, 0.0f, 1.0f);
+  StoreMusic(settings);
+}
+
+void SettingsPopupModel::SetVolumeSounds(float volume) {
+  StationSettings settings = Station(AudioGlobals::EFFECTS_STATION);
+  settings.Volume = std::clamp(volume, 0.0f, 1.0f);
+  StoreSounds(settings);
+}
+
+std::vector<std::string> SettingsPopupModel::LanguageIDs() const {
+  return localization::Localization::Instance().GetAllLanguageIDs();
+}
+
+std::string SettingsPopupModel::CurrentLanguageID() const {
+  return localization::Localization::Instance().LanguageID();
+}
+
+void SettingsPopupModel::SelectNextLanguage() {
+  const std::vector<std::string> ids = LanguageIDs();
+  if (ids.size() < 2) return;
+  auto it = std::find(ids.begin(), ids.end(), CurrentLanguageID());
+  const std::size_t next = it == ids.end() ? 0 : (std::distance(ids.begin(), it) + 1) % ids.size();
+  localization::Localization::Instance().SetLanguageID(ids[next]);
+}
+
+}  // namespace sumfire

@@ -1,0 +1,79 @@
+#pragma once
+// The settings popup: music and sound switches (stored in the player's preferences and applied
+// to the audio stations at once), the language among the loaded ones, the game's version, and
+// the buttons the current scene supplies (back to the main menu, restart, ...).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/station_settings.hpp"
+#include "localization/localized_string.hpp"
+#include "ui/popups/base_popup_model.hpp"
+
+namespace sumfire {
+
+class AudioManagerModel;
+namespace userdata {
+class UserData;
+}
+
+class SettingsPopupModel : public BasePopupModel {
+ public:
+  static constexpr const char* POPUP_ID = "SettingsPopup";
+  // Volume steps of the music and sound controls.
+  static constexpr float VOLUME_STEP = 0.25f;
+
+  enum class ButtonType : std::int32_t { PositiveButton = 0, AdButton = 1, NegativeButton = 2 };
+
+  struct SettingsButtonData {
+    ButtonType Type = ButtonType::PositiveButton;
+    localization::LocalizedString ButtonText;
+    std::function<void()> ButtonPressedCallback;
+    SettingsButtonData(ButtonType buttonType, localization::LocalizedString buttonText,
+                       std::function<void()> clickCallback)
+        : Type(buttonType),
+          ButtonText(std::move(buttonText)),
+          ButtonPressedCallback(std::move(clickCallback)) {}
+    bool IsValid() const { return !ButtonText.IsEmpty(); }
+  };
+
+  SettingsPopupModel(std::shared_ptr<userdata::UserData> userData,
+                     std::shared_ptr<AudioManagerModel> audioManagerModel,
+                     std::vector<SettingsButtonData> settingsButtonsData);
+
+  std::string PopupModelID() const override { return POPUP_ID; }
+  const std::vector<SettingsButtonData>& SettingsButtonsData() const {
+    return _settingsButtonsData;
+  }
+
+  bool GetMuteValueMusic() const;
+  bool GetMuteValueSounds() const;
+  void SetMuteValueMusic(bool muteValue);
+  void SetMuteValueSounds(bool muteValue);
+  float GetVolumeMusic() const;
+  float GetVolumeSounds() const;
+  // Clamped to 0..1; stored and applied like the switches.
+  void SetVolumeMusic(float volume);
+  void SetVolumeSounds(float volume);
+
+  // The loaded languages, the current one and switching to the next one in that list.
+  std::vector<std::string> LanguageIDs() const;
+  std::string CurrentLanguageID() const;
+  void SelectNextLanguage();
+
+ protected:
+  void OnOpen() override;
+
+ private:
+  StationSettings Station(int station) const;
+  void StoreMusic(const StationSettings& settings);
+  void StoreSounds(const StationSettings& settings);
+
+  std::weak_ptr<userdata::UserData> _userData;
+  std::weak_ptr<AudioManagerModel> _audioManagerModel;
+  std::vector<SettingsButtonData> _settingsButtonsData;
+};
+
+}  // namespace sumfire
