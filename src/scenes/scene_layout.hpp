@@ -1,0 +1,54 @@
+#pragma once
+// What every scene is made of, built in code on the 540 x 960 portrait reference canvas:
+//   "Main Camera"   the world camera with its CameraView;
+//   "Canvas"        the scene's interface; `content` is its safe-area panel;
+//   "PopupCanvas"   the popups above it: unfocussed popups, the backdrop, the focussed popup;
+//   "OverlayCanvas" the full-screen colour overlay above everything.
+// A scene builder makes the layout, adds its own content, and finishes with the root object
+// that carries its scene view (FinishScene), which must come last so that every other view
+// exists when the scene view builds the scene.
+
+#include "engine/core/math.hpp"
+#include "scenes/base_scene_view.hpp"
+
+namespace sumfire::engine {
+class Scene;
+class SceneObject;
+}  // namespace sumfire::engine
+
+namespace sumfire {
+
+class SceneLayout {
+ public:
+  static constexpr float ORTHOGRAPHIC_SIZE = 5.0f;
+  static constexpr int CANVAS_SORT = 0;
+  static constexpr int POPUP_CANVAS_SORT = 10;
+  static constexpr int OVERLAY_CANVAS_SORT = 100;
+  static constexpr const char* ROOT_OBJECT = "SceneRoot";
+
+  struct Options {
+    bool topBar = true;
+    engine::Color background{0.043f, 0.063f, 0.188f, 1};
+  };
+
+  engine::SceneObject* camera = nullptr;
+  engine::SceneObject* canvas = nullptr;
+  engine::SceneObject* content = nullptr;  // the safe-area panel of the canvas
+  SceneRootView::SceneViews views;
+
+  static SceneLayout Build(engine::Scene& scene, const Options& options);
+  static SceneLayout Build(engine::Scene& scene) { return Build(scene, Options{}); }
+
+  // The root object with the scene view of type V, given the layout's views.
+  template <typename V, typename... Args>
+  V& FinishScene(engine::Scene& scene, Args&&... args) const {
+    V& view = CreateRoot(scene).template AddComponent<V>(std::forward<Args>(args)...);
+    view.SetSceneViews(views);
+    return view;
+  }
+
+ private:
+  static engine::SceneObject& CreateRoot(engine::Scene& scene);
+};
+
+}  // namespace sumfire

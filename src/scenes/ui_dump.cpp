@@ -1,0 +1,121 @@
+#include "scenes/ui_dump.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/core/application.hpp"
+#include "engine/core/format.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "engine/ui/widgets.hpp"
+#include "scenes/base_scene_view.hpp"
+#include "ui/kit/ui_kit.hpp"
+#include "ui/popups/popup_manager_model.hpp"
+
+namespace sumfire {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Everything but the frame.
+json Content(engine::Application& app) {
+  json out;
+  engine::Scene* scene = app.ActiveScene();
+  out["scene"] = scene != nullptr ? scene->Name() : std::string();
+  json popups = json::array();
+  json buttons = json::array();
+  if (scene != nullptr) {
+    if (auto* root = scene->FindComponent<SceneRootView>())
+      if (BaseSceneModel* model = root->GetBaseSceneModel())
+        if (const auto& manager = model->GetPopupManagerModel())
+          for (BasePopupModel* popup : manager->OpenPopups())
+            popups.push_back(popup->PopupModelID());
+    for (engine::ui::Button* button : scene->FindComponents<engine::ui::Button>()) {
+      if (!button->IsActiveAndEnabled()) continue;
+      auto* rect = button->GetComponent<engine::ui::RectTransform>();
+      if (rect == nullptr) continue;
+      const auto corners = rect->ScreenCorners();
+      float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+      for (const auto& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+      }
+      // Whether a tap at the centre reaches this button now.
+      bool reachable = false;
+      if (button->IsInteractable())
+        if (engine::ui::Graphic* hit = engine::ui::Raycast(*scene, rect->ScreenCenter()))
+          reachable = engine::ui::ButtonFor(*hit) == button;
+      buttons.push_back({{"name", button->Object().Name()},
+                         {"text", ui::kit::ButtonText(*button)},
+                         {"rect",
+                          {std::lround(minX), std::lround(minY), std::lround(maxX - minX),
+                           std::lround(maxY - minY)}},
+                         {"interactable", reachable}});
+    }
+  }
+  out["popups"] = std::move(popups);
+  out["buttons"] = std::move(buttons);
+  return out;
+}
+
+}  // namespace
+
+std::string UiDump::Signature(engine::Application& app) {
+  return Content(app).dump();
+}
+
+std::string UiDump::Describe(engine::Application& app) {
+  json content = Content(app);
+  json out;
+  out["scene"] = content["scene"];
+  out["frame"] = app.FrameCount();
+  out["popups"] = content["popups"];
+  out["buttons"] = content["buttons"];
+  return out.dump(1);
+}
+
+bool UiDump::WriteAtomically(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::path temporary = file;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text << '\n';
+    out.flush();
+    if (!out) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, file, ec);
+  return !ec;
+}
+
+std::uint64_t UiDump::Attach(engine::Application& app, std::filesystem::path file) {
+  auto last = std::make_shared<std::string>();
+  auto warned = std::make_shared<bool>(false);
+  return app.AddPhaseHandler(
+      engine::FramePhase::Render, "UiDump",
+      [file = std::move(file), last, warned](engine::Application& application,
+                                             const engine::FrameInfo&) {
+        std::string signature = Signature(application);
+        if (signature == *last) return;
+        if (!WriteAtomically(file, Describe(application))) {
+          if (!*warned)
+            engine::Log::Warning(engine::Format("[UiDump]: cannot write {0}", file.string()));
+          *warned = true;
+          return;
+        }
+        *last = std::move(signature);
+      });
+}
+
+}  // namespace sumfire
