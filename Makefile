@@ -3,10 +3,9 @@ JOBS ?= $(shell nproc)
 
 .PHONY: play test bootstrap build-release build-dev bench fuzz format clean
 
-# Until the menus and the campaign exist, the game opens the formula rain, the one game screen
-# that is built; it says so when it starts.
+# The game, in a window, from its splash screen.
 play: bootstrap build-release
-	./build/release/src/app/sumfire --scene FormulaRain
+	./build/release/src/app/sumfire
 
 test: bootstrap build-dev
 	ctest --preset dev -j $(JOBS)

@@ -6,6 +6,7 @@
 // (input, tweens, contacts, drawing, sound) attached to the application.
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,10 @@
 #include "engine/sdl/host.hpp"
 #include "formulas/display/formula_rain_scene.hpp"
 #include "gameplay/combat/combat_preview.hpp"
+#include "scenes/menu_stand_in_scene.hpp"
+#include "scenes/scene_flow.hpp"
+#include "scenes/scene_globals.hpp"
+#include "scenes/ui_dump.hpp"
 #include "ui/artsheet/art_sheet.hpp"
 
 namespace {
@@ -48,10 +53,27 @@ struct RunOptions {
   int width = 540;                                  // --size WxH
   int height = 960;
   bool sizeGiven = false;
+  std::optional<std::filesystem::path> uiDump;  // the interface state, rewritten on change
 };
 
-// The scene a run starts with when --scene is not given.
+// A scene that exercises the frame loop and reports it (for scripts and CI).
 constexpr const char* kPlaceholderScene = "EnginePlaceholder";
+
+// SIGTERM and SIGINT ask the game to quit: the frame loop ends after the current frame, the
+// scene saves and is torn down as when the window is closed.
+volatile std::sig_atomic_t gQuitSignal = 0;
+extern "C" void OnQuitSignal(int) {
+  gQuitSignal = 1;
+}
+
+void InstallQuitSignals(Application& app) {
+  std::signal(SIGTERM, OnQuitSignal);
+  std::signal(SIGINT, OnQuitSignal);
+  app.AddPhaseHandler(sumfire::engine::FramePhase::Input, "QuitSignals",
+                      [](Application& application, const sumfire::engine::FrameInfo&) {
+                        if (gQuitSignal != 0) application.RequestQuit();
+                      });
+}
 
 std::string Seconds(double seconds) {
   char text[32];
@@ -111,13 +133,15 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   sumfire::formulas::RegisterFormulaRainScene(app);
   sumfire::ui::artsheet::RegisterArtSheet(app);
   sumfire::RegisterCombatPreviewScene(app);
-  // The game's scenes register here as they are built.
+  // The game's scenes register here as they are built, one line each.
+  sumfire::RegisterSceneFlow(app);
+  sumfire::RegisterMenuStandInScene(app);
 }
 
 std::string StartScene(const Application& app, const RunOptions& options) {
   if (!options.scene.empty()) return options.scene;
   (void)app;
-  return kPlaceholderScene;
+  return sumfire::SceneGlobals::SPLASH;
 }
 
 // Engine services for this run. Returns false (after printing why) when the options are
@@ -161,8 +185,8 @@ int Run(const RunOptions& options) {
     return 1;
   }
 
-  std::cout << "Sumfire " << sumfire::engine::VersionText()
-            << ": the playable game is not built yet.\n";
+  std::cout << "Sumfire " << sumfire::engine::VersionText() << "\n";
+  InstallQuitSignals(*app);
   sumfire::engine::sdl::HostOptions host;
   host.width = options.width;
   host.height = options.height;
@@ -172,6 +196,7 @@ int Run(const RunOptions& options) {
   int exitCode = 0;
   {
     sumfire::engine::present::Presentation presentation(*app);
+    if (options.uiDump) sumfire::UiDump::Attach(*app, *options.uiDump);
     app->LoadScene(scene);
     if (options.headless) {
       std::cout << Format("Running scene '{0}' headless for {1} frames at 60 Hz.\n", scene,
@@ -224,9 +249,13 @@ int main(int argc, char** argv) {
   std::string screenshot, size;
   cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file");
   cli.add_option("--size", size, "Screen size in pixels, WxH (default 540x960)");
+  std::string uiDump;
+  cli.add_option("--ui-dump", uiDump,
+                 "Keep this JSON file describing the scene, popups and buttons up to date");
   CLI11_PARSE(cli, argc, argv);
   options.framesGiven = cli.count("--frames") > 0;
   if (!screenshot.empty()) options.screenshot = screenshot;
+  if (!uiDump.empty()) options.uiDump = uiDump;
   if (!size.empty()) {
     int w = 0, h = 0;
     char x = 0, rest = 0;

@@ -42,12 +42,16 @@ case "$err" in *"does not exist"*) ;; *) fail "missing content: message: $err" ;
 
 "$game" --headless --frames -3 > /dev/null 2>&1 && fail "negative frames: accepted"
 
-expect 0 "headless run" -- "$game" --headless --frames 130 --seed 7 --data-dir "$work/d"
-case "$out" in *"not built yet"*) ;; *) fail "headless run: no honest notice: $out" ;; esac
+expect 0 "start scene" -- "$game" --headless --frames 2 --data-dir "$work/d"
+case "$out" in *"Running scene 'SplashScene'"*) ;; *) fail "start scene: not the splash: $out" ;; esac
+
+expect 0 "headless run" -- "$game" --headless --scene EnginePlaceholder --frames 130 --seed 7 \
+  --data-dir "$work/d"
 case "$out" in *"130 frames"*"updated 130 times"*"repeating call ran 2 times"*) ;;
   *) fail "headless run: report: $out" ;; esac
 first="$out"
-expect 0 "repeat run" -- "$game" --headless --frames 130 --seed 7 --data-dir "$work/d"
+expect 0 "repeat run" -- "$game" --headless --scene EnginePlaceholder --frames 130 --seed 7 \
+  --data-dir "$work/d"
 [ "$out" = "$first" ] || fail "seeded runs differ"
 
 if [ "$failures" -gt 0 ]; then
