@@ -10,6 +10,10 @@ const std::vector<std::string>& AudioGlobals::AudioResourcePaths() {
       MUSIC_MENU_LOOP,     EFFECT_INPUT_CONSTRUCTION_SOUND,
       EFFECT_SHOOT_GUN,    EFFECT_EXPLOSION,
       EFFECT_ALARM_LOOP,   EFFECT_BULLETS_INIT_SOUND,
+      EFFECT_RIGHT,        EFFECT_WRONG,
+      EFFECT_COIN,         EFFECT_BUTTON_TAP,
+      EFFECT_POPUP_OPEN,   EFFECT_POPUP_CLOSE,
+      EFFECT_VICTORY,      EFFECT_DEFEAT,
   };
   return paths;
 }

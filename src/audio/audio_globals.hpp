@@ -32,6 +32,16 @@ class AudioGlobals {
   static constexpr const char* EFFECT_ALARM_LOOP = "AlarmLoop";
   static constexpr const char* EFFECT_BULLETS_INIT_SOUND = "robotInsert1";
 
+  // Feedback: answers, coins, buttons, popups and level results.
+  static constexpr const char* EFFECT_RIGHT = "Effects/Right";
+  static constexpr const char* EFFECT_WRONG = "Effects/Wrong";
+  static constexpr const char* EFFECT_COIN = "Effects/Coin";
+  static constexpr const char* EFFECT_BUTTON_TAP = "Effects/Tap";
+  static constexpr const char* EFFECT_POPUP_OPEN = "Effects/PopupOpen";
+  static constexpr const char* EFFECT_POPUP_CLOSE = "Effects/PopupClose";
+  static constexpr const char* EFFECT_VICTORY = "Effects/Victory";
+  static constexpr const char* EFFECT_DEFEAT = "Effects/Defeat";
+
   // Every path above (the constants marked with AudioResourcePathAttribute), in the order
   // written here.
   static const std::vector<std::string>& AudioResourcePaths();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -208,7 +209,11 @@ TEST_F(AudioFixture, MissingClipIsLoggedOncePerPathAndPlaysNothing) {
   // Found clips are cached for the run.
   EXPECT_EQ(AudioLibrary::GetAudioClip(AudioGlobals::EFFECT_ALARM_LOOP),
             AudioLibrary::GetAudioClip("AlarmLoop"));
-  EXPECT_EQ(AudioGlobals::AudioResourcePaths().size(), 8u);
+  // Every sound the code names has a clip (the synthesised set), the feedback sounds included.
+  const auto& paths = AudioGlobals::AudioResourcePaths();
+  EXPECT_NE(std::find(paths.begin(), paths.end(), AudioGlobals::EFFECT_DEFEAT), paths.end());
+  for (const auto& path : paths) EXPECT_NE(AudioLibrary::GetAudioClip(path), nullptr) << path;
+  EXPECT_EQ(log.Sink().Count(engine::LogLevel::Error), 2u);
 }
 
 TEST_F(AudioFixture, AMissingClipIsNotLookedUpAgainUntilTheLibraryIsCleared) {

@@ -1,6 +1,12 @@
-// sumfire_synth OUTDIR: renders the game's sound effects and music loops to 16-bit mono WAV
-// files. Everything is computed from this source (noise from a fixed-seed generator), so the
-// files are the same on every build.
+// sumfire_synth OUTDIR [--report]: renders the game's sound effects and music loops to 16-bit
+// mono WAV files. Everything is computed from this source (noise from a fixed-seed generator),
+// so the files are the same on every build. --report prints each file's peak (dBFS) and
+// integrated loudness (LUFS, the K-weighted, gated measure of broadcast loudness meters).
+//
+// The set is soft and musical: sine and bell partials with short attacks, no square waves,
+// noise only low-passed under a tone. Effects peak at or below -3 dBFS; music loops are brought
+// to about -16 LUFS (their peak kept below -1 dBFS) and wrap their tails into their start, so
+// they loop without a click.
 
 #include <algorithm>
 #include <array>
@@ -137,6 +143,89 @@ void Hat(Buffer& b, double start, double gain, bool wrap, Noise& noise) {
   }
 }
 
+double Peak(const Buffer& b) {
+  double max = 0;
+  for (double v : b) max = std::max(max, std::abs(v));
+  return max;
+}
+
+double Db(double linear) {
+  return linear > 0 ? 20.0 * std::log10(linear) : -200.0;
+}
+
+// One biquad section (direct form I).
+struct Biquad {
+  double b0, b1, b2, a1, a2;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  double Step(double x) {
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+// Integrated loudness of a mono buffer: K-weighting (a high shelf near 1.7 kHz and a high pass
+// near 38 Hz), mean squares over 400 ms blocks every 100 ms, an absolute gate at -70 LUFS and
+// a relative gate 10 LU below the ungated level.
+double Loudness(const Buffer& b) {
+  const double fs = kRate;
+  double w0 = 2 * kPi * 1681.974450955533 / fs;
+  const double gain = std::pow(10.0, 3.999843853973347 / 40.0);
+  double alpha = std::sin(w0) / (2 * 0.7071752369554196);
+  const double sa = 2 * std::sqrt(gain) * alpha, cw = std::cos(w0);
+  double a0 = (gain + 1) - (gain - 1) * cw + sa;
+  Biquad shelf{gain * ((gain + 1) + (gain - 1) * cw + sa) / a0,
+               -2 * gain * ((gain - 1) + (gain + 1) * cw) / a0,
+               gain * ((gain + 1) + (gain - 1) * cw - sa) / a0,
+               2 * ((gain - 1) - (gain + 1) * cw) / a0, ((gain + 1) - (gain - 1) * cw - sa) / a0};
+  w0 = 2 * kPi * 38.13547087602444 / fs;
+  alpha = std::sin(w0) / (2 * 0.5003270373238773);
+  a0 = 1 + alpha;
+  Biquad highPass{(1 + std::cos(w0)) / 2 / a0, -(1 + std::cos(w0)) / a0,
+                  (1 + std::cos(w0)) / 2 / a0, -2 * std::cos(w0) / a0, (1 - alpha) / a0};
+  std::vector<double> squares(b.size());
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double y = highPass.Step(shelf.Step(b[i]));
+    squares[i] = y * y;
+  }
+  const std::size_t block = Samples(0.4), hop = Samples(0.1);
+  std::vector<double> blocks;
+  for (std::size_t start = 0; start + block <= squares.size(); start += hop) {
+    double sum = 0;
+    for (std::size_t i = start; i < start + block; ++i) sum += squares[i];
+    blocks.push_back(sum / static_cast<double>(block));
+  }
+  auto lufs = [](double meanSquare) { return -0.691 + 10.0 * std::log10(meanSquare); };
+  auto gated = [&](double threshold) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (double z : blocks) {
+      if (z > 0 && lufs(z) > threshold) {
+        sum += z;
+        ++n;
+      }
+    }
+    return n ? sum / static_cast<double>(n) : 0.0;
+  };
+  const double absolute = gated(-70.0);
+  if (absolute <= 0) return -200.0;
+  const double relative = gated(lufs(absolute) - 10.0);
+  return relative > 0 ? lufs(relative) : lufs(absolute);
+}
+
+// Brings a music loop to the target loudness, without letting its peak pass the ceiling.
+void NormaliseLoudness(Buffer& b, double targetLufs, double peakCeiling) {
+  const double now = Loudness(b);
+  if (now <= -199) return;
+  double gain = std::pow(10.0, (targetLufs - now) / 20.0);
+  const double peak = Peak(b);
+  if (peak * gain > peakCeiling) gain = peakCeiling / peak;
+  for (double& v : b) v *= gain;
+}
+
 void Normalise(Buffer& b, double peak) {
   double max = 0;
   for (double v : b) max = std::max(max, std::abs(v));
@@ -227,7 +316,7 @@ Buffer Explosion() {  // "Explosion1": a low thump under a dark, fading rumble
     b[i] = (lower * 3.0 + std::sin(phase) * 0.7 * std::exp(-t * 7)) * env;
   }
   Fade(b);
-  Normalise(b, 0.8);
+  Normalise(b, 0.6);
   return b;
 }
 
@@ -291,6 +380,103 @@ Buffer LogoJingle() {  // "Splash/LogoJingle": a bright rising chime for the log
   return b;
 }
 
+// A pitch glide: a sine from one frequency to another under a soft bell envelope.
+void Glide(Buffer& b, double start, double length, double fromHz, double toHz, double gain) {
+  const std::size_t s0 = Samples(start);
+  double phase = 0;
+  for (std::size_t i = 0; i < Samples(length); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double u = t / length;
+    const double hz = fromHz * std::pow(toHz / fromHz, u);
+    phase += 2 * kPi * hz / kRate;
+    const double env = std::min(1.0, u / 0.15) * std::pow(1 - u, 1.5);
+    Put(b, s0 + i, (std::sin(phase) + 0.2 * std::sin(2 * phase)) * env * gain, false);
+  }
+}
+
+constexpr std::array<double, 4> kBell = {1, 0.35, 0.15, 0.06};
+constexpr std::array<double, 4> kSoft = {1, 0.12, 0.03, 0};
+
+Buffer RightAnswer() {  // "Effects/Right": a rising major third with a sparkle on top
+  Buffer b(Samples(0.38));
+  Tone(b, 0.0, 0.38, NoteHz(76), 0.4, false, kBell, 0.004, 7);
+  Tone(b, 0.07, 0.31, NoteHz(80), 0.45, false, kBell, 0.004, 6);
+  Tone(b, 0.07, 0.31, NoteHz(92), 0.08, false, kSoft, 0.004, 10);
+  Fade(b);
+  Normalise(b, 0.6);
+  return b;
+}
+
+Buffer WrongAnswer() {  // "Effects/Wrong": a soft, low double bump, falling a tone
+  Buffer b(Samples(0.34));
+  Tone(b, 0.0, 0.15, NoteHz(55), 0.5, false, kSoft, 0.012, 14);
+  Tone(b, 0.14, 0.2, NoteHz(53), 0.5, false, kSoft, 0.012, 12);
+  Fade(b);
+  Normalise(b, 0.5);
+  return b;
+}
+
+Buffer Coin() {  // "Effects/Coin": a bright two-note ping
+  Buffer b(Samples(0.3));
+  Tone(b, 0.0, 0.08, NoteHz(83), 0.35, false, kBell, 0.002, 12);
+  Tone(b, 0.06, 0.24, NoteHz(88), 0.4, false, kBell, 0.002, 9);
+  Fade(b);
+  Normalise(b, 0.5);
+  return b;
+}
+
+Buffer Tap() {  // "Effects/Tap": a tiny wooden blip for every button
+  Buffer b(Samples(0.07));
+  double phase = 0;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    phase += 2 * kPi * (900 + 500 * std::exp(-t * 80)) / kRate;
+    b[i] = std::sin(phase) * std::min(1.0, t / 0.002) * std::exp(-t * 70);
+  }
+  Fade(b, 0.002);
+  Normalise(b, 0.45);
+  return b;
+}
+
+Buffer PopupOpen() {  // "Effects/PopupOpen": a quick upward sweep
+  Buffer b(Samples(0.2));
+  Glide(b, 0.0, 0.2, 420, 940, 0.5);
+  Fade(b);
+  Normalise(b, 0.45);
+  return b;
+}
+
+Buffer PopupClose() {  // "Effects/PopupClose": the same sweep downwards, a little shorter
+  Buffer b(Samples(0.16));
+  Glide(b, 0.0, 0.16, 820, 380, 0.5);
+  Fade(b);
+  Normalise(b, 0.4);
+  return b;
+}
+
+Buffer Victory() {  // "Effects/Victory": a bright arpeggio up to a held major chord
+  Buffer b(Samples(1.5));
+  const int notes[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i) Tone(b, i * 0.09, 0.5, NoteHz(notes[i]), 0.3, false, kBell, 0.003, 5);
+  for (int note : {72, 76, 79, 84}) Tone(b, 0.4, 1.1, NoteHz(note), 0.2, false, kBell, 0.006, 2.4);
+  Tone(b, 0.4, 1.1, NoteHz(48), 0.3, false, kSoft, 0.01, 2.0);
+  Tone(b, 0.4, 0.6, NoteHz(96), 0.05, false, kSoft, 0.003, 6);
+  Fade(b, 0.01);
+  Normalise(b, 0.65);
+  return b;
+}
+
+Buffer Defeat() {  // "Effects/Defeat": a gentle falling phrase that settles, never scary
+  Buffer b(Samples(1.4));
+  const int notes[] = {67, 65, 64};
+  for (int i = 0; i < 3; ++i) Tone(b, i * 0.2, 0.45, NoteHz(notes[i]), 0.3, false, kSoft, 0.01, 4);
+  for (int note : {60, 64, 67}) Tone(b, 0.6, 0.8, NoteHz(note), 0.18, false, kSoft, 0.03, 2.5);
+  Tone(b, 0.6, 0.8, NoteHz(48), 0.25, false, kSoft, 0.03, 2.5);
+  Fade(b, 0.01);
+  Normalise(b, 0.55);
+  return b;
+}
+
 // ---- music ---------------------------------------------------------------------------
 
 Buffer MenuLoop() {  // "Orbit": calm, 80 bpm, pads and a bell arpeggio
@@ -312,7 +498,7 @@ Buffer MenuLoop() {  // "Orbit": calm, 80 bpm, pads and a bell arpeggio
            0.005, 3.5);
     }
   }
-  Normalise(b, 0.6);
+  NormaliseLoudness(b, -16.0, 0.89);
   return b;
 }
 
@@ -330,8 +516,8 @@ Buffer GameplayLoop() {  // "Space Station": steady, 110 bpm, bass, drums and a 
       Bass(b, t0 + e * beat / 2, beat / 2, note, 0.45, true);
       Hat(b, t0 + e * beat / 2, e % 2 ? 0.12 : 0.2, true, noise);
     }
-    Kick(b, t0, 0.8, true);
-    Kick(b, t0 + 2 * beat, 0.8, true);
+    Kick(b, t0, 0.45, true);
+    Kick(b, t0 + 2 * beat, 0.45, true);
     Snare(b, t0 + beat, 0.35, true, noise);
     Snare(b, t0 + 3 * beat, 0.35, true, noise);
     Pad(b, t0, 4 * beat, {roots[bar] + 12, roots[bar] + 16 - (bar == 0 ? 1 : 0), roots[bar] + 19},
@@ -342,7 +528,7 @@ Buffer GameplayLoop() {  // "Space Station": steady, 110 bpm, bass, drums and a 
              4);
     }
   }
-  Normalise(b, 0.65);
+  NormaliseLoudness(b, -16.0, 0.89);
   return b;
 }
 
@@ -363,7 +549,7 @@ Buffer CombatLoop() {  // "Long Range Combat": tense, 132 bpm, driving sixteenth
     Snare(b, t0 + beat, 0.4, true, noise);
     Snare(b, t0 + 3 * beat, 0.4, true, noise);
     Snare(b, t0 + 3.75 * beat, 0.2, true, noise);
-    // Stabs: a minor second rub that resolves nowhere.
+    // Stabs: an open fifth two octaves up.
     for (double at : {0.0, 1.5, 2.5}) {
       Tone(b, t0 + at * beat, beat * 0.4, NoteHz(roots[bar] + 24), 0.12, true, {1, 0.5, 0.3, 0.2},
            0.005, 6);
@@ -371,15 +557,16 @@ Buffer CombatLoop() {  // "Long Range Combat": tense, 132 bpm, driving sixteenth
            0.005, 6);
     }
   }
-  Normalise(b, 0.65);
+  NormaliseLoudness(b, -16.0, 0.89);
   return b;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: sumfire_synth OUTDIR\n";
+  const bool report = argc == 3 && std::string(argv[2]) == "--report";
+  if (argc != 2 && !report) {
+    std::cerr << "usage: sumfire_synth OUTDIR [--report]\n";
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -397,9 +584,27 @@ int main(int argc, char** argv) {
       {"Music/Orbit LOOP.wav", MenuLoop},
       {"Music/Space Station LOOP.wav", GameplayLoop},
       {"Music/Long Range Combat SHORT LOOP.wav", CombatLoop},
+      {"Effects/Right.wav", RightAnswer},
+      {"Effects/Wrong.wav", WrongAnswer},
+      {"Effects/Coin.wav", Coin},
+      {"Effects/Tap.wav", Tap},
+      {"Effects/PopupOpen.wav", PopupOpen},
+      {"Effects/PopupClose.wav", PopupClose},
+      {"Effects/Victory.wav", Victory},
+      {"Effects/Defeat.wav", Defeat},
   };
   for (const auto& item : items) {
-    if (!WriteWav(out / item.path, item.render())) {
+    const Buffer sound = item.render();
+    if (report) {
+      const double lufs = Loudness(sound);
+      std::printf(
+          "%-42s %5.2f s  peak %6.1f dBFS  loudness %s\n", item.path,
+          static_cast<double>(sound.size()) / kRate, Db(Peak(sound)),
+          lufs > -199
+              ? (std::to_string(std::lround(lufs * 10) / 10.0).substr(0, 5) + " LUFS").c_str()
+              : "- (shorter than one 0.4 s block)");
+    }
+    if (!WriteWav(out / item.path, sound)) {
       std::cerr << "sumfire_synth: cannot write " << (out / item.path) << "\n";
       return 1;
     }
