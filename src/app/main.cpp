@@ -28,6 +28,7 @@
 #include "engine/present/widget_gallery.hpp"
 #include "engine/sdl/host.hpp"
 #include "formulas/display/formula_rain_scene.hpp"
+#include "formulas/preview/answer_field_preview.hpp"
 #include "gameplay/combat/combat_preview.hpp"
 #include "scenes/menu_stand_in_scene.hpp"
 #include "scenes/scene_flow.hpp"
@@ -131,6 +132,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   });
   sumfire::engine::present::RegisterWidgetGallery(app);
   sumfire::formulas::RegisterFormulaRainScene(app);
+  sumfire::RegisterAnswerFieldPreviewScene(app);
   sumfire::ui::artsheet::RegisterArtSheet(app);
   sumfire::RegisterCombatPreviewScene(app);
   // The game's scenes register here as they are built, one line each.

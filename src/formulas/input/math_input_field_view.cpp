@@ -39,6 +39,7 @@ engine::ui::Button* MathInputFieldView::InputButton(std::size_t index) const {
 
 void MathInputFieldView::OnCreated() {
   MonoBaseView::OnCreated();
+  if (Model()) return;  // linked before its creation hook: already shown
   if (auto* holder = _setup.errorHolder.Get()) holder->Object().SetActive(false);
   for (auto& hint : _setup.keyHints)
     if (auto* text = hint.Get()) text->Object().SetActive(false);
@@ -104,8 +105,10 @@ void MathInputFieldView::StopAllTweens() {
 std::string MathInputFieldView::QuestionText() const {
   auto model = Model();
   if (!model || !model->CurrentQuizFormula()) return "...";
-  return model->CurrentQuizFormula()->GetHumanVersionFinalFormulaString() + "= " +
-         (_typed.empty() ? std::string("?") : _typed);
+  // "7+5= ?"; a formula written with spaces ("7 + 5") keeps them around the equals sign.
+  const std::string formula = model->CurrentQuizFormula()->GetHumanVersionFinalFormulaString();
+  const bool spaced = formula.find(' ') != std::string::npos && !formula.ends_with(' ');
+  return formula + (spaced ? " = " : "= ") + (_typed.empty() ? std::string("?") : _typed);
 }
 
 void MathInputFieldView::TypeQuestion(const std::string& text, float duration) {
