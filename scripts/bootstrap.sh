@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core xvfb xauth
   # the game's reading face and its dyslexia-friendly face
   fonts-sil-andika fonts-opendyslexic
+  # scripts/colour-vision.sh
+  imagemagick
 )
 
 missing=()

@@ -691,8 +691,10 @@ put("UI/Kit/bullet_slot_full", 64, 64, rrect(4, 4, 56, 56, 14, NIGHT700, INK, 4)
 for name, hue, shade, mark, lip in (
         ("normal", BLUE, BLUE_DARK, "", 8), ("pressed", BLUE_DARK, mix(BLUE_DARK, INK, 0.3), "", 2),
         ("disabled", MIST, mix(MIST, INK, 0.35), "", 8),
-        ("right", GREEN, GREEN_DARK, check_mark(138, 24, 11, WHITE), 8),
-        ("wrong", ROSE, ROSE_DARK, cross_mark(140, 22, 8, WHITE), 8)):
+        ("right", GREEN, GREEN_DARK,
+         circle(134, 28, 19, WHITE, INK, 3) + check_mark(134, 29, 10, GREEN), 8),
+        ("wrong", ROSE, ROSE_DARK,
+         circle(134, 28, 19, WHITE, INK, 3) + cross_mark(134, 28, 8, ROSE), 8)):
     put("UI/Kit/answer_%s" % name, 160, 112, slab(160, 112, 26, hue, shade, lip) + mark)
 put("UI/Kit/top_bar", 540, 96,
     path("M0 0 L540 0 L540 70 Q540 90 520 90 L20 90 Q0 90 0 70 Z", NIGHT700, INK, 4)
