@@ -46,6 +46,7 @@ struct BusyScene {
   Application app;
   present::Presentation presentation{app};
   int contacts = 0;
+  std::vector<Subscription> contactCounters;
 
   BusyScene() {
     sdl::InstallFonts();
@@ -71,7 +72,8 @@ struct BusyScene {
                                              render::WorldLayer::Enemies);
       if (i < 80) {
         auto& collider = o.AddComponent<contacts::CircleCollider2D>(0.2f);
-        collider.TriggerEntered().Add([this](contacts::Collider2D&) { ++contacts; });
+        contactCounters.push_back(
+            collider.TriggerEntered().Subscribe([this](contacts::Collider2D&) { ++contacts; }));
       } else if (i < 100) {
         o.AddComponent<contacts::CircleCollider2D>(0.05f);
         o.AddComponent<FastMover>();

@@ -12,17 +12,17 @@ AudioManagerModel::AudioManagerModel(std::vector<std::pair<int, StationSettings>
   const FilterRules rules = FilterRules::CloseConstruct();
   _audioRequesters = EntityFilter<EntityModel>::Create(rules);
   _trackedSubscription =
-      _audioRequesters->TrackedEvent().Add([this](EntityModel* e) { OnRequesterTracked(e); });
-  _untrackedSubscription =
-      _audioRequesters->UntrackedEvent().Add([this](EntityModel* e) { OnRequesterUntracked(e); });
+      _audioRequesters->TrackedEvent().Subscribe([this](EntityModel* e) { OnRequesterTracked(e); });
+  _untrackedSubscription = _audioRequesters->UntrackedEvent().Subscribe(
+      [this](EntityModel* e) { OnRequesterUntracked(e); });
   for (const auto& entity : _audioRequesters->GetAll()) OnRequesterTracked(entity.get());
 }
 
 AudioManagerModel::~AudioManagerModel() {
   // A manager dropped without teardown still lets go of the filter and the requesters.
+  _trackedSubscription.Reset();
+  _untrackedSubscription.Reset();
   if (_audioRequesters) {
-    _audioRequesters->TrackedEvent().Remove(_trackedSubscription);
-    _audioRequesters->UntrackedEvent().Remove(_untrackedSubscription);
     _audioRequesters->Clean();
     _audioRequesters.reset();
   }
@@ -35,17 +35,18 @@ void AudioManagerModel::OnRequesterTracked(EntityModel* entity) {
   if (!component) return;
   Connection connection;
   connection.component = component;
-  connection.play = component->PlayAudioEvent().Add(
+  connection.play = component->PlayAudioEvent().Subscribe(
       [this](const std::string& path, int station, float volume, float pitch) {
         PlayAudio(path, station, volume, pitch);
       });
-  connection.solo = component->PlaySoloAudioEvent().Add(
+  connection.solo = component->PlaySoloAudioEvent().Subscribe(
       [this](const std::string& path, int station, float volume, float pitch) {
         PlaySoloAudio(path, station, volume, pitch);
       });
-  connection.stop = component->StopAudioEvent().Add([this](int station) { StopAudio(station); });
-  connection.stopAll = component->StopAllAudioEvent().Add([this] { StopAudio(); });
-  _connections.emplace(entity, connection);
+  connection.stop =
+      component->StopAudioEvent().Subscribe([this](int station) { StopAudio(station); });
+  connection.stopAll = component->StopAllAudioEvent().Subscribe([this] { StopAudio(); });
+  _connections.emplace(entity, std::move(connection));
 }
 
 void AudioManagerModel::OnRequesterUntracked(EntityModel* entity) {
@@ -56,12 +57,10 @@ void AudioManagerModel::OnRequesterUntracked(EntityModel* entity) {
 }
 
 void AudioManagerModel::Disconnect(Connection& connection) {
-  if (auto component = connection.component.lock()) {
-    component->PlayAudioEvent().Remove(connection.play);
-    component->PlaySoloAudioEvent().Remove(connection.solo);
-    component->StopAudioEvent().Remove(connection.stop);
-    component->StopAllAudioEvent().Remove(connection.stopAll);
-  }
+  connection.play.Reset();
+  connection.solo.Reset();
+  connection.stop.Reset();
+  connection.stopAll.Reset();
   connection.component.reset();
 }
 
@@ -114,10 +113,8 @@ void AudioManagerModel::StopAudio() {
 }
 
 void AudioManagerModel::OnModelDestroy() {
-  if (_audioRequesters) {
-    _audioRequesters->TrackedEvent().Remove(_trackedSubscription);
-    _audioRequesters->UntrackedEvent().Remove(_untrackedSubscription);
-  }
+  _trackedSubscription.Reset();
+  _untrackedSubscription.Reset();
   for (auto& [entity, connection] : _connections) Disconnect(connection);
   _connections.clear();
   // Stop everything (requests are refused from now on, so raise directly).

@@ -61,7 +61,7 @@ class AudioManagerModel : public BaseModel, public IAudioPlayer {
  private:
   struct Connection {
     std::weak_ptr<AudioReqComp> component;
-    std::uint64_t play = 0, solo = 0, stop = 0, stopAll = 0;
+    engine::Subscription play, solo, stop, stopAll;
   };
   void OnRequesterTracked(EntityModel* entity);
   void OnRequesterUntracked(EntityModel* entity);
@@ -75,8 +75,8 @@ class AudioManagerModel : public BaseModel, public IAudioPlayer {
 
   std::map<int, StationSettings> _registeredStations;
   std::shared_ptr<EntityFilter<EntityModel>> _audioRequesters;
-  std::uint64_t _trackedSubscription = 0;
-  std::uint64_t _untrackedSubscription = 0;
+  engine::Subscription _trackedSubscription;
+  engine::Subscription _untrackedSubscription;
   std::unordered_map<const EntityModel*, Connection> _connections;
 };
 

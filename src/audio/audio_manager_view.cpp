@@ -17,26 +17,23 @@ void AudioManagerView::OnViewReady() {
   auto model = MVCUtil::GetModel<AudioManagerModel>(*this);
   if (!model) return;
   _audioManagerModel = model;
-  _subscriptions[0] = model->PlayAudioEvent().Add(
+  _subscriptions.clear();
+  _subscriptions.push_back(model->PlayAudioEvent().Subscribe(
       [this](const std::string& path, int station, float volume, float pitch) {
         OnPlayAudio(path, station, volume, pitch);
-      });
-  _subscriptions[1] = model->PlaySoloAudioEvent().Add(
+      }));
+  _subscriptions.push_back(model->PlaySoloAudioEvent().Subscribe(
       [this](const std::string& path, int station, float volume, float pitch) {
         OnPlaySoloAudio(path, station, volume, pitch);
-      });
-  _subscriptions[2] = model->StopAudioEvent().Add([this](int station) { OnStopAudio(station); });
-  _subscriptions[3] = model->StationSettingsChangedEvent().Add(
-      [this](int station) { OnStationSettingsChanged(station); });
+      }));
+  _subscriptions.push_back(
+      model->StopAudioEvent().Subscribe([this](int station) { OnStopAudio(station); }));
+  _subscriptions.push_back(model->StationSettingsChangedEvent().Subscribe(
+      [this](int station) { OnStationSettingsChanged(station); }));
 }
 
 void AudioManagerView::OnViewDestroy() {
-  if (auto model = _audioManagerModel.lock()) {
-    model->PlayAudioEvent().Remove(_subscriptions[0]);
-    model->PlaySoloAudioEvent().Remove(_subscriptions[1]);
-    model->StopAudioEvent().Remove(_subscriptions[2]);
-    model->StationSettingsChangedEvent().Remove(_subscriptions[3]);
-  }
+  _subscriptions.clear();
   _audioManagerModel.reset();
   // Whatever still sounds ends with the view.
   for (auto& [station, ref] : _stationToSoundSource)

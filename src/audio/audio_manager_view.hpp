@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "audio/audio_manager_model.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -36,7 +37,7 @@ class AudioManagerView : public MonoBaseView {
 
   std::weak_ptr<AudioManagerModel> _audioManagerModel;
   std::map<int, engine::ObjectRef<engine::audio::AudioSource>> _stationToSoundSource;
-  std::uint64_t _subscriptions[4] = {};
+  std::vector<engine::Subscription> _subscriptions;
 };
 
 }  // namespace sumfire

@@ -96,9 +96,9 @@ class Timeline final : public IReadableTimeline<T>,
   // Deactivates a running event without announcing it (nobody should be told about a
   // timeline that is going away) and detaches the state from this timeline.
   ~Timeline() override {
-    *_alive = false;
+    _life.End();
     if (_currentEvent && _currentEvent->IsActive()) {
-      _currentEvent->EventEndedEvent().Remove(_eventEndedSubscription);
+      _eventEndedSubscription.Reset();
       _currentEvent->DeactivateEvent();
     }
     _anchor->timeline = nullptr;
@@ -143,10 +143,10 @@ class Timeline final : public IReadableTimeline<T>,
   // False when the index is the current position or outside the list.
   bool SetNewTimelinePosition(int timelineIndex) {
     auto keepAlive = this->weak_from_this().lock();
-    std::shared_ptr<bool> alive = _alive;
+    const engine::Lifetime life = _life;
     if (timelineIndex == _timelinePosition) return false;
     UnsetCurrentTimelineEvent();
-    if (!*alive) return false;
+    if (!life.Alive()) return false;
     _timelinePosition = timelineIndex;
     SlotPtr slot = SlotAt(timelineIndex);
     if (!slot) return false;
@@ -157,16 +157,14 @@ class Timeline final : public IReadableTimeline<T>,
       return false;
     }
     _currentEvent = event;
-    _eventEndedSubscription =
-        event->EventEndedEvent().Add([alive = _alive, this](TimelineEventEndedHandlerArg ended) {
-          if (*alive) OnEventEnded(ended);
-        });
+    _eventEndedSubscription = event->EventEndedEvent().Subscribe(
+        _life, [this](TimelineEventEndedHandlerArg ended) { OnEventEnded(ended); });
     _timelineEventStartingEvent.Raise(event);
-    if (!*alive) return false;
+    if (!life.Alive()) return false;
     event->ActivateEvent();
-    if (!*alive) return false;
+    if (!life.Alive()) return false;
     _timelineEventStartedEvent.Raise(event);
-    return *alive;
+    return life.Alive();
   }
 
   // Enters the next slot; at or beyond the last slot announces the end instead, every time.
@@ -176,8 +174,8 @@ class Timeline final : public IReadableTimeline<T>,
       _timelineEndReachedEvent.Raise();
       return;
     }
-    std::shared_ptr<bool> alive = _alive;
-    if (SetNewTimelinePosition(_timelinePosition + 1) && *alive) {
+    const engine::Lifetime life = _life;
+    if (SetNewTimelinePosition(_timelinePosition + 1) && life.Alive()) {
       std::shared_ptr<IReadableTimelineEvent> current = _currentEvent;
       _timelineUpwardsEvent.Raise(current);
     }
@@ -190,8 +188,8 @@ class Timeline final : public IReadableTimeline<T>,
       _timelineStartReachedEvent.Raise();
       return;
     }
-    std::shared_ptr<bool> alive = _alive;
-    if (SetNewTimelinePosition(_timelinePosition - 1) && *alive) {
+    const engine::Lifetime life = _life;
+    if (SetNewTimelinePosition(_timelinePosition - 1) && life.Alive()) {
       std::shared_ptr<IReadableTimelineEvent> current = _currentEvent;
       _timelineDownwardsEvent.Raise(current);
     }
@@ -201,11 +199,10 @@ class Timeline final : public IReadableTimeline<T>,
     if (!_currentEvent || !_currentEvent->IsActive()) return false;
     auto keepAlive = this->weak_from_this().lock();
     std::shared_ptr<ITimelineEvent> event = _currentEvent;
-    event->EventEndedEvent().Remove(_eventEndedSubscription);
-    _eventEndedSubscription = 0;
-    std::shared_ptr<bool> alive = _alive;
+    _eventEndedSubscription.Reset();
+    const engine::Lifetime life = _life;
     event->DeactivateEvent();
-    if (!*alive) return true;
+    if (!life.Alive()) return true;
     _timelineEventDeactivatedEvent.Raise(event);
     return true;
   }
@@ -226,8 +223,8 @@ class Timeline final : public IReadableTimeline<T>,
     if (!ended || ended != _currentEvent) return;
     auto keepAlive = this->weak_from_this().lock();
     std::shared_ptr<ITimelineEvent> event = ended;
-    std::shared_ptr<bool> alive = _alive;
-    if (UnsetCurrentTimelineEvent() && *alive) _timelineEventEndedEvent.Raise(event);
+    const engine::Lifetime life = _life;
+    if (UnsetCurrentTimelineEvent() && life.Alive()) _timelineEventEndedEvent.Raise(event);
   }
 
   engine::EventSource<> _timelineEndReachedEvent;
@@ -244,10 +241,10 @@ class Timeline final : public IReadableTimeline<T>,
   timeline::TimelineState<T> _timelineState;
   int _timelinePosition = -1;
   std::shared_ptr<ITimelineEvent> _currentEvent;
-  std::uint64_t _eventEndedSubscription = 0;
+  engine::Subscription _eventEndedSubscription;
   std::vector<SlotPtr> _eventSlots;
-  // Cleared by the destructor; handlers already queued in a running raise check it.
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  // Ended first by the destructor; handlers already queued in a running raise check it.
+  engine::LifeToken _life;
 };
 
 }  // namespace sumfire::timeline

@@ -114,7 +114,7 @@ class BaseTimelineEvent : public ITimelineEvent {
   // Releasing an event deactivates it. The concrete part is gone by now, so only the base
   // side is undone: progressor handlers removed and progressors ended.
   ~BaseTimelineEvent() override {
-    *_alive = false;
+    _life.End();
     if (_isActive) {
       _isActive = false;
       ReleaseProgressors();
@@ -192,7 +192,7 @@ class BaseTimelineEvent : public ITimelineEvent {
       if (ProgressorEntry* existing = FindEntry(progressor.get())) {
         existing->data = progressorData;
       } else {
-        _progressors.push_back(ProgressorEntry{progressor, progressorData});
+        _progressors.push_back(ProgressorEntry{progressor, progressorData, {}, {}});
       }
       if (progressorData.EndEventType != EventEndType::None) ++_progressorsToEndEvent;
     }
@@ -208,22 +208,19 @@ class BaseTimelineEvent : public ITimelineEvent {
         _timelineState.SetKey(key, value);
     }
     // A snapshot: a progressor's start may end the event.
-    std::vector<ProgressorEntry> entries = _progressors;
-    for (auto& entry : entries) {
+    const std::vector<std::shared_ptr<BaseTimelineEventProgressor>> snapshot = GetProgressors();
+    for (const auto& progressor : snapshot) {
       if (!_isActive) break;
-      ProgressorEntry* live = FindEntry(entry.progressor.get());
+      ProgressorEntry* live = FindEntry(progressor.get());
       if (live == nullptr) continue;
-      // A handler removed during a running raise still runs in it: the token tells whether
+      // A handler removed during a running raise still runs in it: the life tells whether
       // this event still exists.
-      live->goalMatchedId = live->progressor->GoalMatchedEvent().Add(
-          [alive = _alive, this](BaseTimelineEventProgressor* p) {
-            if (*alive) OnProgressorGoalMatched(p);
+      live->goalMatched = progressor->GoalMatchedEvent().Subscribe(
+          _life, [this](BaseTimelineEventProgressor* p) { OnProgressorGoalMatched(p); });
+      live->valueUpdated = progressor->ProgressorValueUpdatedEvent().Subscribe(
+          _life, [this](BaseTimelineEventProgressor* p, std::int32_t oldValue) {
+            OnProgressorValueUpdated(p, oldValue);
           });
-      live->valueUpdatedId = live->progressor->ProgressorValueUpdatedEvent().Add(
-          [alive = _alive, this](BaseTimelineEventProgressor* p, std::int32_t oldValue) {
-            if (*alive) OnProgressorValueUpdated(p, oldValue);
-          });
-      std::shared_ptr<BaseTimelineEventProgressor> progressor = live->progressor;
       const std::string optionalValue = live->data.OptionalStringValue;
       progressor->StartProgressor(optionalValue);
     }
@@ -278,8 +275,8 @@ class BaseTimelineEvent : public ITimelineEvent {
   struct ProgressorEntry {
     std::shared_ptr<BaseTimelineEventProgressor> progressor;
     EventProgressorData data;
-    std::uint64_t goalMatchedId = 0;
-    std::uint64_t valueUpdatedId = 0;
+    engine::Subscription goalMatched;
+    engine::Subscription valueUpdated;
   };
 
   ProgressorEntry* FindEntry(const BaseTimelineEventProgressor* progressor) {
@@ -297,11 +294,10 @@ class BaseTimelineEvent : public ITimelineEvent {
     std::vector<ProgressorEntry> entries = std::move(_progressors);
     _progressors.clear();
     for (auto& entry : entries) {
-      if (entry.goalMatchedId != 0)
-        entry.progressor->GoalMatchedEvent().Remove(entry.goalMatchedId);
-      if (entry.valueUpdatedId != 0)
-        entry.progressor->ProgressorValueUpdatedEvent().Remove(entry.valueUpdatedId);
-      if (entry.goalMatchedId != 0 || entry.valueUpdatedId != 0) entry.progressor->EndProgressor();
+      const bool started = entry.goalMatched.Active() || entry.valueUpdated.Active();
+      entry.goalMatched.Reset();
+      entry.valueUpdated.Reset();
+      if (started) entry.progressor->EndProgressor();
     }
   }
 
@@ -338,7 +334,7 @@ class BaseTimelineEvent : public ITimelineEvent {
   std::shared_ptr<TData> _eventData;
   std::int32_t _progressorsToEndEvent = 0;
   std::vector<ProgressorEntry> _progressors;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::LifeToken _life;
 };
 
 }  // namespace sumfire::timeline

@@ -36,7 +36,7 @@ TEST_F(PlayerFixture, RewardsAreBookedOnceAndDoublingGrantsTwice) {
   auto player = LoadPlayer();
   auto& processor = *player->RewardsProcessor();
   std::vector<std::string> claimed;
-  player->RewardsData()->RewardClaimedEvent().Add(
+  auto onRewardClaimed = player->RewardsData()->RewardClaimedEvent().Subscribe(
       [&](std::shared_ptr<Reward> r) { claimed.push_back(r->RewardData().DataID()); });
 
   // Quantity 0: nothing gained, still booked.

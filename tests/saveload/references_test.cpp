@@ -256,7 +256,7 @@ TEST(ReferenceIdHandler, NumbersAndAnswersRequests) {
   auto a = std::make_shared<Leaf>();
   auto b = std::make_shared<Leaf>();
   int raised = 0;
-  handler.IdForReferenceRequestedEvent().Add(
+  auto onIdForReferenceRequested = handler.IdForReferenceRequestedEvent().Subscribe(
       [&](std::string, std::shared_ptr<SLS::ISaveable>) { ++raised; });
   EXPECT_EQ(handler.GetIdForReference(a), "0");
   EXPECT_EQ(handler.GetIdForReference(b), "1");

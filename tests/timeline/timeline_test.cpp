@@ -11,27 +11,22 @@ using TestTimeline = Timeline<TestGame>;
 
 // Subscribes to every notification of a timeline, in one recorder.
 void RecordTimeline(TestTimeline& timeline, Recorder& recorder) {
-  timeline.TimelineEventStartingEvent().Add([&](const std::shared_ptr<IReadableTimelineEvent>& e) {
-    recorder.Add("T.starting(" + NameOf(e) + ")");
-  });
-  timeline.TimelineEventStartedEvent().Add([&](const std::shared_ptr<IReadableTimelineEvent>& e) {
-    recorder.Add("T.started(" + NameOf(e) + ")");
-  });
-  timeline.TimelineEventEndedEvent().Add([&](const std::shared_ptr<IReadableTimelineEvent>& e) {
-    recorder.Add("T.ended(" + NameOf(e) + ")");
-  });
-  timeline.TimelineEventDeactivatedEvent().Add(
-      [&](const std::shared_ptr<IReadableTimelineEvent>& e) {
-        recorder.Add("T.deactivated(" + NameOf(e) + ")");
-      });
-  timeline.TimelineUpwardsEvent().Add([&](const std::shared_ptr<IReadableTimelineEvent>& e) {
-    recorder.Add("T.upwards(" + NameOf(e) + ")");
-  });
-  timeline.TimelineDownwardsEvent().Add([&](const std::shared_ptr<IReadableTimelineEvent>& e) {
-    recorder.Add("T.downwards(" + NameOf(e) + ")");
-  });
-  timeline.TimelineEndReachedEvent().Add([&] { recorder.Add("T.endReached"); });
-  timeline.TimelineStartReachedEvent().Add([&] { recorder.Add("T.startReached"); });
+  auto record = [&recorder](std::string what) {
+    return [&recorder, what](const std::shared_ptr<IReadableTimelineEvent>& e) {
+      recorder.Add("T." + what + "(" + NameOf(e) + ")");
+    };
+  };
+  auto& tokens = recorder.tokens;
+  tokens.push_back(timeline.TimelineEventStartingEvent().Subscribe(record("starting")));
+  tokens.push_back(timeline.TimelineEventStartedEvent().Subscribe(record("started")));
+  tokens.push_back(timeline.TimelineEventEndedEvent().Subscribe(record("ended")));
+  tokens.push_back(timeline.TimelineEventDeactivatedEvent().Subscribe(record("deactivated")));
+  tokens.push_back(timeline.TimelineUpwardsEvent().Subscribe(record("upwards")));
+  tokens.push_back(timeline.TimelineDownwardsEvent().Subscribe(record("downwards")));
+  tokens.push_back(
+      timeline.TimelineEndReachedEvent().Subscribe([&] { recorder.Add("T.endReached"); }));
+  tokens.push_back(
+      timeline.TimelineStartReachedEvent().Subscribe([&] { recorder.Add("T.startReached"); }));
 }
 
 LogEvent* Current(const TestTimeline& timeline) {
@@ -56,7 +51,7 @@ TEST(TimelineTest, NotificationOrderWhenAnEventEndsItselfAndTheOwnerMovesOn) {
   timeline->EnqueueTimelineSlot(PotentialEvent::Create<LogEvent>(second));
   RecordTimeline(*timeline, recorder);
   // The owner moves on when an event ends.
-  timeline->TimelineEventEndedEvent().Add(
+  auto onTimelineEventEnded = timeline->TimelineEventEndedEvent().Subscribe(
       [&](const std::shared_ptr<IReadableTimelineEvent>&) { timeline->Up(); });
 
   timeline->Up();
@@ -201,7 +196,7 @@ TEST(TimelineTest, ProgressorEndTypesAndKeys) {
     data->AddEventProgressorData(progressor);
     timeline.EnqueueTimelineSlot(PotentialEvent::Create<LogEvent>(data));
     int ended = 0;
-    timeline.TimelineEventEndedEvent().Add(
+    auto onTimelineEventEnded2 = timeline.TimelineEventEndedEvent().Subscribe(
         [&](const std::shared_ptr<IReadableTimelineEvent>&) { ++ended; });
     timeline.Up();
     auto event = timeline.CurrentEvent();
@@ -318,12 +313,14 @@ TEST(TimelineTest, AnEventWithoutProgressorsRunsUntilTheNextSlotIsEntered) {
 TEST(TimelineTest, ProgressorGoalMatchingFollowsTheValue) {
   CounterProgressor progressor("p", 4, nullptr, nullptr);
   Recorder recorder;
-  progressor.GoalMatchedEvent().Add([&](BaseTimelineEventProgressor*) { recorder.Add("matched"); });
-  progressor.GoalUnmatchedEvent().Add(
+  auto onGoalMatched = progressor.GoalMatchedEvent().Subscribe(
+      [&](BaseTimelineEventProgressor*) { recorder.Add("matched"); });
+  auto onGoalUnmatched = progressor.GoalUnmatchedEvent().Subscribe(
       [&](BaseTimelineEventProgressor*) { recorder.Add("unmatched"); });
-  progressor.ProgressorValueUpdatedEvent().Add([&](BaseTimelineEventProgressor* p, int old) {
-    recorder.Add(std::to_string(old) + "->" + std::to_string(p->CurrentValue()));
-  });
+  auto onProgressorValueUpdated = progressor.ProgressorValueUpdatedEvent().Subscribe(
+      [&](BaseTimelineEventProgressor* p, int old) {
+        recorder.Add(std::to_string(old) + "->" + std::to_string(p->CurrentValue()));
+      });
   for (int v : {2, 4, 5, 1, 1}) progressor.UpdateValue(v);
   EXPECT_EQ(recorder.text, "0->2|2->4|matched|4->5|5->1|unmatched|1->1|");
   EXPECT_FLOAT_EQ(progressor.CompletionNormalized(), 0.25f);
@@ -331,9 +328,10 @@ TEST(TimelineTest, ProgressorGoalMatchingFollowsTheValue) {
 
   // The comparison uses the value as the handlers left it.
   CounterProgressor adjusted("q", 3, nullptr, nullptr);
-  adjusted.ProgressorValueUpdatedEvent().Add([&](BaseTimelineEventProgressor* p, int) {
-    if (p->CurrentValue() == 5) static_cast<CounterProgressor*>(p)->UpdateValue(1);
-  });
+  auto onProgressorValueUpdated2 =
+      adjusted.ProgressorValueUpdatedEvent().Subscribe([&](BaseTimelineEventProgressor* p, int) {
+        if (p->CurrentValue() == 5) static_cast<CounterProgressor*>(p)->UpdateValue(1);
+      });
   adjusted.UpdateValue(5);
   EXPECT_FALSE(adjusted.IsGoalMatched());
 }
@@ -348,10 +346,11 @@ TEST(TimelineTest, OwnerMayReleaseTheTimelineFromItsOwnNotification) {
   timeline->Up();
   std::weak_ptr<ITimelineEvent> event = timeline->CurrentEvent();
   std::weak_ptr<BaseTimelineEventProgressor> counter = Current(*timeline)->GetProgressors()[0];
-  timeline->TimelineEventEndedEvent().Add([&](const std::shared_ptr<IReadableTimelineEvent>&) {
-    timeline->Up();    // replaces (and drops) the ended event
-    timeline.reset();  // and the owner lets go of the timeline
-  });
+  auto onTimelineEventEnded2 = timeline->TimelineEventEndedEvent().Subscribe(
+      [&](const std::shared_ptr<IReadableTimelineEvent>&) {
+        timeline->Up();    // replaces (and drops) the ended event
+        timeline.reset();  // and the owner lets go of the timeline
+      });
   counter.lock()->UpdateValue(2);  // must not touch freed memory (checked by the sanitizers)
   EXPECT_EQ(timeline, nullptr);
   EXPECT_TRUE(event.expired());
@@ -382,7 +381,8 @@ TEST(TimelineTest, AnEventFreedByAnEarlierHandlerOfTheSameRaiseIsNotTouched) {
   timeline->EnqueueTimelineSlot(Potential("B"));
   PresetProgressor() = std::make_shared<CounterProgressor>("preset", 1, nullptr, nullptr);
   auto progressor = PresetProgressor();
-  progressor->GoalMatchedEvent().Add([&](BaseTimelineEventProgressor*) { timeline->Up(); });
+  auto onGoalMatched = progressor->GoalMatchedEvent().Subscribe(
+      [&](BaseTimelineEventProgressor*) { timeline->Up(); });
   timeline->Up();
   std::weak_ptr<ITimelineEvent> first = timeline->CurrentEvent();
   ASSERT_FALSE(first.expired());
@@ -400,9 +400,10 @@ TEST(TimelineTest, AnOwnerMayFreeAnUnsharedTimelineFromAnyNotification) {
     timeline->EnqueueTimelineSlot(Potential("A"));
     timeline->EnqueueTimelineSlot(Potential("B"));
     auto drop = [&](const std::shared_ptr<IReadableTimelineEvent>&) { timeline.reset(); };
-    if (which == 0) timeline->TimelineEventStartingEvent().Add(drop);
-    if (which == 1) timeline->TimelineEventStartedEvent().Add(drop);
-    if (which == 2) timeline->TimelineEventDeactivatedEvent().Add(drop);
+    engine::Subscription dropping;
+    if (which == 0) dropping = timeline->TimelineEventStartingEvent().Subscribe(drop);
+    if (which == 1) dropping = timeline->TimelineEventStartedEvent().Subscribe(drop);
+    if (which == 2) dropping = timeline->TimelineEventDeactivatedEvent().Subscribe(drop);
     timeline->Up();
     if (timeline) timeline->Up();
     EXPECT_EQ(timeline, nullptr);

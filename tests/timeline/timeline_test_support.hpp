@@ -18,6 +18,8 @@ struct TestGame {
 // Appends "entry|" lines; the whole sequence is compared as one string.
 struct Recorder {
   std::string text;
+  // Subscriptions that record into this recorder; they end with it.
+  std::vector<engine::Subscription> tokens;
   void Add(const std::string& entry) { text += entry + "|"; }
 };
 

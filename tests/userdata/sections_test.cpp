@@ -54,8 +54,10 @@ TEST_F(PlayerFixture, WinStreaksStatesAndLevelEvents) {
   UserLevelsData levels;
   std::vector<std::pair<int, LevelState>> states;
   std::vector<std::pair<int, int>> progressed;
-  levels.LevelStateChangedEvent().Add([&](int l, LevelState s) { states.emplace_back(l, s); });
-  levels.LevelProgressedEvent().Add([&](int n, int p) { progressed.emplace_back(n, p); });
+  auto onLevelStateChanged = levels.LevelStateChangedEvent().Subscribe(
+      [&](int l, LevelState s) { states.emplace_back(l, s); });
+  auto onLevelProgressed =
+      levels.LevelProgressedEvent().Subscribe([&](int n, int p) { progressed.emplace_back(n, p); });
   for (int i = 0; i < 3; ++i) {
     levels.AddLevelPlayAmount(1, 0);
     levels.ProgressToNextLevel(false);
@@ -101,7 +103,7 @@ TEST_F(PlayerFixture, WinStreaksStatesAndLevelEvents) {
 TEST_F(PlayerFixture, WalletSpendsSaturatesAndFormats) {
   UserWalletData wallet;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> changes;
-  wallet.CurrentCurrencyChangedEvent().Add(
+  auto onCurrentCurrencyChanged = wallet.CurrentCurrencyChangedEvent().Subscribe(
       [&](std::uint64_t n, std::uint64_t o) { changes.emplace_back(n, o); });
   wallet.GainCurrency(0);
   EXPECT_TRUE(changes.empty());
@@ -138,9 +140,11 @@ TEST_F(PlayerFixture, InventoryCountsUsesAndEquips) {
   UserInventoryData inventory;
   std::vector<std::string> used, equipped;
   std::vector<std::pair<std::string, std::uint64_t>> added;
-  inventory.ItemUsedEvent().Add([&](std::string id) { used.push_back(id); });
-  inventory.NewSkinEquipedEvent().Add([&](std::string id) { equipped.push_back(id); });
-  inventory.ItemAddedEvent().Add(
+  auto onItemUsed =
+      inventory.ItemUsedEvent().Subscribe([&](std::string id) { used.push_back(id); });
+  auto onNewSkinEquiped =
+      inventory.NewSkinEquipedEvent().Subscribe([&](std::string id) { equipped.push_back(id); });
+  auto onItemAdded = inventory.ItemAddedEvent().Subscribe(
       [&](std::string id, std::uint64_t q) { added.emplace_back(id, q); });
 
   EXPECT_EQ(inventory.GetItemAmount("pu"), 0u);
@@ -169,7 +173,7 @@ TEST_F(PlayerFixture, InventoryCountsUsesAndEquips) {
 TEST_F(PlayerFixture, RewardHistoryAddsQuantitiesAndCountsFlags) {
   UserRewardsData history;
   int claimed = 0;
-  history.RewardClaimedEvent().Add(
+  auto onRewardClaimed = history.RewardClaimedEvent().Subscribe(
       [&](std::shared_ptr<sumfire::progression::Reward>) { ++claimed; });
   for (int i = 0; i < 2; ++i) {
     auto reward = sumfire::progression::RewardGlobals::CreateReward("coins");
@@ -188,7 +192,7 @@ TEST_F(PlayerFixture, RewardHistoryAddsQuantitiesAndCountsFlags) {
 TEST_F(PlayerFixture, AchievementStepsAndQuestRules) {
   UserQuestsData quests;
   std::vector<int> reached;
-  quests.QuestGoalValueReachedEvent().Add(
+  auto onQuestGoalValueReached = quests.QuestGoalValueReachedEvent().Subscribe(
       [&](const sumfire::data::QuestData& q) { reached.push_back(q.GoalProgress()); });
   EXPECT_FALSE(quests.ActivateQuest("ach"));  // already active from the start
   EXPECT_FALSE(quests.ActivateQuest("missing"));

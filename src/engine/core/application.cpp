@@ -75,7 +75,7 @@ Application::~Application() {
   _tasks.CancelAll();
   _templates.ClearBuilt();
   _services.clear();
-  for (auto& list : _phases) list.clear();
+  for (auto& list : _phases->lists) list.clear();
   std::erase(LiveApplications(), this);
 }
 
@@ -130,7 +130,7 @@ void Application::Advance(double deltaSeconds) {
 }
 
 void Application::RunHandlers(FramePhase phase, const FrameInfo& info) {
-  auto& list = _phases[static_cast<int>(phase)];
+  auto& list = _phases->lists[static_cast<int>(phase)];
   if (list.empty()) return;
   // A handler may add or remove handlers: run over a snapshot, skip removed ones.
   std::vector<std::uint64_t> ids;
@@ -152,24 +152,25 @@ void Application::RunHandlers(FramePhase phase, const FrameInfo& info) {
   }
 }
 
-std::uint64_t Application::AddPhaseHandler(FramePhase phase, std::shared_ptr<IFramePhase> handler) {
-  if (!handler) return 0;
+Subscription Application::AddPhaseHandler(FramePhase phase, std::shared_ptr<IFramePhase> handler) {
+  if (!handler) return {};
   return AddPhaseHandler(phase, "handler", [handler](Application& app, const FrameInfo& frame) {
     handler->RunPhase(app, frame);
   });
 }
 
-std::uint64_t Application::AddPhaseHandler(
+Subscription Application::AddPhaseHandler(
     FramePhase phase, std::string name,
     std::function<void(Application&, const FrameInfo&)> handler) {
-  if (!handler) return 0;
-  const std::uint64_t id = _nextPhaseId++;
-  _phases[static_cast<int>(phase)].push_back(PhaseEntry{id, std::move(name), std::move(handler)});
-  return id;
+  if (!handler) return {};
+  const std::uint64_t id = _phases->nextId++;
+  _phases->lists[static_cast<int>(phase)].push_back(
+      PhaseEntry{id, std::move(name), std::move(handler)});
+  return Subscription(_phases, id);
 }
 
-bool Application::RemovePhaseHandler(std::uint64_t id) {
-  for (auto& list : _phases) {
+bool Application::PhaseTable::RemoveById(std::uint64_t id) {
+  for (auto& list : lists) {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.id == id; });
     if (it != list.end()) {
       list.erase(it);

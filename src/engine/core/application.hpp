@@ -101,12 +101,13 @@ class Application {
   // The step being run (meaningful while InFrame()).
   FramePhase CurrentPhase() const { return _phase; }
 
-  // Registers a handler for a step; returns an id for RemovePhaseHandler. The application
-  // keeps the handler alive.
-  std::uint64_t AddPhaseHandler(FramePhase phase, std::shared_ptr<IFramePhase> handler);
-  std::uint64_t AddPhaseHandler(FramePhase phase, std::string name,
-                                std::function<void(Application&, const FrameInfo&)> handler);
-  bool RemovePhaseHandler(std::uint64_t id);
+  // Registers a handler for a step; the application keeps the handler alive until the token
+  // is dropped or reset (a handler removed during its step does not run in it any more).
+  [[nodiscard]] Subscription AddPhaseHandler(FramePhase phase,
+                                             std::shared_ptr<IFramePhase> handler);
+  [[nodiscard]] Subscription AddPhaseHandler(
+      FramePhase phase, std::string name,
+      std::function<void(Application&, const FrameInfo&)> handler);
 
   // --- scenes -------------------------------------------------------------------------
   SceneRegistry& Scenes() { return _scenes; }
@@ -177,12 +178,16 @@ class Application {
     std::string name;
     std::function<void(Application&, const FrameInfo&)> run;
   };
+  struct PhaseTable final : detail::SubscriptionTarget {
+    std::vector<PhaseEntry> lists[kFramePhaseCount];
+    std::uint64_t nextId = 1;
+    bool RemoveById(std::uint64_t id) override;
+  };
   void RunHandlers(FramePhase phase, const FrameInfo& info);
   void PerformSceneLoad(const std::string& name);
   void UnloadScene();
 
-  std::vector<PhaseEntry> _phases[kFramePhaseCount];
-  std::uint64_t _nextPhaseId = 1;
+  std::shared_ptr<PhaseTable> _phases = std::make_shared<PhaseTable>();
   SceneRegistry _scenes;
   TemplateLibrary _templates;
   std::unique_ptr<Scene> _scene;

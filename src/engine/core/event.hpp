@@ -3,7 +3,7 @@
 //
 // Rules (they match what the game's code expects of an event):
 // - handlers run synchronously in subscription order;
-// - a handler subscribed twice runs twice; removing removes one subscription (the latest);
+// - a handler subscribed twice runs twice; each subscription has its own token;
 // - a raise calls exactly the handlers subscribed when it began: one added during the raise
 //   first runs in the next raise, one removed during the raise still runs in this one if it
 //   had not run yet; a nested raise sees the list as it is when the nested raise begins;
@@ -21,9 +21,11 @@
 // `Lifetime` (its object's `LifeToken`, `WeakSelf()`, behaviour or scene object): it is
 // skipped once that life is over.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,39 +36,26 @@
 
 namespace sumfire::engine {
 
-// Identity of a handler for removal by key: the subscribing object and a tag (for member
-// functions, one tag per member function).
-struct HandlerKey {
-  const void* owner = nullptr;
-  const void* tag = nullptr;
-  bool operator==(const HandlerKey&) const = default;
-  bool Empty() const { return owner == nullptr && tag == nullptr; }
+namespace detail {
+// Whatever hands out subscriptions (an event's handler list, the application's frame steps).
+struct SubscriptionTarget {
+  virtual ~SubscriptionTarget() = default;
+  virtual bool RemoveById(std::uint64_t id) = 0;
 };
 
-namespace detail {
-template <auto Member>
-inline const char kMemberTag = 0;
-
-struct EventStateBase {
+struct EventStateBase : SubscriptionTarget {
   int raiseDepth = 0;
   bool dirty = false;
   std::uint64_t stamp = 0;
   std::uint64_t nextId = 1;
-  virtual ~EventStateBase() = default;
-  virtual bool RemoveById(std::uint64_t id) = 0;
 };
 }  // namespace detail
-
-template <auto Member>
-HandlerKey MemberKey(const void* owner) {
-  return HandlerKey{owner, &detail::kMemberTag<Member>};
-}
 
 // RAII subscription: unsubscribes when destroyed or reset. Harmless when the event is gone.
 class Subscription {
  public:
   Subscription() = default;
-  Subscription(std::weak_ptr<detail::EventStateBase> state, std::uint64_t id)
+  Subscription(std::weak_ptr<detail::SubscriptionTarget> state, std::uint64_t id)
       : _state(std::move(state)), _id(id) {}
   Subscription(Subscription&& other) noexcept { *this = std::move(other); }
   Subscription& operator=(Subscription&& other) noexcept {
@@ -89,7 +78,7 @@ class Subscription {
   bool Active() const { return !_state.expired() && _id != 0; }
 
  private:
-  std::weak_ptr<detail::EventStateBase> _state;
+  std::weak_ptr<detail::SubscriptionTarget> _state;
   std::uint64_t _id = 0;
 };
 
@@ -103,29 +92,15 @@ class Event {
   Event& operator=(const Event&) = delete;
   virtual ~Event() = default;
 
-  // Anonymous subscription; returns its id (for Remove(id)).
-  std::uint64_t Add(Handler handler) { return AddKeyed(HandlerKey{}, std::move(handler)); }
-  // Subscription that Remove(key) can take away again.
-  std::uint64_t Add(HandlerKey key, Handler handler) { return AddKeyed(key, std::move(handler)); }
-  // Member function subscription: event.Add<&Foo::OnThing>(this).
-  template <auto Member, typename Object>
-  std::uint64_t Add(Object* object) {
-    return AddKeyed(MemberKey<Member>(object),
-                    [object](Args... args) { (object->*Member)(std::forward<Args>(args)...); });
-  }
-  template <auto Member, typename Object>
-  bool Remove(Object* object) {
-    return Remove(MemberKey<Member>(object));
-  }
-
   // Subscription token that unsubscribes on destruction.
   [[nodiscard]] Subscription Subscribe(Handler handler) {
-    return Subscription(_state, AddKeyed(HandlerKey{}, std::move(handler)));
+    return Subscription(_state, AddHandler(std::move(handler)));
   }
-  // A handler skipped once `life` is over (for a handler that may outlive its object).
+  // A handler skipped once `life` is over (for a handler that may outlive its object). A
+  // shared owner is kept in memory while its handler runs.
   [[nodiscard]] Subscription Subscribe(Lifetime life, Handler handler) {
     return Subscribe([life = std::move(life), fn = std::move(handler)](Args... args) {
-      if (life.Alive()) fn(std::forward<Args>(args)...);
+      if (const Lifetime::Held held = life.Hold()) fn(std::forward<Args>(args)...);
     });
   }
   // Member function handler: `_sub = event.Subscribe<&Foo::OnThing>(this);`.
@@ -139,26 +114,7 @@ class Event {
                      [object](Args... args) { (object->*Member)(std::forward<Args>(args)...); });
   }
 
-  // Removes the latest live subscription with that key. False when there is none.
-  bool Remove(HandlerKey key) {
-    auto& entries = _state->entries;
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-      if (it->removedStamp == 0 && !key.Empty() && it->key == key) {
-        _state->MarkRemoved(*it);
-        return true;
-      }
-    }
-    return false;
-  }
-  bool Remove(std::uint64_t id) { return _state->RemoveById(id); }
-  // Removes every subscription of that owner (any tag).
-  void RemoveAllOf(const void* owner) {
-    if (owner == nullptr) return;
-    // Mark first, compact once: compacting inside the loop would erase under it.
-    for (auto& entry : _state->entries)
-      if (entry.removedStamp == 0 && entry.key.owner == owner) _state->MarkOnly(entry);
-    _state->CompactIfIdle();
-  }
+  // Removes every subscription (their tokens then do nothing). For the owner's teardown.
   void Clear() {
     for (auto& entry : _state->entries)
       if (entry.removedStamp == 0) _state->MarkOnly(entry);
@@ -199,7 +155,6 @@ class Event {
  private:
   struct Entry {
     std::uint64_t id;
-    HandlerKey key;
     std::shared_ptr<Handler> fn;
     std::uint64_t addedStamp;
     std::uint64_t removedStamp = 0;
@@ -227,7 +182,13 @@ class Event {
       return false;
     }
     void Compact() {
-      std::erase_if(entries, [](const Entry& e) { return e.removedStamp != 0; });
+      auto kept = std::stable_partition(entries.begin(), entries.end(),
+                                        [](const Entry& e) { return e.removedStamp == 0; });
+      // Handlers are freed after the list is whole again: a handler's captures may hold
+      // tokens of this very event.
+      std::vector<Entry> dropped(std::make_move_iterator(kept),
+                                 std::make_move_iterator(entries.end()));
+      entries.erase(kept, entries.end());
       dirty = false;
     }
   };
@@ -239,11 +200,11 @@ class Event {
     State& state;
   };
 
-  std::uint64_t AddKeyed(HandlerKey key, Handler handler) {
+  std::uint64_t AddHandler(Handler handler) {
     const std::uint64_t id = _state->nextId++;
     // A handler added now must not run in a raise that has already begun.
     _state->entries.push_back(
-        Entry{id, key, std::make_shared<Handler>(std::move(handler)), ++_state->stamp});
+        Entry{id, std::make_shared<Handler>(std::move(handler)), ++_state->stamp});
     return id;
   }
 

@@ -37,12 +37,20 @@ class Lifetime {
     return Of(std::weak_ptr<const void>(anything));
   }
 
-  // True while the owner exists and is not destroyed.
-  bool Alive() const {
-    if (!_bounded) return true;
+  // A shared owner kept in memory while the holder lives; false once the life is over.
+  struct Held {
+    std::shared_ptr<const void> owner;
+    bool alive = false;
+    explicit operator bool() const { return alive; }
+  };
+  Held Hold() const {
+    if (!_bounded) return Held{nullptr, true};
     std::shared_ptr<const void> locked = _anchor.lock();
-    return locked && (_stillLive == nullptr || _stillLive(locked.get()));
+    const bool alive = locked && (_stillLive == nullptr || _stillLive(locked.get()));
+    return Held{alive ? std::move(locked) : nullptr, alive};
   }
+  // True while the owner exists and is not destroyed.
+  bool Alive() const { return static_cast<bool>(Hold()); }
 
  private:
   std::weak_ptr<const void> _anchor;

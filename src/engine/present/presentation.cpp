@@ -30,15 +30,15 @@ Presentation::Presentation(Application& app)
   _handlers.push_back(app.AddPhaseHandler(
       FramePhase::Render, "render",
       [this](Application&, const FrameInfo& frame) { Render(frame.time, frame.deltaSeconds); }));
-  _sceneLoaded = app.SceneLoaded().Add([this](Scene&) {
+  _sceneLoaded = app.SceneLoaded().Subscribe([this](Scene&) {
     _contacts->Clear();
     _input->Reset();
   });
 }
 
 Presentation::~Presentation() {
-  for (auto id : _handlers) _app.RemovePhaseHandler(id);
-  _app.SceneLoaded().Remove(_sceneLoaded);
+  _handlers.clear();
+  _sceneLoaded.Reset();
   tween::TweenRunner::Main().KillAll();
   if (_app.Service<ui::InputSystem>() == _input.get()) _app.RemoveService<ui::InputSystem>();
   if (_app.Service<contacts::ContactWorld>() == _contacts.get())

@@ -53,8 +53,8 @@ class Presentation {
   Application& _app;
   std::shared_ptr<ui::InputSystem> _input;
   std::shared_ptr<contacts::ContactWorld> _contacts;
-  std::vector<std::uint64_t> _handlers;
-  std::uint64_t _sceneLoaded = 0;
+  std::vector<Subscription> _handlers;
+  Subscription _sceneLoaded;
   Renderer _renderer;
   render::DrawList _list;
 };

@@ -62,7 +62,7 @@ class ClickCounter : public Behaviour {
   void OnCreated() override {
     auto* button = GetComponent<Button>();
     if (button == nullptr) return;
-    button->OnClick().Add([this] {
+    _click = button->OnClick().Subscribe([this] {
       ++_clicks;
       if (auto* text = GetComponentInChildren<Text>())
         text->SetText(Format("Clicked {0}", _clicks));
@@ -72,6 +72,7 @@ class ClickCounter : public Behaviour {
 
  private:
   int _clicks = 0;
+  Subscription _click;
 };
 
 void BuildWorld(Scene& scene) {

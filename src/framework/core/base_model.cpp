@@ -45,7 +45,9 @@ std::vector<std::shared_ptr<void>>& ReleaseQueue() {
   static auto* queue = new std::vector<std::shared_ptr<void>>();
   return *queue;
 }
-struct DeferredReleaseHook {};
+struct DeferredReleaseHook {
+  engine::Subscription flush;
+};
 }  // namespace
 
 void DeferredRelease::Hold(std::shared_ptr<void> object) {
@@ -64,10 +66,11 @@ std::size_t DeferredRelease::Pending() {
 
 void DeferredRelease::AttachTo(engine::Application& app) {
   if (app.Service<DeferredReleaseHook>() != nullptr) return;
-  app.SetService(std::make_shared<DeferredReleaseHook>());
-  app.AddPhaseHandler(
+  auto hook = std::make_shared<DeferredReleaseHook>();
+  hook->flush = app.AddPhaseHandler(
       engine::FramePhase::Destroy, "DeferredRelease",
       [](engine::Application&, const engine::FrameInfo&) { DeferredRelease::Flush(); });
+  app.SetService(std::move(hook));
 }
 
 BaseModel::BaseModel() {
@@ -80,20 +83,19 @@ BaseModel::BaseModel() {
                                                      Type type, BaseModelComponent* instance) {
         return ComponentActionValidation(action, type, instance);
       });
-  _components->AddedComponentEvent().Add<&BaseModel::OnAddedComponent>(this);
-  _components->RemovedComponentEvent().Add<&BaseModel::OnRemovedComponent>(this);
-  _components->ChangedComponentEnabledStateEvent().Add<&BaseModel::OnChangedComponentEnabledState>(
-      this);
+  _componentSubscriptions[0] =
+      _components->AddedComponentEvent().Subscribe<&BaseModel::OnAddedComponent>(this);
+  _componentSubscriptions[1] =
+      _components->RemovedComponentEvent().Subscribe<&BaseModel::OnRemovedComponent>(this);
+  _componentSubscriptions[2] = _components->ChangedComponentEnabledStateEvent()
+                                   .Subscribe<&BaseModel::OnChangedComponentEnabledState>(this);
 }
 
 BaseModel::~BaseModel() {
   // Freed without a teardown (or the container is still held elsewhere): the container must
   // never call back into this model.
+  for (auto& subscription : _componentSubscriptions) subscription.Reset();
   if (_components) {
-    _components->AddedComponentEvent().Remove<&BaseModel::OnAddedComponent>(this);
-    _components->RemovedComponentEvent().Remove<&BaseModel::OnRemovedComponent>(this);
-    _components->ChangedComponentEnabledStateEvent()
-        .Remove<&BaseModel::OnChangedComponentEnabledState>(this);
     _components->DetachFromModel();
   }
 }
@@ -136,11 +138,8 @@ void BaseModel::Teardown() {
   OnModelDestroy();
   std::shared_ptr<ModelComponents> components = std::move(_components);
   _components.reset();
+  for (auto& subscription : _componentSubscriptions) subscription.Reset();
   if (components) {
-    components->AddedComponentEvent().Remove<&BaseModel::OnAddedComponent>(this);
-    components->RemovedComponentEvent().Remove<&BaseModel::OnRemovedComponent>(this);
-    components->ChangedComponentEnabledStateEvent()
-        .Remove<&BaseModel::OnChangedComponentEnabledState>(this);
     components->Clean();
     DeferredRelease::Hold(components);
   }

@@ -147,6 +147,8 @@ class BaseModel : public Object,
   std::shared_ptr<IAbstractController> _linkingController;
   std::shared_ptr<sumfire::MethodPermitter> _methodPermitter;
   std::shared_ptr<ModelComponents> _components;
+  // Added, removed, enabled state changed: the container's events relayed by this model.
+  engine::Subscription _componentSubscriptions[3];
   std::weak_ptr<BaseModel> _weakSelf;
 };
 

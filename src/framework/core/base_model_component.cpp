@@ -62,21 +62,15 @@ void BaseModelComponent::SetEnabledState(bool enabledState) {
 void BaseModelComponent::Initialize(ModelComponents* parent) {
   if (_componentState != ModelComponentState::None || parent == nullptr) return;
   _components = parent->weak_from_this();
-  // Held through the weak handle: a component freed while a raise is running is skipped.
-  std::function<void(BaseModelComponent*, bool)> handler;
-  if (!_weakSelf.expired()) {
-    handler = [weak = _weakSelf](BaseModelComponent* component, bool enabledState) {
-      if (auto self = weak.lock())
-        self->OnChangedComponentEnabledStateEvent(component, enabledState);
-    };
-  } else {
-    handler = [this](BaseModelComponent* component, bool enabledState) {
-      OnChangedComponentEnabledStateEvent(component, enabledState);
-    };
-  }
-  _enabledStateSubscription = parent->ChangedComponentEnabledStateEvent().Add(
-      engine::MemberKey<&BaseModelComponent::OnChangedComponentEnabledStateEvent>(this),
-      std::move(handler));
+  // Guarded by the weak handle: a component freed while a raise is running is skipped.
+  auto onChanged = [this](BaseModelComponent* component, bool enabledState) {
+    OnChangedComponentEnabledStateEvent(component, enabledState);
+  };
+  _enabledStateSubscription =
+      _weakSelf.expired()
+          ? parent->ChangedComponentEnabledStateEvent().Subscribe(std::move(onChanged))
+          : parent->ChangedComponentEnabledStateEvent().Subscribe(engine::Lifetime::Of(_weakSelf),
+                                                                  std::move(onChanged));
   SetComponentState(ModelComponentState::Initialized);
   Added();
 }
@@ -98,10 +92,7 @@ void BaseModelComponent::Deinitialize() {
   SetComponentState(ModelComponentState::Removed);
   if (previous == ModelComponentState::Active && IsEnabled()) Disabled();
   Removed();
-  if (auto components = _components.lock()) {
-    components->ChangedComponentEnabledStateEvent().Remove(_enabledStateSubscription);
-  }
-  _enabledStateSubscription = 0;
+  _enabledStateSubscription.Reset();
   _components.reset();
 }
 

@@ -94,7 +94,7 @@ class BaseModelComponent : public Object, public IComponentsHolder {
   ModelComponentState _componentState = ModelComponentState::None;
   std::optional<bool> _isEnabled;
   std::weak_ptr<BaseModelComponent> _weakSelf;
-  std::uint64_t _enabledStateSubscription = 0;
+  engine::Subscription _enabledStateSubscription;
 };
 
 }  // namespace sumfire

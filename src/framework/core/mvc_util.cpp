@@ -27,10 +27,10 @@ class MVCUtilViewWaitProcess : public std::enable_shared_from_this<MVCUtilViewWa
     auto self = shared_from_this();
     // The subscription owns the process until it is done.
     _readySubscription =
-        model.ModelReadyEvent().Add([self](BaseModel* ready) { self->OnModelReady(ready); });
+        model.ModelReadyEvent().Subscribe([self](BaseModel* ready) { self->OnModelReady(ready); });
     auto link = model.LinkingController();
     if (link && link->HasView()) {
-      Unsubscribe(model);
+      _readySubscription.Reset();
       Call(dynamic_cast<Controller*>(link.get()));
       return;
     }
@@ -38,26 +38,20 @@ class MVCUtilViewWaitProcess : public std::enable_shared_from_this<MVCUtilViewWa
   }
 
  private:
-  void Unsubscribe(BaseModel& model) {
-    if (_readySubscription != 0) model.ModelReadyEvent().Remove(_readySubscription);
-    _readySubscription = 0;
-  }
-
   void OnModelReady(BaseModel* model) {
     if (model == nullptr || !_callback) return;
-    Unsubscribe(*model);
+    _readySubscription.Reset();
     auto link = model->LinkingController();
     if (!link) return;
     auto self = shared_from_this();
     _link = link;
-    _setupSubscription = link->ControllerSetupEvent().Add(
+    _setupSubscription = link->ControllerSetupEvent().Subscribe(
         [self](IAbstractController* controller) { self->OnControllerSetup(controller); });
   }
 
   void OnControllerSetup(IAbstractController* controller) {
     auto self = shared_from_this();
-    if (auto link = _link.lock()) link->ControllerSetupEvent().Remove(_setupSubscription);
-    _setupSubscription = 0;
+    _setupSubscription.Reset();
     _link.reset();
     Call(dynamic_cast<Controller*>(controller));
   }
@@ -71,8 +65,9 @@ class MVCUtilViewWaitProcess : public std::enable_shared_from_this<MVCUtilViewWa
   std::function<void(IView*)> _callback;
   std::weak_ptr<BaseModel> _model;
   std::weak_ptr<IAbstractController> _link;
-  std::uint64_t _readySubscription = 0;
-  std::uint64_t _setupSubscription = 0;
+  // The handlers own the process; the tokens do not own the handlers.
+  engine::Subscription _readySubscription;
+  engine::Subscription _setupSubscription;
 };
 
 }  // namespace

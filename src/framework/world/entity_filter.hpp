@@ -81,14 +81,7 @@ class EntityFilter final : public ModelHolder<T> {
       keepAlive = *found;
       cached.erase(found);
     }
-    EntityTracker& tracker = EntityTracker::Instance();
-    tracker.TrackedEvent().Remove(_subscriptions[0]);
-    tracker.UntrackedEvent().Remove(_subscriptions[1]);
-    tracker.EntityAddedTagEvent().Remove(_subscriptions[2]);
-    tracker.EntityRemovedTagEvent().Remove(_subscriptions[3]);
-    tracker.EntityAddedComponentEvent().Remove(_subscriptions[4]);
-    tracker.EntityRemovedComponentEvent().Remove(_subscriptions[5]);
-    tracker.EntityChangedEnabledStateOfComponentEvent().Remove(_subscriptions[6]);
+    _subscriptions.clear();
     _members.clear();
     ModelHolder<T>::Clean();
   }
@@ -112,34 +105,20 @@ class EntityFilter final : public ModelHolder<T> {
 
   // Handlers hold the filter weakly: a filter released (and freed) while the tracker is
   // raising is simply skipped.
-  template <typename... Args, typename F>
-  static std::function<void(Args...)> Weakly(const std::weak_ptr<EntityFilter>& weak, F method) {
-    return [weak, method](Args... args) {
-      if (std::shared_ptr<EntityFilter> filter = weak.lock()) method(*filter, args...);
-    };
-  }
-
   void Start(const std::shared_ptr<EntityFilter>& self) {
     EntityTracker& tracker = EntityTracker::Instance();
-    std::weak_ptr<EntityFilter> weak = self;
-    _subscriptions[0] = tracker.TrackedEvent().Add(
-        Weakly<EntityModel*>(weak, [](EntityFilter& f, EntityModel* e) { f.OnTracked(e); }));
-    _subscriptions[1] = tracker.UntrackedEvent().Add(
-        Weakly<EntityModel*>(weak, [](EntityFilter& f, EntityModel* e) { f.Leave(e); }));
-    auto onTag = [](EntityFilter& f, EntityModel* e, const std::string&) { f.Evaluate(e); };
-    _subscriptions[2] =
-        tracker.EntityAddedTagEvent().Add(Weakly<EntityModel*, const std::string&>(weak, onTag));
-    _subscriptions[3] =
-        tracker.EntityRemovedTagEvent().Add(Weakly<EntityModel*, const std::string&>(weak, onTag));
-    auto onComponent = [](EntityFilter& f, EntityModel* e, BaseModelComponent*) { f.Evaluate(e); };
-    _subscriptions[4] = tracker.EntityAddedComponentEvent().Add(
-        Weakly<EntityModel*, BaseModelComponent*>(weak, onComponent));
-    _subscriptions[5] = tracker.EntityRemovedComponentEvent().Add(
-        Weakly<EntityModel*, BaseModelComponent*>(weak, onComponent));
-    _subscriptions[6] = tracker.EntityChangedEnabledStateOfComponentEvent().Add(
-        Weakly<EntityModel*, BaseModelComponent*, bool>(
-            weak,
-            [](EntityFilter& f, EntityModel* e, BaseModelComponent*, bool) { f.Evaluate(e); }));
+    const engine::Lifetime life = engine::Lifetime::Of(self);
+    auto evaluate = [this](EntityModel* e, auto&&...) { Evaluate(e); };
+    _subscriptions.push_back(
+        tracker.TrackedEvent().Subscribe(life, [this](EntityModel* e) { OnTracked(e); }));
+    _subscriptions.push_back(
+        tracker.UntrackedEvent().Subscribe(life, [this](EntityModel* e) { Leave(e); }));
+    _subscriptions.push_back(tracker.EntityAddedTagEvent().Subscribe(life, evaluate));
+    _subscriptions.push_back(tracker.EntityRemovedTagEvent().Subscribe(life, evaluate));
+    _subscriptions.push_back(tracker.EntityAddedComponentEvent().Subscribe(life, evaluate));
+    _subscriptions.push_back(tracker.EntityRemovedComponentEvent().Subscribe(life, evaluate));
+    _subscriptions.push_back(
+        tracker.EntityChangedEnabledStateOfComponentEvent().Subscribe(life, evaluate));
     for (const std::shared_ptr<EntityModel>& entity : tracker.GetAll()) {
       if (_released) break;
       OnTracked(entity.get());
@@ -190,7 +169,7 @@ class EntityFilter final : public ModelHolder<T> {
 
   FilterRules _filterRules;
   bool _released = false;
-  std::uint64_t _subscriptions[7] = {};
+  std::vector<engine::Subscription> _subscriptions;
   struct Member {
     T* typed;
     std::weak_ptr<BaseModel> weak;

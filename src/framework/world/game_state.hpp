@@ -102,7 +102,7 @@ class GameStateManager {
   explicit GameStateManager(T* game) : _game(game) {}
   GameStateManager(const GameStateManager&) = delete;
   GameStateManager& operator=(const GameStateManager&) = delete;
-  ~GameStateManager() { *_alive = false; }
+  ~GameStateManager() = default;
 
   // Registers the view of state class S, replacing an earlier one. Held weakly.
   template <typename S>
@@ -119,7 +119,7 @@ class GameStateManager {
   // Ends the running state (view first) and starts a new one of that class; none only ends.
   // Throws std::invalid_argument for a class that is not a creatable game state of this game.
   void SetGameState(Type gameStateType) {
-    std::shared_ptr<bool> alive = _alive;
+    const engine::Lifetime life = _life;
     if (_currentGameState) {
       std::shared_ptr<GameState<T>> ending = std::move(_currentGameState);
       std::shared_ptr<IGameStateView<T>> endingView = std::move(_currentView);
@@ -127,7 +127,7 @@ class GameStateManager {
       _currentView.reset();
       if (endingView) endingView->EndStateView();
       ending->EndState();
-      if (!*alive) return;
+      if (!life.Alive()) return;
       _gameStateHistory.push_back(_currentType);
       _currentType = Type();
     }
@@ -140,17 +140,17 @@ class GameStateManager {
     _currentGameState = state;
     _currentType = gameStateType;
     state->SetupState(_game, this);
-    if (!*alive || _currentGameState != state) return;
+    if (!life.Alive() || _currentGameState != state) return;
     auto found = _viewToGameState.find(gameStateType);
     if (found != _viewToGameState.end()) {
       if (std::shared_ptr<IGameStateView<T>> view = found->second.lock()) {
         _currentView = view;
         view->PreStartStateView(state);
-        if (!*alive || _currentGameState != state) return;
+        if (!life.Alive() || _currentGameState != state) return;
       }
     }
     state->StartState();
-    if (!*alive || _currentGameState != state) return;
+    if (!life.Alive() || _currentGameState != state) return;
     if (std::shared_ptr<IGameStateView<T>> view = _currentView) view->StartStateView();
   }
 
@@ -179,7 +179,7 @@ class GameStateManager {
   Type _currentType;
   std::shared_ptr<IGameStateView<T>> _currentView;
   T* _game;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::LifeToken _life;
 };
 
 // A state view that is a behaviour of a scene object: disabled (no per-frame calls) while its

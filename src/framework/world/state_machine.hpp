@@ -143,7 +143,7 @@ class StateMachine : public IStateMachine<T>, public std::enable_shared_from_thi
   StateMachine(const StateMachine&) = delete;
   StateMachine& operator=(const StateMachine&) = delete;
   ~StateMachine() override {
-    *_alive = false;
+    _life.End();
     EndCurrentState();
   }
 
@@ -209,26 +209,17 @@ class StateMachine : public IStateMachine<T>, public std::enable_shared_from_thi
 
   void WaitForInterruption() {
     if (!_currentState) return;
-    _interruptionSubscription = _currentState->CanBeInteruptedStateChangedEvent().Add(
-        [alive = _alive, self = this](State* state, bool value) {
-          if (*alive) self->OnCanBeInterupted(state, value);
-        });
+    _interruptionSubscription = _currentState->CanBeInteruptedStateChangedEvent().Subscribe(
+        _life, [this](State* state, bool value) { OnCanBeInterupted(state, value); });
   }
-  void StopWaitingForInterruption() {
-    if (_currentState && _interruptionSubscription != 0)
-      _currentState->CanBeInteruptedStateChangedEvent().Remove(_interruptionSubscription);
-    _interruptionSubscription = 0;
-  }
+  void StopWaitingForInterruption() { _interruptionSubscription.Reset(); }
 
   void EndCurrentState() {
     std::shared_ptr<State> current = std::move(_currentState);
     _currentState.reset();
     if (!current) return;
-    if (_interruptionSubscription != 0)
-      current->CanBeInteruptedStateChangedEvent().Remove(_interruptionSubscription);
-    if (_endedSubscription != 0) current->StateInternallyEndedEvent().Remove(_endedSubscription);
-    _interruptionSubscription = 0;
-    _endedSubscription = 0;
+    _interruptionSubscription.Reset();
+    _endedSubscription.Reset();
     current->Deactivate();
   }
 
@@ -249,10 +240,8 @@ class StateMachine : public IStateMachine<T>, public std::enable_shared_from_thi
     }
     _currentState = state;
     _currentStateType = request->StateMachineStateType();
-    _endedSubscription =
-        state->StateInternallyEndedEvent().Add([alive = _alive, self = this](State* ended) {
-          if (*alive) self->OnStateInternallyEnded(ended);
-        });
+    _endedSubscription = state->StateInternallyEndedEvent().Subscribe(
+        _life, [this](State* ended) { OnStateInternallyEnded(ended); });
     state->Activate(_affected);
     request->Clean();
     _stateSetEvent.Raise(state.get());
@@ -285,10 +274,10 @@ class StateMachine : public IStateMachine<T>, public std::enable_shared_from_thi
   Type _currentStateType;
   std::shared_ptr<Request> _nextStateRequest;
   bool _hasNextRequest = false;
-  std::uint64_t _interruptionSubscription = 0;
-  std::uint64_t _endedSubscription = 0;
-  // Cleared by the destructor; handlers already queued in a running raise check it.
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::Subscription _interruptionSubscription;
+  engine::Subscription _endedSubscription;
+  // Ended first by the destructor; handlers already queued in a running raise check it.
+  engine::LifeToken _life;
 };
 
 }  // namespace sumfire

@@ -38,7 +38,7 @@ class BaseViewFactory {
   BaseViewFactory(const BaseViewFactory&) = delete;
   BaseViewFactory& operator=(const BaseViewFactory&) = delete;
   virtual ~BaseViewFactory() {
-    *_alive = false;
+    _life.End();
     Release();
   }
 
@@ -51,13 +51,10 @@ class BaseViewFactory {
     if (state == _isAutomatic || !_factoryFilter) return;
     _isAutomatic = state;
     if (state) {
-      std::shared_ptr<bool> alive = _alive;
-      _trackedSubscription = _factoryFilter->TrackedEvent().Add([alive, this](M* model) {
-        if (*alive) CreateViewForModel(model);
-      });
+      _trackedSubscription = _factoryFilter->TrackedEvent().Subscribe(
+          _life, [this](M* model) { CreateViewForModel(model); });
     } else {
-      _factoryFilter->TrackedEvent().Remove(_trackedSubscription);
-      _trackedSubscription = 0;
+      _trackedSubscription.Reset();
     }
   }
 
@@ -66,12 +63,12 @@ class BaseViewFactory {
   V* CreateViewForModel(M* model) {
     if (model == nullptr || _released || model->IsDestroyed()) return nullptr;
     if (MVCUtil::HasView(*model) || !IsModelValidForViewCreation(model)) return nullptr;
-    std::shared_ptr<bool> alive = _alive;
+    const engine::Lifetime life = _life;
     std::shared_ptr<BaseModel> keepModel = model->SharedSelf();
     V* view = ConstructViewForModel(model);
-    if (view == nullptr || !*alive) return nullptr;
+    if (view == nullptr || !life.Alive()) return nullptr;
     Controller::Link(*model, *view);
-    if (!*alive) return view;
+    if (!life.Alive()) return view;
     _createdViewForModelEvent.Raise(model, view);
     return view;
   }
@@ -100,8 +97,8 @@ class BaseViewFactory {
   std::shared_ptr<EntityFilter<M>> _factoryFilter;
   bool _isAutomatic = false;
   bool _released = false;
-  std::uint64_t _trackedSubscription = 0;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::Subscription _trackedSubscription;
+  engine::LifeToken _life;
 };
 
 // The scene-object factory: V is a scene-object view (a behaviour). Concrete factories supply
@@ -179,10 +176,9 @@ class BaseMonoViewFactory : public engine::Behaviour {
     };
     _factory = std::make_unique<InnerMonoViewFactory>(
         templateGetter, instantiator, _initializeAsAutomatic, CreateFilterRulesForFactory());
-    _createdSubscription =
-        _factory->CreatedViewForModelEvent().Add([weak, this](M* model, V* view) {
-          if (!weak.expired()) OnViewConstructedForModel(model, view);
-        });
+    _createdSubscription = _factory->CreatedViewForModelEvent().Subscribe(
+        engine::Lifetime::Of(weak),
+        [this](M* model, V* view) { OnViewConstructedForModel(model, view); });
   }
   void OnDestroyed() override { DropFactory(); }
 
@@ -191,14 +187,13 @@ class BaseMonoViewFactory : public engine::Behaviour {
     if (!_factory) return;
     std::unique_ptr<InnerMonoViewFactory> factory = std::move(_factory);
     factory->SetAutomaticState(false);
-    factory->CreatedViewForModelEvent().Remove(_createdSubscription);
-    _createdSubscription = 0;
+    _createdSubscription.Reset();
     factory->Release();
   }
 
   bool _initializeAsAutomatic = true;
   std::unique_ptr<InnerMonoViewFactory> _factory;
-  std::uint64_t _createdSubscription = 0;
+  engine::Subscription _createdSubscription;
 };
 
 }  // namespace sumfire

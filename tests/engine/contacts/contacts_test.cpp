@@ -148,11 +148,12 @@ TEST_F(ContactFixture, HandlersMayDestroyWhatLaterContactsWouldTouch) {
   });
   Frame();
   int calls = 0;
-  shot->GetComponent<CircleCollider2D>()->TriggerEntered().Add([&](Collider2D& other) {
-    ++calls;
-    if (other.Object().Name() == "e1") e2->Destroy();        // kills the next enemy first
-    if (other.Object().Name() == "target") shot->Destroy();  // the target eats the shot
-  });
+  Subscription entered =
+      shot->GetComponent<CircleCollider2D>()->TriggerEntered().Subscribe([&](Collider2D& other) {
+        ++calls;
+        if (other.Object().Name() == "e1") e2->Destroy();        // kills the next enemy first
+        if (other.Object().Name() == "target") shot->Destroy();  // the target eats the shot
+      });
   MoveTo(*shot, {0, 1});  // crosses all three in one frame
   Frame();
   EXPECT_EQ(calls, 2);  // e1, then target; e2 was gone by then
@@ -206,8 +207,10 @@ TEST_F(ContactFixture, TemplateCopiesGetTheirOwnCollidersAndContacts) {
   EXPECT_NE(a.GetComponent<CircleCollider2D>()->Id(), b.GetComponent<CircleCollider2D>()->Id());
   EXPECT_NE(a.GetComponent<CircleCollider2D>()->Id(), tpl->GetComponent<CircleCollider2D>()->Id());
   int hitsA = 0, hitsB = 0;
-  a.GetComponent<CircleCollider2D>()->TriggerEntered().Add([&](Collider2D&) { ++hitsA; });
-  b.GetComponent<CircleCollider2D>()->TriggerEntered().Add([&](Collider2D&) { ++hitsB; });
+  Subscription enteredA =
+      a.GetComponent<CircleCollider2D>()->TriggerEntered().Subscribe([&](Collider2D&) { ++hitsA; });
+  Subscription enteredB =
+      b.GetComponent<CircleCollider2D>()->TriggerEntered().Subscribe([&](Collider2D&) { ++hitsB; });
   Frame();
   MoveTo(a, {0, 2});  // straight through the enemy
   MoveTo(b, {3, 2});

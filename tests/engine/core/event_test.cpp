@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace sumfire::engine {
 namespace {
@@ -14,85 +17,199 @@ struct Listener {
   void On(int v) { *log += name + std::to_string(v); }
 };
 
-// One table of re-entrancy cases, each asserting the whole call sequence.
+// The tokens of one case, at stable addresses so that handlers can reset them.
+struct Tokens {
+  std::vector<std::unique_ptr<Subscription>> all;
+  Subscription* Keep(Subscription token) {
+    all.push_back(std::make_unique<Subscription>(std::move(token)));
+    return all.back().get();
+  }
+};
+
+struct ReentrancyCase {
+  const char* name;
+  std::function<void(EventSource<int>& ev, Tokens& tokens, std::string& log)> setup;
+  std::vector<int> raises;
+  std::string expected;
+};
+
+// One table of re-entrancy cases, each asserting the whole call sequence over its raises.
 TEST(EventTest, ReentrancyAndRemovalRules) {
-  std::string log;
-  EventSource<int> ev;
-  Listener a{&log, 'a'}, b{&log, 'b'};
+  const std::vector<ReentrancyCase> cases = {
+      {"a handler subscribed twice runs twice; resetting one token removes only that one",
+       [](EventSource<int>& ev, Tokens& tokens, std::string& log) {
+         auto* first = tokens.Keep(ev.Subscribe([&log](int v) { log += "a" + std::to_string(v); }));
+         tokens.Keep(ev.Subscribe([&log](int v) { log += "a" + std::to_string(v); }));
+         tokens.Keep(ev.Subscribe([first](int v) {
+           if (v == 1) first->Reset();
+         }));
+       },
+       {1, 2},
+       "a1a1a2"},
+      {"self-removal: a handler resets its own token and runs no more",
+       [](EventSource<int>& ev, Tokens& tokens, std::string& log) {
+         auto self = std::make_shared<Subscription*>(nullptr);
+         *self = tokens.Keep(ev.Subscribe([&log, self](int v) {
+           log += "s" + std::to_string(v);
+           (*self)->Reset();
+         }));
+         tokens.Keep(ev.Subscribe([&log](int v) { log += "b" + std::to_string(v); }));
+       },
+       {1, 2},
+       "s1b1b2"},
+      {"Subscription::Reset during a raise on a handler that already ran: gone from the next",
+       [](EventSource<int>& ev, Tokens& tokens, std::string& log) {
+         auto* early = tokens.Keep(ev.Subscribe([&log](int v) { log += "e" + std::to_string(v); }));
+         tokens.Keep(ev.Subscribe([&log, early](int v) {
+           log += "r" + std::to_string(v);
+           early->Reset();
+           early->Reset();  // twice is harmless
+         }));
+       },
+       {1, 2},
+       "e1r1r2"},
+      {"removing a handler that has not run yet: it still runs in this raise",
+       [](EventSource<int>& ev, Tokens& tokens, std::string& log) {
+         auto later = std::make_shared<Subscription*>(nullptr);
+         tokens.Keep(ev.Subscribe([&log, later](int v) {
+           log += "x" + std::to_string(v);
+           (*later)->Reset();
+         }));
+         *later = tokens.Keep(ev.Subscribe([&log](int v) { log += "b" + std::to_string(v); }));
+       },
+       {3, 4},
+       "x3b3x4"},
+      {"subscribing during a raise: the new handler first runs in the next raise",
+       [](EventSource<int>& ev, Tokens& tokens, std::string& log) {
+         tokens.Keep(ev.Subscribe([&ev, &tokens, &log](int v) {
+           log += "n" + std::to_string(v);
+           if (v == 1) tokens.Keep(ev.Subscribe([&log](int w) { log += "a" + std::to_string(w); }));
+         }));
+       },
+       {1, 2},
+       "n1n2a2"},
+      {"subscribing during a nested raise: neither raise calls it, the next one does",
+       [](EventSource<int>& ev, Tokens& tokens, std::string& log) {
+         tokens.Keep(ev.Subscribe([&ev, &tokens, &log](int v) {
+           log += "o" + std::to_string(v);
+           if (v == 1) ev.Raise(9);
+         }));
+         tokens.Keep(ev.Subscribe([&tokens, &ev, &log](int v) {
+           log += "i" + std::to_string(v);
+           if (v == 9) tokens.Keep(ev.Subscribe([&log](int w) { log += "a" + std::to_string(w); }));
+         }));
+       },
+       {1, 2},
+       "o1o9i9i1o2i2a2"},
+      {"a nested raise sees a handler subscribed by the outer raise before it began",
+       [](EventSource<int>& ev, Tokens& tokens, std::string& log) {
+         tokens.Keep(ev.Subscribe([&ev, &tokens, &log](int v) {
+           log += "n" + std::to_string(v);
+           if (v != 1) return;
+           tokens.Keep(ev.Subscribe([&log](int w) { log += "a" + std::to_string(w); }));
+           ev.Raise(9);
+         }));
+       },
+       {1, 2},
+       "n1n9a9n2a2"},
+      {"removing all during a raise: the rest of this raise runs, the next finds none",
+       [](EventSource<int>& ev, Tokens& tokens, std::string& log) {
+         tokens.Keep(ev.Subscribe([&ev, &log](int v) {
+           log += "c" + std::to_string(v);
+           ev.Clear();
+         }));
+         tokens.Keep(ev.Subscribe([&log](int v) { log += "d" + std::to_string(v); }));
+       },
+       {3, 4},
+       "c3d3"},
+      {"a guarded handler whose life ended earlier in the same raise is skipped",
+       [](EventSource<int>& ev, Tokens& tokens, std::string& log) {
+         auto life = std::make_shared<std::optional<LifeToken>>(std::in_place);
+         tokens.Keep(ev.Subscribe([&log, life](int v) {
+           log += "k" + std::to_string(v);
+           life->reset();
+         }));
+         tokens.Keep(ev.Subscribe(**life, [&log](int v) { log += "g" + std::to_string(v); }));
+       },
+       {1, 2},
+       "k1k2"},
+      {"member handlers, plain and guarded",
+       [](EventSource<int>& ev, Tokens& tokens, std::string& log) {
+         static Listener a, b;
+         a = Listener{&log, 'a'};
+         b = Listener{&log, 'b'};
+         tokens.Keep(ev.Subscribe<&Listener::On>(&a));
+         tokens.Keep(ev.Subscribe<&Listener::On>(Lifetime::Forever(), &b));
+       },
+       {1},
+       "a1b1"},
+  };
 
-  // A duplicate runs twice; removing removes one subscription.
-  ev.Add<&Listener::On>(&a);
-  ev.Add<&Listener::On>(&a);
-  ev.Raise(1);
-  EXPECT_EQ(log, "a1a1");
-  EXPECT_TRUE(ev.Remove<&Listener::On>(&a));
-  log.clear();
-  ev.Raise(2);
-  EXPECT_EQ(log, "a2");
-
-  // A handler that removes another which has not run yet: it still runs in this raise.
-  log.clear();
-  ev.Clear();
-  ev.Add([&](int v) {
-    log += "x" + std::to_string(v);
-    ev.Remove<&Listener::On>(&b);
-  });
-  ev.Add<&Listener::On>(&b);
-  ev.Raise(3);
-  EXPECT_EQ(log, "x3b3");
-  log.clear();
-  ev.Raise(4);
-  EXPECT_EQ(log, "x4");
-
-  // A handler added during a raise first runs in the next raise; a nested raise sees it.
-  log.clear();
-  ev.Clear();
-  bool nested = false;
-  ev.Add([&](int v) {
-    log += "n" + std::to_string(v);
-    if (!nested) {
-      nested = true;
-      ev.Add<&Listener::On>(&a);
-      ev.Raise(9);
-    }
-  });
-  ev.Raise(5);
-  EXPECT_EQ(log, "n5n9a9");
-  log.clear();
-  ev.Raise(6);
-  EXPECT_EQ(log, "n6a6");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string log;
+    EventSource<int> ev;
+    Tokens tokens;
+    c.setup(ev, tokens, log);
+    for (int v : c.raises) ev.Raise(v);
+    EXPECT_EQ(log, c.expected);
+  }
 }
 
 TEST(EventTest, OwnerDestroyedMidRaiseAndTokens) {
   std::string log;
   auto ev = std::make_unique<EventSource<>>();
-  ev->Add([&] {
+  Subscription first = ev->Subscribe([&] {
     log += "1";
     ev.reset();  // the owner dies inside its own raise
   });
-  ev->Add([&] { log += "2"; });
+  Subscription second = ev->Subscribe([&] { log += "2"; });
   ev->Raise();
   EXPECT_EQ(log, "12");
+  EXPECT_FALSE(first.Active());
+  first.Reset();  // the event is gone: harmless
 
   EventSource<> other;
   Subscription token = other.Subscribe([&] { log += "t"; });
   other.Raise();
-  token.Reset();
-  other.Raise();
-  EXPECT_EQ(log, "12t");
-  {
-    auto gone = std::make_unique<EventSource<>>();
-    token = gone->Subscribe([] {});
-  }
-  token.Reset();  // the event is gone: harmless
+  Subscription moved = std::move(token);
   EXPECT_FALSE(token.Active());
+  EXPECT_TRUE(moved.Active());
+  token.Reset();  // the moved-from token owns nothing
+  other.Raise();
+  moved = Subscription();  // assigning over a token unsubscribes it
+  other.Raise();
+  EXPECT_EQ(log, "12tt");
+  EXPECT_TRUE(other.Empty());
+  {
+    Subscription scoped = other.Subscribe([] {});
+    EXPECT_EQ(other.Count(), 1u);
+  }
+  EXPECT_TRUE(other.Empty()) << "leaving the scope unsubscribes";
+}
+
+// A handler whose captures own the token of its own subscription: dropping the list frees the
+// handler, whose token then reaches back into the same event.
+TEST(EventTest, HandlerOwningItsOwnTokenIsFreedSafely) {
+  EventSource<> ev;
+  struct Holder {
+    Subscription token;
+  };
+  auto holder = std::make_shared<Holder>();
+  holder->token = ev.Subscribe([holder] {});
+  std::weak_ptr<Holder> weak = holder;
+  holder.reset();
+  EXPECT_FALSE(weak.expired()) << "the handler keeps its holder";
+  ev.Clear();
+  EXPECT_TRUE(weak.expired());
+  EXPECT_TRUE(ev.Empty());
 }
 
 TEST(EventTest, GuardedRaiseKeepsGoingAfterAThrow) {
   std::string log;
   EventSource<> ev;
-  ev.Add([&] { throw std::runtime_error("boom"); });
-  ev.Add([&] { log += "after"; });
+  Subscription boom = ev.Subscribe([&] { throw std::runtime_error("boom"); });
+  Subscription after = ev.Subscribe([&] { log += "after"; });
   Log::SetConsoleEnabled(false);
   ScopedLogCapture capture;
   ev.RaiseGuarded("test");
@@ -101,37 +218,28 @@ TEST(EventTest, GuardedRaiseKeepsGoingAfterAThrow) {
   EXPECT_TRUE(capture->Contains(LogLevel::Error, "boom"));
 }
 
-// Bulk removal outside and inside a raise: every matching subscription goes, others stay.
-TEST(EventTest, ClearAndRemoveAllOfRemoveEveryMatch) {
-  std::string log;
-  EventSource<int> ev;
-  Listener a{&log, 'a'}, b{&log, 'b'};
-  for (int i = 0; i < 3; ++i) ev.Add<&Listener::On>(&a);
-  ev.Add<&Listener::On>(&b);
-  ev.Add<&Listener::On>(&a);
-  ev.RemoveAllOf(&a);
-  EXPECT_EQ(ev.Count(), 1u);
-  ev.Raise(1);
-  EXPECT_EQ(log, "b1");
-
-  for (int i = 0; i < 3; ++i) ev.Add([&](int) { log += "x"; });
-  ev.Clear();
-  EXPECT_TRUE(ev.Empty());
-  log.clear();
-  ev.Raise(2);
-  EXPECT_EQ(log, "");
-
-  // Clear inside a raise: the handlers of that raise that have not run yet still run (they
-  // were subscribed when it began); the next raise finds none.
-  ev.Add([&](int v) {
-    log += "c" + std::to_string(v);
-    ev.Clear();
-  });
-  ev.Add([&](int v) { log += "d" + std::to_string(v); });
-  ev.Raise(3);
-  ev.Raise(4);
-  EXPECT_EQ(log, "c3d3");
-  EXPECT_TRUE(ev.Empty());
+// Lifetimes of the guarded form: a shared owner, a token ended early, forever.
+TEST(EventTest, LifetimesEndWithTheirOwner) {
+  auto owner = std::make_shared<int>(1);
+  const Lifetime ofOwner = Lifetime::Of(owner);
+  LifeToken token;
+  const Lifetime ofToken = token;
+  EXPECT_TRUE(ofOwner.Alive());
+  EXPECT_TRUE(ofToken.Alive());
+  {
+    const Lifetime::Held held = ofOwner.Hold();
+    owner.reset();
+    EXPECT_TRUE(ofOwner.Alive()) << "a held owner stays in memory";
+  }
+  EXPECT_FALSE(ofOwner.Alive());
+  token.End();
+  EXPECT_FALSE(ofToken.Alive());
+  EXPECT_TRUE(Lifetime::Forever().Alive());
+  LifeToken original;
+  LifeToken copy = original;  // a copy is a new life
+  const Lifetime ofOriginal = original;
+  copy.End();
+  EXPECT_TRUE(ofOriginal.Alive());
 }
 
 }  // namespace

@@ -30,13 +30,14 @@ TEST(FrameLoopTest, StepsRunInTheDocumentedOrder) {
                         [&](Scene& scene) { scene.CreateObject("N").AddComponent<Note>(&log); });
   app.Scenes().Register("Next", [&](Scene&) { log += "build-next "; });
   app.LoadScene("Main");
+  std::vector<Subscription> handlers;
   for (FramePhase phase : {FramePhase::Render, FramePhase::Input, FramePhase::LateUpdate,
                            FramePhase::Tweens, FramePhase::Contacts, FramePhase::Destroy,
                            FramePhase::SceneLoad, FramePhase::Tasks, FramePhase::Update}) {
-    app.AddPhaseHandler(phase, std::string(ToString(phase)),
-                        [&log, phase](Application&, const FrameInfo&) {
-                          log += std::string(ToString(phase)) + " ";
-                        });
+    handlers.push_back(app.AddPhaseHandler(phase, std::string(ToString(phase)),
+                                           [&log, phase](Application&, const FrameInfo&) {
+                                             log += std::string(ToString(phase)) + " ";
+                                           }));
   }
   app.CallLater(0, [&] {
     log += "timer ";
@@ -56,20 +57,23 @@ TEST(FrameLoopTest, PhaseHandlersAreGuardedAndRemovable) {
   ScopedLogCapture capture(true);
   Application app;
   int good = 0;
-  app.AddPhaseHandler(FramePhase::Tweens, "bad",
-                      [](Application&, const FrameInfo&) { throw std::runtime_error("boom"); });
-  const auto id = app.AddPhaseHandler(FramePhase::Tweens, "good",
-                                      [&](Application&, const FrameInfo&) { ++good; });
+  Subscription bad =
+      app.AddPhaseHandler(FramePhase::Tweens, "bad",
+                          [](Application&, const FrameInfo&) { throw std::runtime_error("boom"); });
+  Subscription goodHandler = app.AddPhaseHandler(FramePhase::Tweens, "good",
+                                                 [&](Application&, const FrameInfo&) { ++good; });
   app.Advance(0.1);
   app.Advance(0.1);
   EXPECT_EQ(good, 2);
   EXPECT_TRUE(capture->Contains(LogLevel::Error, "frame handler 'bad' (Tweens): boom"));
-  EXPECT_TRUE(app.RemovePhaseHandler(id));
+  EXPECT_TRUE(goodHandler.Active());
+  goodHandler.Reset();
+  EXPECT_FALSE(goodHandler.Active());
   app.Advance(0.1);
   EXPECT_EQ(good, 2);
   // Advance is not re-entrant.
-  app.AddPhaseHandler(FramePhase::Input, "nested",
-                      [](Application& a, const FrameInfo&) { a.Advance(0.1); });
+  Subscription nested = app.AddPhaseHandler(
+      FramePhase::Input, "nested", [](Application& a, const FrameInfo&) { a.Advance(0.1); });
   app.Advance(0.1);
   EXPECT_TRUE(capture->Contains(LogLevel::Error, "inside a frame"));
 }
@@ -206,9 +210,11 @@ TEST(FrameLoopTest, TasksWaitOnEngineTimeAndEndCleanly) {
 TEST(FrameLoopTest, PauseFocusAndScreenNotifications) {
   Application app;
   std::vector<std::string> seen;
-  app.PauseChanged().Add([&](bool p) { seen.push_back(p ? "paused" : "resumed"); });
-  app.FocusChanged().Add([&](bool f) { seen.push_back(f ? "focus" : "blur"); });
-  app.ScreenChanged().Add([&] { seen.push_back("screen"); });
+  Subscription pause =
+      app.PauseChanged().Subscribe([&](bool p) { seen.push_back(p ? "paused" : "resumed"); });
+  Subscription focus =
+      app.FocusChanged().Subscribe([&](bool f) { seen.push_back(f ? "focus" : "blur"); });
+  Subscription screen = app.ScreenChanged().Subscribe([&] { seen.push_back("screen"); });
   app.SetFocused(false);
   app.SetPaused(true);
   app.SetPaused(true);  // no change, no event

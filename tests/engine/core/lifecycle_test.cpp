@@ -152,10 +152,11 @@ TEST(LifecycleTest, DestroyDuringUpdateIsDeferredAndFreesAfterAllHooks) {
 
   // The phase handler sees the state between the update and the destroy step.
   bool goneBeforeFlush = false, memoryBeforeFlush = false;
-  app.AddPhaseHandler(FramePhase::Contacts, "probe", [&](Application&, const FrameInfo&) {
-    goneBeforeFlush = victimRef.IsGone() && scene.Find("Victim") == nullptr;
-    memoryBeforeFlush = !victimMemory.expired();
-  });
+  Subscription probe =
+      app.AddPhaseHandler(FramePhase::Contacts, "probe", [&](Application&, const FrameInfo&) {
+        goneBeforeFlush = victimRef.IsGone() && scene.Find("Victim") == nullptr;
+        memoryBeforeFlush = !victimMemory.expired();
+      });
   app.Advance(0.1);
   EXPECT_TRUE(killer->sawGoneAtOnce);
   EXPECT_TRUE(goneBeforeFlush);

@@ -28,6 +28,7 @@ struct UiFixture : ::testing::Test {
   Application app;
   present::Presentation presentation{app};
   SceneObject* canvasObject = nullptr;
+  std::vector<Subscription> clickTokens;
 
   void Build(const std::function<void(Scene&, SceneObject& canvas)>& build) {
     app.Scenes().Register("Ui", [this, build](Scene& scene) {
@@ -49,12 +50,14 @@ struct UiFixture : ::testing::Test {
     return o;
   }
 
-  static Button& MakeButton(SceneObject& parent, std::string name, Vector2 position, Vector2 size,
-                            std::vector<std::string>* clicks) {
+  Button& MakeButton(SceneObject& parent, std::string name, Vector2 position, Vector2 size,
+                     std::vector<std::string>* clicks) {
     SceneObject& o = Element(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
     o.AddComponent<Image>(nullptr, Color{0.2f, 0.4f, 0.8f, 1});
     Button& button = o.AddComponent<Button>();
-    if (clicks != nullptr) button.OnClick().Add([clicks, name] { clicks->push_back(name); });
+    if (clicks != nullptr)
+      clickTokens.push_back(
+          button.OnClick().Subscribe([clicks, name] { clicks->push_back(name); }));
     return button;
   }
 
@@ -361,7 +364,8 @@ TEST_F(UiFixture, TemplateCopiesOfButtonsClickOnTheirOwn) {
     tpl.AddComponent<RectTransform>(Vector2{0.5f, 0.5f}, Vector2{0.5f, 0.5f}, Vector2{0, 0},
                                     Vector2{300, 120});
     tpl.AddComponent<Image>();
-    tpl.AddComponent<Button>().OnClick().Add([&] { clicks.push_back("template"); });
+    clickTokens.push_back(
+        tpl.AddComponent<Button>().OnClick().Subscribe([&] { clicks.push_back("template"); }));
     SceneObject& label = tpl.CreateChild("Label");
     label.AddComponent<RectTransform>().Stretch();
     label.AddComponent<Text>("Button");
@@ -371,7 +375,7 @@ TEST_F(UiFixture, TemplateCopiesOfButtonsClickOnTheirOwn) {
   copy.SetName("Copy");
   Button* button = copy.GetComponent<Button>();
   ASSERT_NE(button, nullptr);
-  button->OnClick().Add([&] { clicks.push_back("copy"); });
+  Subscription copyClicks = button->OnClick().Subscribe([&] { clicks.push_back("copy"); });
   // The copy's target graphic is its own image.
   EXPECT_EQ(button->TargetGraphic(), copy.GetComponent<Image>());
   ASSERT_TRUE(Input().TapObject(scene, "Copy"));
@@ -458,8 +462,8 @@ TEST_F(UiFixture, ScrollViewDragsClampsAndMasksTouchesAndDrawing) {
       SceneObject& row =
           Element(list, "Item" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 100});
       row.AddComponent<Image>();
-      row.AddComponent<Button>().OnClick().Add(
-          [&clicks, i] { clicks.push_back("Item" + std::to_string(i)); });
+      clickTokens.push_back(row.AddComponent<Button>().OnClick().Subscribe(
+          [&clicks, i] { clicks.push_back("Item" + std::to_string(i)); }));
     }
     scroll->SetContent(content);
   });

@@ -147,11 +147,12 @@ TEST_F(ComponentLifecycle, LookupsByClassFollowAddingOrderAndRemovalState) {
   // still found by GetComponent until the removal is done.
   bool hasDuringRemoval = true;
   std::shared_ptr<BaseModelComponent> getDuringRemoval;
-  model->RemovedComponentFromModelEvent().Add([&](BaseModel* m, BaseModelComponent* c) {
-    if (c != special.get()) return;
-    hasDuringRemoval = m->HasComponent<SpecialLivesComp>(true);
-    getDuringRemoval = m->GetComponent<SpecialLivesComp>();
-  });
+  auto onRemovedComponentFromModel =
+      model->RemovedComponentFromModelEvent().Subscribe([&](BaseModel* m, BaseModelComponent* c) {
+        if (c != special.get()) return;
+        hasDuringRemoval = m->HasComponent<SpecialLivesComp>(true);
+        getDuringRemoval = m->GetComponent<SpecialLivesComp>();
+      });
   model->RemoveComponent<SpecialLivesComp>();
   EXPECT_FALSE(hasDuringRemoval);
   EXPECT_EQ(getDuringRemoval, special);
@@ -365,7 +366,7 @@ TEST_F(ComponentLifecycle, ComponentDestroyingItsModelFromItsOwnMethodStaysValid
   auto model = MakeModel<RecordingModel>("m");
   std::weak_ptr<SelfDestructComp> weakComp = model->AddComponent<SelfDestructComp>();
   std::weak_ptr<BaseModel> weakModel = model->WeakSelf();
-  model->DestroyEvent().Add([&model](BaseModel*) { model.reset(); });
+  auto onDestroy = model->DestroyEvent().Subscribe([&model](BaseModel*) { model.reset(); });
   weakComp.lock().get()->Hit();
   // Nothing but the end-of-frame release holds them now.
   EXPECT_FALSE(weakComp.expired());
@@ -386,7 +387,7 @@ namespace {
 TEST_F(ComponentLifecycle, ModelDestroyedByAHandlerInTheMiddleOfAComponentOperation) {
   struct Case {
     const char* name;
-    std::function<void(RecordingModel&)> arm;
+    std::function<engine::Subscription(RecordingModel&)> arm;
     std::function<void(RecordingModel&)> act;
   };
   auto destroyOnce = [](RecordingModel& model) {
@@ -397,7 +398,7 @@ TEST_F(ComponentLifecycle, ModelDestroyedByAHandlerInTheMiddleOfAComponentOperat
   };
   const std::vector<Case> cases = {
       {"while adding",
-       [&](RecordingModel& m) { m.AddedComponentToModelEvent().Add(destroyOnce(m)); },
+       [&](RecordingModel& m) { return m.AddedComponentToModelEvent().Subscribe(destroyOnce(m)); },
        [](RecordingModel& m) {
          auto added = m.AddComponent<LivesLikeComp>();
          ASSERT_NE(added, nullptr);
@@ -405,11 +406,13 @@ TEST_F(ComponentLifecycle, ModelDestroyedByAHandlerInTheMiddleOfAComponentOperat
        }},
       {"while disabling",
        [&](RecordingModel& m) {
-         m.ChangedComponentEnabledStateFromModelEvent().Add(destroyOnce(m));
+         return m.ChangedComponentEnabledStateFromModelEvent().Subscribe(destroyOnce(m));
        },
        [](RecordingModel& m) { m.SetComponentEnabledState<BulletsLikeComp>(false); }},
       {"while removing",
-       [&](RecordingModel& m) { m.RemovedComponentFromModelEvent().Add(destroyOnce(m)); },
+       [&](RecordingModel& m) {
+         return m.RemovedComponentFromModelEvent().Subscribe(destroyOnce(m));
+       },
        [](RecordingModel& m) { m.RemoveComponent<BulletsLikeComp>(); }},
   };
   for (const auto& c : cases) {
@@ -418,10 +421,10 @@ TEST_F(ComponentLifecycle, ModelDestroyedByAHandlerInTheMiddleOfAComponentOperat
     RecordingView view;
     Controller::Link(*model, view);
     std::weak_ptr<BulletsLikeComp> bullets = model->AddComponent<BulletsLikeComp>();
-    c.arm(*model);
+    engine::Subscription armed = c.arm(*model);
     RecordingModel* raw = model.get();
     std::weak_ptr<BaseModel> weak = model->WeakSelf();
-    model->DestroyEvent().Add([&model](BaseModel*) { model.reset(); });
+    auto onDestroy2 = model->DestroyEvent().Subscribe([&model](BaseModel*) { model.reset(); });
     c.act(*raw);
     EXPECT_TRUE(raw->IsDestroyed());
     EXPECT_EQ(raw->Components(), nullptr);

@@ -186,8 +186,8 @@ TEST(ModelEventReentrancy, TornDownModelStaysReadableUntilTheFrameEnds) {
   BaseModel* raw = model.get();
   std::weak_ptr<BaseModel> weak = model->WeakSelf();
   bool sawDestroyed = false;
-  model->DestroyEvent().Add([&model](BaseModel*) { model.reset(); });
-  model->DestroyEvent().Add(
+  auto onDestroy = model->DestroyEvent().Subscribe([&model](BaseModel*) { model.reset(); });
+  auto onDestroy2 = model->DestroyEvent().Subscribe(
       [&sawDestroyed, raw](BaseModel*) { sawDestroyed = raw->IsDestroyed(); });
   raw->Destroy();
   EXPECT_TRUE(sawDestroyed);

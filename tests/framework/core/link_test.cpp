@@ -65,7 +65,8 @@ TEST_F(LinkTest, LinkSetsUpViewModelViewThenRaisesSetupAndDestroyTearsTheViewDow
   InspectingView view;
   TakeLog();
   auto link = Controller::Link(*model, view);
-  link->ControllerSetupEvent().Add([](IAbstractController*) { Record("ControllerSetupEvent"); });
+  auto onControllerSetup = link->ControllerSetupEvent().Subscribe(
+      [](IAbstractController*) { Record("ControllerSetupEvent"); });
   EXPECT_EQ(TakeLog(), (Log{"OnPreViewReady:view", "Ready:lives", "Enabled:lives", "OnModelReady:m",
                             "ModelReadyEvent:m", "OnViewReady:view"}));
   EXPECT_EQ(view.modelSeenInPreReady, model) << "the link is known in OnPreViewReady";
@@ -78,7 +79,8 @@ TEST_F(LinkTest, LinkSetsUpViewModelViewThenRaisesSetupAndDestroyTearsTheViewDow
   EXPECT_TRUE(MVCUtil::HasModel(view));
 
   std::vector<std::string> destroyedViews;
-  view.ViewDestroyedEvent().Add([&](BaseView* v) { destroyedViews.push_back(v->ToString()); });
+  auto onViewDestroyed = view.ViewDestroyedEvent().Subscribe(
+      [&](BaseView* v) { destroyedViews.push_back(v->ToString()); });
   model->Destroy();
   EXPECT_EQ(TakeLog(), (Log{"DestroyEvent:m", "OnModelDestroy:m", "Disabled:lives", "Removed:lives",
                             "OnViewDestroy:view"}));

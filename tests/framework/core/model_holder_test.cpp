@@ -52,9 +52,9 @@ std::vector<int> Scores(const std::vector<std::shared_ptr<ScoreModel>>& models) 
 TEST(ModelHolder, TrackingRaisesOnlyOnChangesAndKeepsOrder) {
   ModelHolder<ScoreModel> holder;
   std::vector<std::string> events;
-  holder.TrackedEvent().Add(
+  auto onTracked = holder.TrackedEvent().Subscribe(
       [&](ScoreModel* m) { events.push_back("T" + std::to_string(m->score)); });
-  holder.UntrackedEvent().Add(
+  auto onUntracked = holder.UntrackedEvent().Subscribe(
       [&](ScoreModel* m) { events.push_back("U" + std::to_string(m->score)); });
   auto a = MakeModel<ScoreModel>(1);
   auto b = MakeModel<BonusModel>(2);
@@ -73,7 +73,7 @@ TEST(ModelHolder, TrackingRaisesOnlyOnChangesAndKeepsOrder) {
 
   events.clear();
   // A handler that tries to track again while the holder empties is refused.
-  holder.UntrackedEvent().Add([&](ScoreModel* m) {
+  auto onUntracked2 = holder.UntrackedEvent().Subscribe([&](ScoreModel* m) {
     if (holder.Track(m)) events.push_back("retracked");
   });
   holder.Clean();

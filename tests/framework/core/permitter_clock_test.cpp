@@ -20,9 +20,9 @@ using Log = std::vector<std::string>;
 TEST(MethodPermitter, RunsAtOnceBetweenTheTwoEventsWhenFree) {
   MethodPermitter permitter;
   Log log;
-  permitter.ExecuteRequestingEvent().Add(
+  auto onExecuteRequesting = permitter.ExecuteRequestingEvent().Subscribe(
       [&](int id) { log.push_back("requesting " + std::to_string(id)); });
-  permitter.ExecuteRequestedEvent().Add(
+  auto onExecuteRequested = permitter.ExecuteRequestedEvent().Subscribe(
       [&](int id) { log.push_back("requested " + std::to_string(id)); });
   permitter.ExecuteWhenPermitted(2, [&] { log.push_back("run"); });
   permitter.ExecuteWhenPermitted(3, nullptr);
@@ -34,12 +34,13 @@ TEST(MethodPermitter, ABlockFromTheRequestingEventParksTheMethodUntilEveryBlockI
   Log log;
   MethodPermitter::Signaller first;
   MethodPermitter::Signaller second;
-  permitter.ExecuteRequestingEvent().Add([&](int id) {
+  auto onExecuteRequesting2 = permitter.ExecuteRequestingEvent().Subscribe([&](int id) {
     if (id != 1 || first) return;
     permitter.BlockPermission(1, first);
     permitter.BlockPermission(1, second);
   });
-  permitter.ExecuteRequestedEvent().Add([&](int) { log.push_back("requested"); });
+  auto onExecuteRequested2 =
+      permitter.ExecuteRequestedEvent().Subscribe([&](int) { log.push_back("requested"); });
   permitter.ExecuteWhenPermitted(1, [&] { log.push_back("A"); });
   permitter.ExecuteWhenPermitted(1, [&] { log.push_back("B"); });
   permitter.ExecuteWhenPermitted(2, [&] { log.push_back("other permission"); });
@@ -122,7 +123,8 @@ TEST(TimekeeperModel, ScaledAndUnscaledClocksAndHandlerArguments) {
 
   // Paused frames are ignored entirely.
   std::vector<bool> pauseEvents;
-  clock->TimePauseStateChangedEvent().Add([&](bool p) { pauseEvents.push_back(p); });
+  auto onTimePauseStateChanged =
+      clock->TimePauseStateChangedEvent().Subscribe([&](bool p) { pauseEvents.push_back(p); });
   clock->SetPaused(true);
   clock->SetPaused(true);
   clock->FrameTick(1.0f);

@@ -63,7 +63,8 @@ TEST_F(SceneViewTest, DestroyingTheModelTearsTheViewDownAndRemovesItsSceneObject
   Controller::Link(*model, view);
   EXPECT_EQ(view.modelInReady, model);
   std::vector<MonoBaseView*> destroyed;
-  view.ViewDestroyedEvent().Add([&](MonoBaseView* v) { destroyed.push_back(v); });
+  auto onViewDestroyed =
+      view.ViewDestroyedEvent().Subscribe([&](MonoBaseView* v) { destroyed.push_back(v); });
   TakeLog();
 
   model->Destroy();
@@ -105,7 +106,8 @@ TEST_F(SceneViewTest, SceneUnloadTakesTheEnginePathForEveryLinkedView) {
   auto& view = object->AddComponent<RecordingMonoView>();
   auto model = MakeModel<RecordingModel>("m");
   Controller::Link(*model, view);
-  view.ViewDestroyedEvent().Add([](MonoBaseView*) { Record("ViewDestroyedEvent"); });
+  auto onViewDestroyed2 =
+      view.ViewDestroyedEvent().Subscribe([](MonoBaseView*) { Record("ViewDestroyedEvent"); });
   TakeLog();
   app.LoadScene("Other");
   EXPECT_EQ(TakeLog(), (Log{"PreEngineViewDestruction", "ViewDestroyedEvent", "OnViewDestroy",

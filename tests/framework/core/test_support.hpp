@@ -54,16 +54,18 @@ class SpecialLivesComp : public LivesLikeComp {
 class RecordingModel : public BaseModel {
  public:
   explicit RecordingModel(std::string name = "model") : _name(std::move(name)) {
-    AddedComponentToModelEvent().Add(
-        [](BaseModel*, BaseModelComponent* c) { Record("AddedEvent:" + Label(c)); });
-    RemovedComponentFromModelEvent().Add(
-        [](BaseModel*, BaseModelComponent* c) { Record("RemovedEvent:" + Label(c)); });
-    ChangedComponentEnabledStateFromModelEvent().Add(
+    _own.push_back(AddedComponentToModelEvent().Subscribe(
+        [](BaseModel*, BaseModelComponent* c) { Record("AddedEvent:" + Label(c)); }));
+    _own.push_back(RemovedComponentFromModelEvent().Subscribe(
+        [](BaseModel*, BaseModelComponent* c) { Record("RemovedEvent:" + Label(c)); }));
+    _own.push_back(ChangedComponentEnabledStateFromModelEvent().Subscribe(
         [](BaseModel*, BaseModelComponent* c, bool enabled) {
           Record(std::string(enabled ? "EnabledEvent:" : "DisabledEvent:") + Label(c));
-        });
-    DestroyEvent().Add([this](BaseModel*) { Record("DestroyEvent:" + _name); });
-    ModelReadyEvent().Add([this](BaseModel*) { Record("ModelReadyEvent:" + _name); });
+        }));
+    _own.push_back(
+        DestroyEvent().Subscribe([this](BaseModel*) { Record("DestroyEvent:" + _name); }));
+    _own.push_back(
+        ModelReadyEvent().Subscribe([this](BaseModel*) { Record("ModelReadyEvent:" + _name); }));
   }
   static std::string Label(BaseModelComponent* c) {
     auto* recording = dynamic_cast<RecordingComp*>(c);
@@ -76,6 +78,7 @@ class RecordingModel : public BaseModel {
 
  private:
   std::string _name;
+  std::vector<engine::Subscription> _own;
 };
 
 class RecordingView : public BaseView {

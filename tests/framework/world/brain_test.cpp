@@ -80,7 +80,7 @@ TEST_F(BrainTest, WeightedChoiceFollowsThePriorities) {
   int idle = 0, run = 0, none = 0;
   const int frames = 20000;
   auto machine = brain.BrainStateMachine();
-  machine->StateSetEvent().Add([&](IStateMachineState<Walker>* state) {
+  auto onStateSet = machine->StateSetEvent().Subscribe([&](IStateMachineState<Walker>* state) {
     if (dynamic_cast<IdleState*>(state)) ++idle;
     if (dynamic_cast<RunState*>(state)) ++run;
   });

@@ -16,9 +16,9 @@ struct CountData : ITrackData {
 TEST(BaseDataTrackerTest, WritingTheCurrentRecordStartsStoresOrEndsIt) {
   BaseDataTracker<CountData> tracker;
   Recorder recorder;
-  tracker.StartedTrackingEvent().Add(
+  auto onStartedTracking = tracker.StartedTrackingEvent().Subscribe(
       [&](const CountData& d) { recorder.Add("start" + std::to_string(d.value)); });
-  tracker.EndedTrackingEvent().Add(
+  auto onEndedTracking = tracker.EndedTrackingEvent().Subscribe(
       [&](const CountData& d) { recorder.Add("end" + std::to_string(d.value)); });
   auto write = [&](int value, bool finished) {
     CountData d;
@@ -67,7 +67,7 @@ class TimelineDataTrackerTest : public ::testing::Test {
         timeline::PotentialEvent::Create<WaveEvent>(std::make_shared<EventData>()));
     timeline->EnqueueTimelineSlot(
         timeline::PotentialEvent::Create<WaveEvent>(std::make_shared<EventData>()));
-    timeline->TimelineEventEndedEvent().Add(
+    advanceOnEnd = timeline->TimelineEventEndedEvent().Subscribe(
         [this](const std::shared_ptr<timeline::IReadableTimelineEvent>&) { timeline->Up(); });
   }
   void TearDown() override {
@@ -83,6 +83,7 @@ class TimelineDataTrackerTest : public ::testing::Test {
   Game game;
   std::shared_ptr<TimekeeperModel> clock;
   std::shared_ptr<timeline::Timeline<Game>> timeline;
+  engine::Subscription advanceOnEnd;
 };
 
 TEST_F(TimelineDataTrackerTest, OneRecordPerEventWithItsClassAndTime) {

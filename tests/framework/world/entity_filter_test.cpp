@@ -202,7 +202,7 @@ TEST_F(EntityFilterTest, DestroyedEntitiesLeaveBeforeTheirComponentsAreRemoved) 
       [&](EntityModel*) { recorder.Add("tracker-"); });
   auto entity = Entity({"a"});
   entity->AddComponent<LivesComp>();
-  entity->DestroyEvent().Add([&](BaseModel*) { recorder.Add("destroy"); });
+  auto onDestroy = entity->DestroyEvent().Subscribe([&](BaseModel*) { recorder.Add("destroy"); });
   recorder.text.clear();
   DestroyFully(entity);
   // Filters subscribed to the tracker first; every leave comes before the components go.
@@ -340,8 +340,8 @@ TEST_F(EntityFilterTest, AFilterReleasedDuringARaiseIsSkippedQuietly) {
   auto b = EntityFilter<EntityModel>::Create(FilterRules::CreateHasAllTagsFilter("go"));
   std::weak_ptr<EntityFilter<EntityModel>> weakB = b;
   int bTracked = 0;
-  b->TrackedEvent().Add([&](EntityModel*) { ++bTracked; });
-  a->TrackedEvent().Add([&](EntityModel*) {
+  auto onTracked = b->TrackedEvent().Subscribe([&](EntityModel*) { ++bTracked; });
+  auto onTracked2 = a->TrackedEvent().Subscribe([&](EntityModel*) {
     if (auto filter = weakB.lock()) {
       filter->Clean();
     }
@@ -357,7 +357,7 @@ TEST_F(EntityFilterTest, AFilterReleasedDuringARaiseIsSkippedQuietly) {
 
 TEST_F(EntityFilterTest, AnEntityDestroyedByAFilterHandlerIsNotAdmittedByLaterFilters) {
   auto first = EntityFilter<EntityModel>::Create(FilterRules::CreateHasAnyTagsFilter("doomed"));
-  first->TrackedEvent().Add([](EntityModel* e) {
+  auto onTracked3 = first->TrackedEvent().Subscribe([](EntityModel* e) {
     e->Destroy();
     e->Destroy();
   });

@@ -136,12 +136,13 @@ class ObjectViewFactory final : public BaseViewFactory<EnemyModel, EntityView> {
 TEST_F(ViewTest, AnAutomaticFactoryCreatesExactlyOneLinkedViewBeforeItsEvent) {
   ObjectViewFactory factory(Scene(), true);
   std::string seen;
-  factory.CreatedViewForModelEvent().Add([&](EnemyModel* model, EntityView* view) {
-    seen += MVCUtil::HasView(*model) ? "linked," : "unlinked,";
-    seen += view->SelfModel().get() == model ? "own," : "other,";
-    const Vector3 placed = view->Object().GetTransform().Position();
-    seen += placed == Vector3{3, 1, 0} ? "placed" : "unplaced";
-  });
+  auto onCreatedViewForModel =
+      factory.CreatedViewForModelEvent().Subscribe([&](EnemyModel* model, EntityView* view) {
+        seen += MVCUtil::HasView(*model) ? "linked," : "unlinked,";
+        seen += view->SelfModel().get() == model ? "own," : "other,";
+        const Vector3 placed = view->Object().GetTransform().Position();
+        seen += placed == Vector3{3, 1, 0} ? "placed" : "unplaced";
+      });
   auto enemy = MakeModel<EnemyModel>(Vector3{3, 1, 0});
   EXPECT_EQ(factory.constructed, 1);
   EXPECT_EQ(seen, "linked,own,placed");

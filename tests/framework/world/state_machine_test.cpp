@@ -44,13 +44,14 @@ class StateMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     machine = std::make_shared<StateMachine<Actor>>(&actor);
-    machine->StateSetEvent().Add([this](IStateMachineState<Actor>* state) {
+    onStateSet = machine->StateSetEvent().Subscribe([this](IStateMachineState<Actor>* state) {
       actor.recorder.Add(
           "set(" + (state ? static_cast<NamedState*>(state)->name : std::string("none")) + ")");
     });
-    machine->StateInternallyEndedEvent().Add([this](IStateMachineState<Actor>* state) {
-      actor.recorder.Add("ended(" + static_cast<NamedState*>(state)->name + ")");
-    });
+    onStateEnded =
+        machine->StateInternallyEndedEvent().Subscribe([this](IStateMachineState<Actor>* state) {
+          actor.recorder.Add("ended(" + static_cast<NamedState*>(state)->name + ")");
+        });
   }
   template <typename S>
   std::shared_ptr<NamedRequest<S>> Request(const std::string& name, bool allowed = true) {
@@ -61,6 +62,8 @@ class StateMachineTest : public ::testing::Test {
 
   Actor actor;
   std::shared_ptr<StateMachine<Actor>> machine;
+  engine::Subscription onStateSet;
+  engine::Subscription onStateEnded;
 };
 
 TEST_F(StateMachineTest, AnInterruptibleOrMissingStateIsReplacedAtOnce) {
@@ -149,7 +152,7 @@ TEST_F(StateMachineTest, EndingItselfAlwaysAnnouncesInterruptibility) {
   machine->RequestState(Request<StateA>("A"), false, false);
   auto state = std::static_pointer_cast<NamedState>(machine->CurrentState());
   std::string changes;
-  state->CanBeInteruptedStateChangedEvent().Add(
+  auto onCanBeInteruptedStateChanged = state->CanBeInteruptedStateChangedEvent().Subscribe(
       [&](IStateMachineState<Actor>*, bool value) { changes += value ? "T" : "F"; });
   state->SetCanBeInteruptedState(true);  // unchanged: nothing
   state->EndStateInternally();           // already interruptible: still announced
@@ -168,7 +171,8 @@ TEST_F(StateMachineTest, CleanEndsTheStateQuietlyAndAMachineMayBeDroppedFromItsO
   EXPECT_EQ(machine->Affected(), nullptr);
 
   auto other = std::make_shared<StateMachine<Actor>>(&actor);
-  other->StateSetEvent().Add([&](IStateMachineState<Actor>*) { other.reset(); });
+  auto onStateSet2 =
+      other->StateSetEvent().Subscribe([&](IStateMachineState<Actor>*) { other.reset(); });
   other->RequestState(Request<StateA>("X"), false, false);
   EXPECT_EQ(other, nullptr);
 }

@@ -36,10 +36,11 @@ TEST_F(TagsTest, RemovingTheComponentRemovesEveryTagLastFirstAndRefusesNewOnes) 
   auto entity = Entity({"a", "b", "c"});
   auto tags = entity->GetModelTags();
   std::string removed;
-  tags->TagRemovedEvent().Add([&](BaseModel* owner, const std::string& tag) {
-    EXPECT_EQ(owner, entity.get());
-    removed += tag;
-  });
+  auto onTagRemoved =
+      tags->TagRemovedEvent().Subscribe([&](BaseModel* owner, const std::string& tag) {
+        EXPECT_EQ(owner, entity.get());
+        removed += tag;
+      });
   DestroyFully(entity);
   EXPECT_EQ(removed, "cba");
   EXPECT_TRUE(tags->GetTags().empty());

@@ -19,6 +19,8 @@ namespace sumfire::testing {
 // Appends "entry|"; sequences are compared as one string.
 struct Recorder {
   std::string text;
+  // Subscriptions that record into this recorder; they end with it.
+  std::vector<engine::Subscription> tokens;
   void Add(const std::string& entry) { text += entry + "|"; }
 };
 
@@ -110,10 +112,10 @@ void RecordFilter(EntityFilter<T>& filter, Recorder& recorder,
         std::find_if(known->begin(), known->end(), [&](const auto& k) { return k.get() == e; });
     return it == known->end() ? "?" : std::to_string(it - known->begin());
   };
-  filter.TrackedEvent().Add(
-      [&recorder, name, prefix](T* e) { recorder.Add(prefix + "+" + name(e)); });
-  filter.UntrackedEvent().Add(
-      [&recorder, name, prefix](T* e) { recorder.Add(prefix + "-" + name(e)); });
+  recorder.tokens.push_back(filter.TrackedEvent().Subscribe(
+      [&recorder, name, prefix](T* e) { recorder.Add(prefix + "+" + name(e)); }));
+  recorder.tokens.push_back(filter.UntrackedEvent().Subscribe(
+      [&recorder, name, prefix](T* e) { recorder.Add(prefix + "-" + name(e)); }));
 }
 
 }  // namespace sumfire::testing
