@@ -16,13 +16,16 @@ struct Holder : BaseModel {
 
 struct BulletLog {
   std::string text;
+  engine::Subscription amountChanged, maxChanged;
   void Attach(BulletsHolderComp& holder) {
-    holder.BulletAmountChangedEvent().Add([this](BulletsHolderComp*, int now, int old) {
-      text += std::to_string(old) + ">" + std::to_string(now) + "|";
-    });
-    holder.MaxBulletAmountChangedEvent().Add([this, &holder](BulletsHolderComp*) {
-      text += "max" + std::to_string(holder.MaxBullets()) + "|";
-    });
+    amountChanged =
+        holder.BulletAmountChangedEvent().Subscribe([this](BulletsHolderComp*, int now, int old) {
+          text += std::to_string(old) + ">" + std::to_string(now) + "|";
+        });
+    maxChanged =
+        holder.MaxBulletAmountChangedEvent().Subscribe([this, &holder](BulletsHolderComp*) {
+          text += "max" + std::to_string(holder.MaxBullets()) + "|";
+        });
   }
 };
 
@@ -115,11 +118,11 @@ TEST(LivesComp, DamageAndHealReportWhatReallyChanged) {
     lives->SetLifeTo(c.amount);
     std::string text;
     BaseModel* seenOrigin = nullptr;
-    lives->DamagedEvent().Add([&](LivesComp*, int n, BaseModel* origin) {
+    auto onDamaged = lives->DamagedEvent().Subscribe([&](LivesComp*, int n, BaseModel* origin) {
       text += "D" + std::to_string(n) + "|";
       seenOrigin = origin;
     });
-    lives->HealedEvent().Add([&](LivesComp*, int n, BaseModel* origin) {
+    auto onHealed = lives->HealedEvent().Subscribe([&](LivesComp*, int n, BaseModel* origin) {
       text += "H" + std::to_string(n) + "|";
       seenOrigin = origin;
     });
@@ -153,7 +156,8 @@ TEST(LivesComp, StartsAtOneOfOneAndMaximumAndKillBehave) {
   EXPECT_EQ(lives->Amount(), 6);
 
   int reported = 0;
-  lives->DamagedEvent().Add([&](LivesComp*, int n, BaseModel*) { reported += n; });
+  auto onDamaged2 =
+      lives->DamagedEvent().Subscribe([&](LivesComp*, int n, BaseModel*) { reported += n; });
   lives->Kill(nullptr);
   EXPECT_EQ(reported, 6);
   EXPECT_FALSE(lives->IsAlive());

@@ -31,7 +31,7 @@ TEST_F(GunTest, ShootingUsesABulletAndLaunchesATaggedProjectileFromTheGun) {
   gun->GetModelTags()->AddTag("MathToBulletsManager");
   gun->GetModelTransform()->SetPos({1.5f, -2.0f, 0});
   std::vector<std::string> sounds;
-  gun->GetComponent<AudioReqComp>()->PlaySoloAudioEvent().Add(
+  auto onPlaySoloAudio = gun->GetComponent<AudioReqComp>()->PlaySoloAudioEvent().Subscribe(
       [&](const std::string& path, int station, float volume, float pitch) {
         sounds.push_back(path + "@" + std::to_string(station));
         EXPECT_FLOAT_EQ(volume, 1.0f);
@@ -39,7 +39,8 @@ TEST_F(GunTest, ShootingUsesABulletAndLaunchesATaggedProjectileFromTheGun) {
         EXPECT_LE(pitch, 1.2f);
       });
   std::shared_ptr<ProjectileModel> fired;
-  gun->ProjectileFiredEvent().Add([&](const std::shared_ptr<ProjectileModel>& p) { fired = p; });
+  auto onProjectileFired = gun->ProjectileFiredEvent().Subscribe(
+      [&](const std::shared_ptr<ProjectileModel>& p) { fired = p; });
 
   EXPECT_FALSE(gun->Shoot());
   EXPECT_EQ(fired, nullptr);
@@ -118,7 +119,7 @@ TEST_F(GunTest, DestroyingTheGunDestroysItsProjectilesInFlight) {
   auto gun = MakeEntity<GunModel>("default", clock, engine::Vector2{0, 1}, 30.0f);
   gun->BulletsHolder()->AddBullets(3);
   std::vector<std::weak_ptr<ProjectileModel>> fired;
-  gun->ProjectileFiredEvent().Add(
+  auto onProjectileFired2 = gun->ProjectileFiredEvent().Subscribe(
       [&](const std::shared_ptr<ProjectileModel>& p) { fired.push_back(p); });
   ASSERT_TRUE(gun->Shoot());
   ASSERT_TRUE(gun->Shoot());

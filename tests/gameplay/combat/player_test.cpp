@@ -71,8 +71,10 @@ TEST_F(PlayerTest, RegisteringForTheBarTogglesTheGunTagAndSkinsReachTheGun) {
   player->SetRegisteredForUI(false);
   EXPECT_FALSE(player->Gun()->GetModelTags()->HasTag(CombatTags::BULLET_SLOTS_UI));
   std::string order;
-  player->Gun()->SkinChangedEvent().Add([&](const std::string& id) { order += "gun:" + id + "|"; });
-  player->SkinChangedEvent().Add([&](const std::string& id) { order += "ship:" + id + "|"; });
+  auto onSkinChanged = player->Gun()->SkinChangedEvent().Subscribe(
+      [&](const std::string& id) { order += "gun:" + id + "|"; });
+  auto onSkinChanged2 = player->SkinChangedEvent().Subscribe(
+      [&](const std::string& id) { order += "ship:" + id + "|"; });
   player->SetSkin("red");
   EXPECT_EQ(order, "gun:red|ship:red|");
   EXPECT_EQ(player->Gun()->SkinID(), "red");
@@ -83,7 +85,7 @@ TEST_F(PlayerTest, SlidesUnderItsTargetAtItsSpeedAndFiresWhenLinedUp) {
   auto enemy = MakeEnemy(2.0f, 1.0f);
   player->Gun()->BulletsHolder()->AddBullets(1);
   int firedOnFrame = -1;
-  player->Gun()->ProjectileFiredEvent().Add(
+  auto onProjectileFired = player->Gun()->ProjectileFiredEvent().Subscribe(
       [&](const std::shared_ptr<ProjectileModel>&) { firedOnFrame = 0; });
   // 0.1 per frame: after 29 frames the distance is 0.1 (< 0.15) before the 30th move.
   for (int frame = 1; frame <= 40 && firedOnFrame < 0; ++frame) {
@@ -145,7 +147,7 @@ TEST_F(PlayerTest, AnInvertedShipFiresDownwardsFromBelowItself) {
   auto enemy = MakeEnemy(0.0f, 0.0f);
   player->Gun()->BulletsHolder()->AddBullets(1);
   std::shared_ptr<ProjectileModel> fired;
-  player->Gun()->ProjectileFiredEvent().Add(
+  auto onProjectileFired2 = player->Gun()->ProjectileFiredEvent().Subscribe(
       [&](const std::shared_ptr<ProjectileModel>& p) { fired = p; });
   Tick();
   ASSERT_NE(fired, nullptr);
@@ -156,7 +158,8 @@ TEST_F(PlayerTest, AnInvertedShipFiresDownwardsFromBelowItself) {
 TEST_F(PlayerTest, AnEnemyBelowTheShipTakesOneLifeAndPausingFreezesIt) {
   auto player = MakePlayer({false, false, false, {0.0f, -2.5f}});
   int damaged = 0;
-  player->Lives()->DamagedEvent().Add([&](LivesComp*, int, BaseModel*) { ++damaged; });
+  auto onDamaged =
+      player->Lives()->DamagedEvent().Subscribe([&](LivesComp*, int, BaseModel*) { ++damaged; });
   // Sinking 2.5 per second from one unit above the top (5): (5 + 1 + 2.5) / 2.5 = 3.4 s.
   auto enemy = MakeEnemy(3.0f, 6.0f, EnemyModel::ENEMY_SPEED);
   Tick(203);
@@ -175,13 +178,14 @@ TEST_F(PlayerTest, AnEnemyHitTwiceInOneFrameDiesOnceWithItsSound) {
   auto enemy = MakeEnemy(0.0f, 0.0f);
   int killed = 0;
   std::vector<std::string> sounds;
-  enemy->KilledEvent().Add([&] { ++killed; });
+  auto onKilled = enemy->KilledEvent().Subscribe([&] { ++killed; });
   auto audio = enemy->GetComponent<AudioReqComp>();
-  audio->PlaySoloAudioEvent().Add([&](const std::string& path, int station, float, float pitch) {
-    sounds.push_back(path + "@" + std::to_string(station));
-    EXPECT_GE(pitch, 0.85f);
-    EXPECT_LE(pitch, 1.25f);
-  });
+  auto onPlaySoloAudio = audio->PlaySoloAudioEvent().Subscribe(
+      [&](const std::string& path, int station, float, float pitch) {
+        sounds.push_back(path + "@" + std::to_string(station));
+        EXPECT_GE(pitch, 0.85f);
+        EXPECT_LE(pitch, 1.25f);
+      });
   auto a = MakeEntity<ProjectileModel>(clock, 1, std::vector<std::string>{});
   auto b = MakeEntity<ProjectileModel>(clock, 1, std::vector<std::string>{});
   a->Collide(*enemy);
