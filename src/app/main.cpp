@@ -67,13 +67,13 @@ extern "C" void OnQuitSignal(int) {
   gQuitSignal = 1;
 }
 
-void InstallQuitSignals(Application& app) {
+sumfire::engine::Subscription InstallQuitSignals(Application& app) {
   std::signal(SIGTERM, OnQuitSignal);
   std::signal(SIGINT, OnQuitSignal);
-  app.AddPhaseHandler(sumfire::engine::FramePhase::Input, "QuitSignals",
-                      [](Application& application, const sumfire::engine::FrameInfo&) {
-                        if (gQuitSignal != 0) application.RequestQuit();
-                      });
+  return app.AddPhaseHandler(sumfire::engine::FramePhase::Input, "QuitSignals",
+                             [](Application& application, const sumfire::engine::FrameInfo&) {
+                               if (gQuitSignal != 0) application.RequestQuit();
+                             });
 }
 
 std::string Seconds(double seconds) {
@@ -188,7 +188,7 @@ int Run(const RunOptions& options) {
   }
 
   std::cout << "Sumfire " << sumfire::engine::VersionText() << "\n";
-  InstallQuitSignals(*app);
+  const sumfire::engine::Subscription quitSignals = InstallQuitSignals(*app);
   sumfire::engine::sdl::HostOptions host;
   host.width = options.width;
   host.height = options.height;
@@ -198,7 +198,8 @@ int Run(const RunOptions& options) {
   int exitCode = 0;
   {
     sumfire::engine::present::Presentation presentation(*app);
-    if (options.uiDump) sumfire::UiDump::Attach(*app, *options.uiDump);
+    sumfire::engine::Subscription uiDump;
+    if (options.uiDump) uiDump = sumfire::UiDump::Attach(*app, *options.uiDump);
     app->LoadScene(scene);
     if (options.headless) {
       std::cout << Format("Running scene '{0}' headless for {1} frames at 60 Hz.\n", scene,

@@ -99,7 +99,7 @@ bool UiDump::WriteAtomically(const std::filesystem::path& file, const std::strin
   return !ec;
 }
 
-std::uint64_t UiDump::Attach(engine::Application& app, std::filesystem::path file) {
+engine::Subscription UiDump::Attach(engine::Application& app, std::filesystem::path file) {
   auto last = std::make_shared<std::string>();
   auto warned = std::make_shared<bool>(false);
   return app.AddPhaseHandler(

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/event.hpp"
+
 namespace sumfire::engine {
 class Application;
 }
@@ -22,9 +24,9 @@ class UiDump {
   static std::string Describe(engine::Application& app);
   // The part of Describe that decides whether the file is rewritten (all but the frame).
   static std::string Signature(engine::Application& app);
-  // Writes the file after every frame in which the interface changed; returns the handler id
-  // (Application::RemovePhaseHandler).
-  static std::uint64_t Attach(engine::Application& app, std::filesystem::path file);
+  // Writes the file after every frame in which the interface changed, while the token lives.
+  [[nodiscard]] static engine::Subscription Attach(engine::Application& app,
+                                                   std::filesystem::path file);
   // Replaces the file in one step (a temporary file renamed over it). False on failure.
   static bool WriteAtomically(const std::filesystem::path& file, const std::string& text);
 };

@@ -22,7 +22,7 @@ void GamePopupView::OnCreated() {
         OnOpened();
       });
   if (engine::ui::Button* close = _optionalCloseButton.Get())
-    close->OnClick().Add([this] { OnCloseClicked(); });
+    _closeClick = close->OnClick().Subscribe([this] { OnCloseClicked(); });
 }
 
 void GamePopupView::OnCloseClicked() {
@@ -30,6 +30,7 @@ void GamePopupView::OnCloseClicked() {
 }
 
 void GamePopupView::OnViewDestroy() {
+  _closeClick.Reset();
   if (engine::ui::Button* close = _optionalCloseButton.Get()) close->RemoveAllListeners();
 }
 

@@ -43,6 +43,7 @@ class GamePopupView : public MonoBaseView {
 
  private:
   engine::ObjectRef<engine::ui::Button> _optionalCloseButton;
+  engine::Subscription _closeClick;
   engine::Vector3 _openScale{1, 1, 1};
   bool _isOpen = false;
   bool _closing = false;

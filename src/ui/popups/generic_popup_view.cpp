@@ -159,9 +159,9 @@ void GenericPopupView::OnViewReady() {
     auto& button = kit::MakeButton(*holder, NameOf(data.Type), *kind, data.ButtonText,
                                    Scaled(static_cast<int>(data.TextSize)));
     auto callback = data.ButtonClickCallback;
-    button.OnClick().Add([callback] {
+    _clicks.push_back(button.OnClick().Subscribe([callback] {
       if (callback) callback();
-    });
+    }));
     _buttonInstances.emplace_back(&button);
     _buttonTypes.push_back(data.Type);
   }
@@ -240,6 +240,7 @@ void GenericPopupView::OnViewDestroy() {
   for (auto& ref : _buttonInstances)
     if (auto* button = ref.Get()) button->RemoveAllListeners();
   _buttonInstances.clear();
+  _clicks.clear();
   _buttonTypes.clear();
   _descriptionChanged.Reset();
   _iconChanged.Reset();

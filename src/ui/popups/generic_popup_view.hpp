@@ -67,6 +67,7 @@ class GenericPopupView : public GamePopupView {
   engine::ObjectRef<engine::SceneObject> _loginButton;
   engine::Subscription _descriptionChanged;
   engine::Subscription _iconChanged;
+  std::vector<engine::Subscription> _clicks;
   GenericPopupModel::GenericSize _size = GenericPopupModel::GenericSize::Normal;
 };
 

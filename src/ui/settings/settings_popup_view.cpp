@@ -172,7 +172,7 @@ void SettingsPopupView::OnViewReady() {
   }
   auto step = [this, weak](engine::ObjectRef<engine::ui::Button>& ref, bool music, float delta) {
     if (auto* button = ref.Get())
-      button->OnClick().Add([this, weak, music, delta] {
+      _clicks.push_back(button->OnClick().Subscribe([this, weak, music, delta] {
         auto m = weak.lock();
         if (!m) return;
         if (music)
@@ -180,7 +180,7 @@ void SettingsPopupView::OnViewReady() {
         else
           m->SetVolumeSounds(m->GetVolumeSounds() + delta);
         ShowVolumes();
-      });
+      }));
   };
   step(_steps.musicDown, true, -SettingsPopupModel::VOLUME_STEP);
   step(_steps.musicUp, true, SettingsPopupModel::VOLUME_STEP);
@@ -188,10 +188,10 @@ void SettingsPopupView::OnViewReady() {
   step(_steps.soundsUp, false, SettingsPopupModel::VOLUME_STEP);
   if (auto* language = _steps.language.Get()) {
     language->SetInteractable(model->LanguageIDs().size() > 1);
-    language->OnClick().Add([this, weak] {
+    _clicks.push_back(language->OnClick().Subscribe([this, weak] {
       if (auto m = weak.lock()) m->SelectNextLanguage();
       ShowLanguage();
-    });
+    }));
   }
 
   SceneObject* holder = _buttonsHolder.Get();
@@ -220,9 +220,9 @@ void SettingsPopupView::OnViewReady() {
     auto& button = kit::MakeButton(
         *holder, engine::Format("Settings{0}Button{1}", kindName, index++), kind, data.ButtonText);
     auto callback = data.ButtonPressedCallback;
-    button.OnClick().Add([callback] {
+    _clicks.push_back(button.OnClick().Subscribe([callback] {
       if (callback) callback();
-    });
+    }));
     _buttonsCreated.emplace_back(&button);
   }
   ShowVolumes();
@@ -269,6 +269,7 @@ void SettingsPopupView::OnViewDestroy() {
   for (auto& ref : _buttonsCreated)
     if (auto* button = ref.Get()) button->RemoveAllListeners();
   _buttonsCreated.clear();
+  _clicks.clear();
   for (auto* ref :
        {&_steps.musicDown, &_steps.musicUp, &_steps.soundsDown, &_steps.soundsUp, &_steps.language})
     if (auto* button = ref->Get()) button->RemoveAllListeners();

@@ -69,6 +69,7 @@ class SettingsPopupView : public GamePopupView {
   std::weak_ptr<SettingsPopupModel> _model;
   std::vector<engine::ObjectRef<engine::ui::Button>> _buttonsCreated;
   engine::Subscription _musicToggled, _soundsToggled;
+  std::vector<engine::Subscription> _clicks;
 };
 
 }  // namespace sumfire

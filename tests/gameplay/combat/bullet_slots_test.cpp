@@ -22,7 +22,7 @@ struct BulletSlotsTest : testing::CombatSceneFixture {
   void SetUp() override {
     CombatSceneFixture::SetUp();
     audio = MakeModel<AudioManagerModel>();
-    audio->PlaySoloAudioEvent().Add(
+    auto onPlaySoloAudio = audio->PlaySoloAudioEvent().Subscribe(
         [this](const std::string& path, int station, float volume, float pitch) {
           sounds.push_back(path + "@" + std::to_string(station));
           EXPECT_FLOAT_EQ(volume, 0.9f);
@@ -39,9 +39,10 @@ struct BulletSlotsTest : testing::CombatSceneFixture {
     return gun;
   }
   void Record(BulletSlotsUIModel& model) {
-    model.BulletSlotsChangedEvent().Add([this](int slots, int filled) {
-      shown += std::to_string(slots) + "/" + std::to_string(filled) + "|";
-    });
+    auto onBulletSlotsChanged =
+        model.BulletSlotsChangedEvent().Subscribe([this](int slots, int filled) {
+          shown += std::to_string(slots) + "/" + std::to_string(filled) + "|";
+        });
   }
 };
 

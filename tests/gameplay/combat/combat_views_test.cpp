@@ -31,14 +31,17 @@ TEST_F(CombatViewsTest, AFastProjectileHitsEveryEnemyItCrossesBetweenTwoFrames) 
   auto far = MakeEntity<EnemyModel>(clock, engine::Vector2{1.5f, 0.6f}, 0.0f);
   ASSERT_EQ(Count<EnemyView>(), 3u);
   int killed = 0;
-  enemies.ForEach([&](EnemyModel& e) { e.KilledEvent().Add([&] { ++killed; }); });
+  std::vector<engine::Subscription> kills;
+  enemies.ForEach(
+      [&](EnemyModel& e) { kills.push_back(e.KilledEvent().Subscribe([&] { ++killed; })); });
 
   PlayerModel::Settings settings;
   settings.StartPosition = {0, -1.8f};
   auto player = MakeEntity<PlayerModel>("skin_default", clock, settings);
   const auto& gun = player->Gun();
   std::shared_ptr<ProjectileModel> fired;
-  gun->ProjectileFiredEvent().Add([&](const std::shared_ptr<ProjectileModel>& p) { fired = p; });
+  auto onProjectileFired = gun->ProjectileFiredEvent().Subscribe(
+      [&](const std::shared_ptr<ProjectileModel>& p) { fired = p; });
   gun->BulletsHolder()->AddBullets(1);
   Frames(1);  // lined up: fires from y -1.2
   ASSERT_NE(fired, nullptr);
