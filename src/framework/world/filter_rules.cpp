@@ -94,9 +94,9 @@ FilterRules FilterRules::CreateNoTagsFilter() {
 FilterRules FilterRules::CreateTagsFilter(TagFilterType type, const std::string& tag,
                                           const std::vector<std::string>& tags) {
   FilterRules rules;
-  for (const std::string& each : tags)
-    if (!each.empty()) rules._filterTags.push_back(TagRule{each, type});
-  if (!tag.empty()) rules._filterTags.push_back(TagRule{tag, type});
+  // AddTagRule drops empty tags and repeats, so equal requests give equal rules.
+  for (const std::string& each : tags) rules.AddTagRule(TagRule{each, type});
+  rules.AddTagRule(TagRule{tag, type});
   return rules;
 }
 
@@ -163,18 +163,23 @@ bool FilterRules::HasFilterPermission(const EntityModel& entity) const {
   return true;
 }
 
+namespace {
+
+// Every element of a is in b (order and repeats aside).
+template <typename T>
+bool Contained(const std::vector<T>& a, const std::vector<T>& b) {
+  return std::all_of(a.begin(), a.end(),
+                     [&](const T& x) { return std::find(b.begin(), b.end(), x) != b.end(); });
+}
+
+}  // namespace
+
 bool FilterRules::Equals(const FilterRules& other) const {
-  if (_filterTags.size() != other._filterTags.size()) return false;
-  if (_componentsToFilterOn.size() != other._componentsToFilterOn.size()) return false;
-  for (const TagRule& rule : _filterTags)
-    if (std::find(other._filterTags.begin(), other._filterTags.end(), rule) ==
-        other._filterTags.end())
-      return false;
-  for (const IncComponentRule& rule : _componentsToFilterOn)
-    if (std::find(other._componentsToFilterOn.begin(), other._componentsToFilterOn.end(), rule) ==
-        other._componentsToFilterOn.end())
-      return false;
-  return true;
+  // The same sets of rules, whatever their order; containment both ways, so that a repeated
+  // rule cannot make "any of a, a" equal to "any of a, b".
+  return Contained(_filterTags, other._filterTags) && Contained(other._filterTags, _filterTags) &&
+         Contained(_componentsToFilterOn, other._componentsToFilterOn) &&
+         Contained(other._componentsToFilterOn, _componentsToFilterOn);
 }
 
 }  // namespace sumfire

@@ -171,6 +171,30 @@ TEST_F(EntityFilterTest, ReadyMadeRulesPutTheSingleTagLastAndSkipEmptyTags) {
       FilterRules::CreateHasAnyTagsFilter("a").Equals(FilterRules::CreateHasAllTagsFilter("a")));
 }
 
+TEST_F(EntityFilterTest, RepeatedTagsNeverMakeDifferentRulesEqual) {
+  // Repeats are dropped when the rules are made.
+  EXPECT_EQ(FilterRules::CreateHasAnyTagsFilter("a", {"a", "b", "b"}).TagRules().size(), 2u);
+  // A request for "any of a, b" does not get the live "any of a" filter.
+  auto anyOfA = EntityFilter<EntityModel>::Create(FilterRules::CreateHasAnyTagsFilter("a", {"a"}));
+  auto anyOfAB = EntityFilter<EntityModel>::Create(FilterRules::CreateHasAnyTagsFilter("a", {"b"}));
+  EXPECT_NE(anyOfA, anyOfAB);
+  auto onlyB = Entity({"b"});
+  EXPECT_EQ(anyOfA->GetAll().size(), 0u);
+  EXPECT_EQ(anyOfAB->GetAll().size(), 1u);
+  // Rules built by hand with a repeat compare as sets, both ways, in any order.
+  FilterRules::OpenConstructNoTags();
+  FilterRules::AddTagToConstruct("a", TagFilterType::HasAnyTag);
+  FilterRules::AddTagToConstruct("b", TagFilterType::HasAnyTag);
+  const FilterRules built = FilterRules::CloseConstruct();
+  EXPECT_TRUE(built.Equals(FilterRules::CreateHasAnyTagsFilter("a", {"b"})));
+  EXPECT_TRUE(FilterRules::CreateHasAnyTagsFilter("b", {"a"}).Equals(built));
+  EXPECT_FALSE(built.Equals(FilterRules::CreateHasAnyTagsFilter("a")));
+  EXPECT_FALSE(FilterRules::CreateHasAnyTagsFilter("a").Equals(built));
+  DestroyFully(onlyB);
+  anyOfA->Clean();
+  anyOfAB->Clean();
+}
+
 TEST_F(EntityFilterTest, OnlyOneConstructionMayBeOpen) {
   FilterRules::OpenConstructHasAllTags("a");
   try {
