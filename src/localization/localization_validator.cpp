@@ -1,10 +1,43 @@
 #include "localization/localization_validator.hpp"
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <unordered_set>
 
+#include "data/database/text_utils.hpp"
+#include "engine/core/format.hpp"
+
 namespace sumfire::localization {
+namespace {
+
+// How many parameters the key is shown with; none for a key shown as written (listed with
+// 0, or a default text without placeholders or too broken to tell).
+std::optional<std::size_t> ParameterCount(const LocalizationValidator::ParameterCounts& counts,
+                                          const Language* defaultLanguage, const std::string& key) {
+  for (const auto& [known, count] : counts)
+    if (known == key) return count == 0 ? std::nullopt : std::optional<std::size_t>(count);
+  std::string translation;
+  if (!defaultLanguage || !defaultLanguage->TryGetTranslation(key, translation))
+    return std::nullopt;
+  try {
+    const std::size_t span = engine::PlaceholderSpan(translation);
+    return span == 0 ? std::nullopt : std::optional<std::size_t>(span);
+  } catch (const engine::FormatError&) {
+    return std::nullopt;
+  }
+}
+
+bool Formats(const std::string& translation, std::size_t parameters) {
+  try {
+    engine::FormatArgs(translation, std::vector<std::string>(parameters, "1"));
+    return true;
+  } catch (const engine::FormatError&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 bool LocalizationValidator::ValidationResponse::HasErrors() const {
   for (const auto& settings : SettingsValidations) {
@@ -18,7 +51,8 @@ bool LocalizationValidator::ValidationResponse::HasErrors() const {
   return false;
 }
 
-LocalizationValidator::ValidationResponse LocalizationValidator::ValidateLocalization() {
+LocalizationValidator::ValidationResponse LocalizationValidator::ValidateLocalization(
+    const ParameterCounts& parameterCounts) {
   ValidationResponse response;
   auto database = LocalizationSystem::ParseSettingsDatabase();
   std::unique_ptr<LocalizationSystem> system;
@@ -40,7 +74,7 @@ LocalizationValidator::ValidationResponse LocalizationValidator::ValidateLocaliz
     validation.DefaultLanguageMissing = !system->GetLanguage(system->DefaultLanguageID());
     bool complicated = false;
     for (const auto& language : system->GetAllLanguages()) {
-      auto result = ValidateLanguage(*system, *language);
+      auto result = ValidateLanguage(*system, *language, parameterCounts);
       complicated = complicated || result.HasComplication();
       validation.LanguageValidations.push_back(std::move(result));
     }
@@ -51,7 +85,8 @@ LocalizationValidator::ValidationResponse LocalizationValidator::ValidateLocaliz
 }
 
 LocalizationValidator::LanguageValidation LocalizationValidator::ValidateLanguage(
-    const LocalizationSystem& localizationSystem, const Language& language) {
+    const LocalizationSystem& localizationSystem, const Language& language,
+    const ParameterCounts& parameterCounts) {
   LanguageValidation result;
   result.LanguageID = language.LanguageID();
   result.IsDefault = language.LanguageID() == localizationSystem.DefaultLanguageID();
@@ -61,6 +96,11 @@ LocalizationValidator::LanguageValidation LocalizationValidator::ValidateLanguag
   for (const auto& entry : language.GetLanguageData().Localizations) {
     if (entry.Translation.empty()) result.KeysNotLocalized.push_back(entry.Key);
     if (!seen.insert(entry.Key).second) result.DuplicateKeys.push_back(entry.Key);
+    if (data::ParseInt64(entry.Key) || data::ParseDouble(entry.Key))
+      result.NumberKeys.push_back(entry.Key);
+    const auto parameters = ParameterCount(parameterCounts, defaultLanguage.get(), entry.Key);
+    if (parameters && !Formats(entry.Translation, *parameters))
+      result.UnformattableKeys.push_back(entry.Key);
     if (!result.IsDefault && defaultLanguage && !defaultLanguage->HasTranslation(entry.Key)) {
       result.KeysTooMany.push_back(entry.Key);
     }
@@ -94,6 +134,8 @@ std::string LocalizationValidator::Describe(const ValidationResponse& response) 
       list(language.LanguageID, "duplicate key", language.DuplicateKeys);
       list(language.LanguageID, "key not in the default language", language.KeysTooMany);
       list(language.LanguageID, "missing key", language.MissingKeys);
+      list(language.LanguageID, "key reads as a number", language.NumberKeys);
+      list(language.LanguageID, "translation does not format", language.UnformattableKeys);
     }
   }
   return out.str();

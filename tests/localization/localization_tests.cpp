@@ -315,6 +315,42 @@ TEST(LocalizationValidator, ReportsEveryKindOfFinding) {
   EXPECT_EQ(Localization::Instance().Localize("a").GetTranslation(), "A2");
 }
 
+TEST(LocalizationValidator, TranslationsMustFormatWithTheirKeysParameters) {
+  TempContent content;
+  content.Write("Languages/english.json",
+                TempContent::LanguageJson("en", {{"use_x", "Use {0}"},
+                                                 {"pair", "{0} of {1}"},
+                                                 {"broken", "Oops {0"},
+                                                 {"plain", "Just {text}"},
+                                                 {"12", "twelve"},
+                                                 {"known", "{0} and {2}"}}));
+  content.Write("Languages/german.json",
+                TempContent::LanguageJson("de", {{"use_x", "{1} benutzen"},
+                                                 {"pair", "{1} von {0}"},
+                                                 {"broken", "Hoppla {0}"},
+                                                 {"plain", "Nur {text}"},
+                                                 {"12", "zw\u00f6lf"},
+                                                 {"known", "{1} und {0}"}}));
+  // "plain" is shown as written, so its braces are no placeholders; "known" is shown with two
+  // parameters, whatever the default text uses; the rest as many as the default text uses.
+  auto response = LocalizationValidator::ValidateLocalization({{"plain", 0}, {"known", 2}});
+  ASSERT_EQ(response.SettingsValidations.size(), 1u);
+  const auto& languages = response.SettingsValidations[0].LanguageValidations;
+  ASSERT_EQ(languages.size(), 2u);
+  EXPECT_EQ(languages[0].UnformattableKeys, (std::vector<std::string>{"known"}));
+  EXPECT_EQ(languages[1].UnformattableKeys, (std::vector<std::string>{"use_x"}));
+  EXPECT_EQ(languages[0].NumberKeys, (std::vector<std::string>{"12"}));
+  EXPECT_TRUE(response.HasErrors());
+  EXPECT_NE(
+      LocalizationValidator::Describe(response).find("german: translation does not format: use_x"),
+      std::string::npos);
+  // Without the list the default texts tell the counts.
+  const auto guessed = LocalizationValidator::ValidateLocalization();
+  EXPECT_TRUE(guessed.SettingsValidations[0].LanguageValidations[0].UnformattableKeys.empty());
+  EXPECT_EQ(guessed.SettingsValidations[0].LanguageValidations[1].UnformattableKeys,
+            (std::vector<std::string>{"use_x"}));
+}
+
 TEST(LocalizationValidator, CleanLanguagesHaveNoErrors) {
   TempContent content;
   content.Write("Languages/english.json", English());
