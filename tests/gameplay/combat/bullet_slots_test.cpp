@@ -18,11 +18,12 @@ struct BulletSlotsTest : testing::CombatSceneFixture {
   std::shared_ptr<AudioManagerModel> audio;
   std::vector<std::string> sounds;
   std::string shown;
+  engine::Subscription playedSolo, slotsChanged;
 
   void SetUp() override {
     CombatSceneFixture::SetUp();
     audio = MakeModel<AudioManagerModel>();
-    auto onPlaySoloAudio = audio->PlaySoloAudioEvent().Subscribe(
+    playedSolo = audio->PlaySoloAudioEvent().Subscribe(
         [this](const std::string& path, int station, float volume, float pitch) {
           sounds.push_back(path + "@" + std::to_string(station));
           EXPECT_FLOAT_EQ(volume, 0.9f);
@@ -39,10 +40,9 @@ struct BulletSlotsTest : testing::CombatSceneFixture {
     return gun;
   }
   void Record(BulletSlotsUIModel& model) {
-    auto onBulletSlotsChanged =
-        model.BulletSlotsChangedEvent().Subscribe([this](int slots, int filled) {
-          shown += std::to_string(slots) + "/" + std::to_string(filled) + "|";
-        });
+    slotsChanged = model.BulletSlotsChangedEvent().Subscribe([this](int slots, int filled) {
+      shown += std::to_string(slots) + "/" + std::to_string(filled) + "|";
+    });
   }
 };
 
