@@ -21,7 +21,6 @@ namespace {
 constexpr Color kPanel{0.149f, 0.204f, 0.541f, 0.92f};    // night-500
 constexpr Color kQuestionBand{0.09f, 0.125f, 0.353f, 1};  // night-700
 constexpr Color kCream{1.0f, 0.965f, 0.847f, 1};
-constexpr Color kRose{0.941f, 0.278f, 0.353f, 1};
 constexpr Color kInk{0.039f, 0.055f, 0.149f, 1};
 
 SceneObject& Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position,
@@ -84,10 +83,10 @@ MathInputFieldLayout::Built MathInputFieldLayout::Build(SceneObject& parent,
     setup.keyHints.emplace_back(hintText);
   }
 
-  // The error message over the question band.
-  SceneObject& holder = Element(root, "ErrorHolder", {0.5f, 1}, {0, -100}, {1000, 150});
+  // The error message just above the field, so the question stays readable during the lock.
+  SceneObject& holder = Element(root, "ErrorHolder", {0.5f, 1}, {0, 80}, {900, 130});
   auto& group = holder.AddComponent<engine::ui::CanvasGroup>();
-  holder.AddComponent<engine::ui::Image>(pictures.Load("UI/Kit/panel"), kRose)
+  holder.AddComponent<engine::ui::Image>(pictures.Load("UI/Kit/button_negative"))
       .SetRaycastTarget(false);
   auto& errorText = FilledText(holder, "ErrorText", 60, Color::White());
   auto& errorDisplay = errorText.Object().AddComponent<ui::LocalizedTextDisplay>();

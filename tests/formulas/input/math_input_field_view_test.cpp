@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/core/application.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/present/presentation.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "formulas/input/math_input_field_layout.hpp"
+#include "formulas/input/math_input_field_model.hpp"
+#include "formulas/input/math_input_field_view.hpp"
+#include "framework/core/controller.hpp"
+#include "framework/core/timekeeper_model.hpp"
+#include "localization/localization_system.hpp"
+#include "services/analytics/analytics.hpp"
+#include "test_support.hpp"
+
+namespace sumfire {
+namespace {
+
+using testing::Question;
+
+class FieldViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    localization::Localization::Reset();
+    services::AnalyticsService::Instance().SetSinks(
+        {std::make_shared<services::CapturingAnalytics>()});
+    engine::Random::SeedShared(3);
+    clock = MakeModel<TimekeeperModel>();
+    model = MakeModel<MathInputFieldModel>(clock, nullptr, 1001);
+  }
+  void TearDown() override {
+    app.Scenes().Register("Empty", [](engine::Scene&) {});
+    app.LoadScene("Empty");
+    Run(1);
+    if (model) DestroyNow(*model);
+    services::AnalyticsService::Instance().ResetSinks();
+    localization::Localization::Reset();
+  }
+  static void DestroyNow(BaseModel& m) {
+    m.Destroy();
+    if (!m.IsDestroyed()) m.Destroy();
+  }
+  // A canvas holding the field (or a field with the given set-up), linked to the model.
+  void Build(std::optional<MathInputFieldView::Setup> setup = std::nullopt) {
+    app.Scenes().Register("Field", [this, setup](engine::Scene& scene) {
+      engine::SceneObject& canvas = scene.CreateObject("Canvas");
+      canvas.AddComponent<engine::ui::RectTransform>();
+      canvas.AddComponent<engine::ui::Canvas>(engine::Vector2{1080, 1920}, 0.5f);
+      if (setup) {
+        engine::SceneObject& o = canvas.CreateChild("Bare");
+        o.AddComponent<engine::ui::RectTransform>();
+        view = &o.AddComponent<MathInputFieldView>(*setup);
+      } else {
+        view = MathInputFieldLayout::Build(canvas).view;
+      }
+    });
+    app.LoadScene("Field");
+    Controller::Link(*model, *view);
+    Run(60);
+  }
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      app.Advance(1.0 / 60);
+      clock->FrameTick(1.0f / 60);
+    }
+  }
+  std::string Find(const char* name) const {
+    return app.ActiveScene()->FindByName(name)->GetComponent<engine::ui::Text>()->GetText();
+  }
+
+  engine::Application app;
+  engine::present::Presentation presentation{app};
+  std::shared_ptr<TimekeeperModel> clock;
+  std::shared_ptr<MathInputFieldModel> model;
+  MathInputFieldView* view = nullptr;
+};
+
+TEST_F(FieldViewTest, ShowsTheQuestionAnswersErrorsAndTheCensoredState) {
+  Build();
+  EXPECT_EQ(Find("Question"), "...");
+  model->SetupFieldQuiz(Question(21, "7*3"));
+  Run(30);
+  EXPECT_EQ(Find("Question"),
+            "7\xC3\x97"
+            "3= ?");
+  ASSERT_EQ(view->AnswerList().size(), 3u);
+  int shown = 0;
+  for (std::size_t i = 0; i < view->ButtonCount(); ++i)
+    shown += view->InputButton(i)->Object().ActiveSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 3);
+  EXPECT_NE(std::find(view->AnswerList().begin(), view->AnswerList().end(), 21.0f),
+            view->AnswerList().end());
+
+  // The right answer's place is drawn anew for each question: all places occur.
+  std::set<std::size_t> places;
+  for (int q = 0; q < 40; ++q) {
+    model->SetupFieldQuiz(Question(21, "7*3"));
+    const auto& answers = view->AnswerList();
+    places.insert(std::find(answers.begin(), answers.end(), 21.0f) - answers.begin());
+  }
+  EXPECT_EQ(places.size(), 3u);
+
+  model->CauseError(localization::LocalizedString("Wait"), 2.0f);
+  Run(20);
+  EXPECT_TRUE(app.ActiveScene()->FindByName("ErrorHolder")->ActiveSelf());
+  EXPECT_EQ(Find("ErrorText"), "Wait [2]");
+  EXPECT_FALSE(view->InputButton(0)->IsInteractable());
+  Run(130);
+  EXPECT_FALSE(app.ActiveScene()->FindByName("ErrorHolder")->ActiveSelf());
+  EXPECT_TRUE(view->InputButton(0)->IsInteractable());
+
+  view->SetCensoredState(true);
+  EXPECT_TRUE(view->AnswerList().empty());
+  view->SetCensoredState(false);
+  EXPECT_EQ(view->AnswerList().size(), 3u);
+}
+
+TEST_F(FieldViewTest, WithoutButtonsTheQuestionKeepsNoFakeAnswersAndLogs) {
+  MathInputFieldView::Setup bare;
+  Build(bare);
+  engine::ScopedLogCapture log(true);
+  model->SetupFieldQuiz(Question(5, "2+3"));
+  Run(2);
+  EXPECT_TRUE(
+      log->Contains(engine::LogLevel::Error, "MathInputFieldView: 0 Buttons but 2 answers."));
+  EXPECT_TRUE(view->AnswerList().empty());
+}
+
+TEST_F(FieldViewTest, TheModelAndTheViewMayEachGoFirst) {
+  Build();
+  model->SetupFieldQuiz(Question(8));
+  Run(5);
+  // The scene (and the view) go first: the model lives on and still works.
+  app.Scenes().Register("Empty", [](engine::Scene&) {});
+  app.LoadScene("Empty");
+  Run(1);
+  model->SetupFieldQuiz(Question(9));
+  model->CauseError(localization::LocalizedString("x"), 0.1f);
+  Run(10);
+  EXPECT_FALSE(model->IsLocked());
+
+  // The model goes first: the view is torn down with it.
+  auto other = MakeModel<MathInputFieldModel>(clock, nullptr, 5);
+  model.swap(other);
+  DestroyNow(*other);
+  Build();
+  model->SetupFieldQuiz(Question(4));
+  Run(5);
+  DestroyNow(*model);
+  model.reset();
+  Run(5);
+}
+
+}  // namespace
+}  // namespace sumfire
