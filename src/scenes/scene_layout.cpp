@@ -9,6 +9,7 @@
 #include "framework/world/camera_view.hpp"
 #include "scenes/overlay_color_manager.hpp"
 #include "scenes/safe_area.hpp"
+#include "ui/backdrop/space_backdrop.hpp"
 #include "ui/kit/ui_kit.hpp"
 #include "ui/popups/mono_popup_manager_view.hpp"
 #include "ui/topbar/top_bar_view.hpp"
@@ -25,6 +26,8 @@ SceneLayout SceneLayout::Build(engine::Scene& scene, const Options& options) {
   camera.SetBackgroundColor(options.background);
   layout.views.camera = &cameraObject.AddComponent<CameraView>();
   layout.camera = &cameraObject;
+  if (options.backdrop)
+    ui::backdrop::AddSpaceBackdrop(scene, ORTHOGRAPHIC_SIZE, options.starsDrift);
 
   SceneObject& canvas = scene.CreateObject("Canvas");
   kit::MakeCanvas(canvas, CANVAS_SORT);

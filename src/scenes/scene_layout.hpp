@@ -29,6 +29,10 @@ class SceneLayout {
   struct Options {
     bool topBar = true;
     engine::Color background{0.043f, 0.063f, 0.188f, 1};
+    // The space backdrop (gradient and star layers) behind the world; its stars drift in
+    // play and stay still in menus.
+    bool backdrop = true;
+    bool starsDrift = false;
   };
 
   engine::SceneObject* camera = nullptr;
