@@ -12,7 +12,11 @@ EntityTracker& EntityTracker::Instance() {
 void EntityTracker::Register(EntityModel* entity) {
   if (entity == nullptr) return;
   if (Has(entity)) return;
+  // Follow first, then announce: a change made inside the tracked raise (a view factory linking
+  // a model that adds a tag or component when ready) must reach the filters made earlier.
+  Follow(entity);
   if (!Track(entity)) {
+    _following.erase(entity);
     if (!entity->SharedSelf()) {
       engine::Log::Warning(entity->ToString() +
                            " cannot be tracked: entities are created in shared ownership "
@@ -20,10 +24,10 @@ void EntityTracker::Register(EntityModel* entity) {
     }
     return;
   }
-  if (entity->IsDestroyed()) {
-    Unregister(entity);
-    return;
-  }
+  if (entity->IsDestroyed()) Unregister(entity);
+}
+
+void EntityTracker::Follow(EntityModel* entity) {
   Following& following = _following[entity];
   following = Following{};
   following.entity = entity->WeakSelf();

@@ -40,8 +40,9 @@ class EntityTracker : public ModelHolder<EntityModel> {
     return _entityChangedEnabledStateOfComponentEvent;
   }
 
-  // Tracks the entity (nothing when already tracked). A destroyed entity is unregistered again
-  // at once; otherwise the tracker follows its destruction, tags and components.
+  // Tracks the entity (nothing when already tracked). The tracker follows its destruction, tags
+  // and components from before TrackedEvent is raised, so changes made by its handlers are
+  // relayed; a refused entity is not followed. A destroyed entity is unregistered again at once.
   void Register(EntityModel* entity);
   // Untracks the entity (nothing when not tracked) and stops following it.
   void Unregister(EntityModel* entity);
@@ -53,6 +54,7 @@ class EntityTracker : public ModelHolder<EntityModel> {
 
  private:
   EntityTracker() = default;
+  void Follow(EntityModel* entity);
 
   struct Following {
     std::weak_ptr<BaseModel> entity;

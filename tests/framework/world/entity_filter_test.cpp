@@ -357,6 +357,36 @@ TEST_F(EntityFilterTest, TrackerRegistersOnceAndCleanDestroysEveryEntity) {
   EXPECT_TRUE(tracker.Has(c.get()));
 }
 
+TEST_F(EntityFilterTest, ChangesMadeWhileAnEntityIsAnnouncedReachEarlierFilters) {
+  auto ready = EntityFilter<EntityModel>::Create(FilterRules::CreateHasAnyTagsFilter("ready"));
+  FilterRules::OpenConstructNoTags();
+  FilterRules::AddComponentToConstruct(Type::Of<LivesComp>(), true);
+  auto alive = EntityFilter<EntityModel>::Create(FilterRules::CloseConstruct());
+  // As an automatic view factory does: a handler of the announcement changes the entity.
+  auto onTracked = EntityTracker::Instance().TrackedEvent().Subscribe([](EntityModel* e) {
+    e->GetModelTags()->AddTag("ready");
+    e->AddComponent<LivesComp>();
+  });
+  auto entity = Entity();
+  EXPECT_TRUE(ready->Has(entity.get()));
+  EXPECT_TRUE(alive->Has(entity.get()));
+  onTracked.Reset();
+
+  // An entity the tracker refuses is not followed: its changes are never relayed.
+  int relayed = 0;
+  auto onTag = EntityTracker::Instance().EntityAddedTagEvent().Subscribe(
+      [&](EntityModel*, const std::string&) { ++relayed; });
+  engine::ScopedLogCapture log(true);
+  EntityModel local;
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "cannot be tracked"));
+  local.GetModelTags()->AddTag("ready");
+  EXPECT_EQ(relayed, 0);
+  EXPECT_FALSE(ready->Has(&local));
+  DestroyFully(entity);
+  ready->Clean();
+  alive->Clean();
+}
+
 TEST_F(EntityFilterTest, AFilterReleasedDuringARaiseIsSkippedQuietly) {
   // Filter A's handler releases filter B while the tracker is still relaying the same change:
   // B's pending handler must neither run on the released filter nor touch freed memory.
