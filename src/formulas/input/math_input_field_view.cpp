@@ -212,7 +212,7 @@ void MathInputFieldView::UpdateErrorText() {
   if (!model || display == nullptr) return;
   const auto seconds = static_cast<std::int32_t>(std::ceil(model->ErrorTimeLeft()));
   const std::string text =
-      engine::Format("{0} [{1}]", model->ErrorMessage().GetTranslation(),
+      engine::Format("{0} [{1}]", model->ErrorMessage().Relocalize().GetTranslation(),
                      localization::Localization::Instance().Localize(seconds).GetTranslation());
   auto* label = display->TextComponent();
   const std::string before = label ? label->GetText() : std::string();

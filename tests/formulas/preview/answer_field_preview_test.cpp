@@ -68,11 +68,11 @@ class AnswerFieldPreviewTest : public ::testing::Test {
       if ((answers[i] == answer) == right) return static_cast<int>(i) + 1;
     return 0;
   }
-  bool Tap(int button) {
+  // Pointer 0 is the mouse; other ids are touch fingers.
+  bool Tap(int button, int pointer = 0) {
     return presentation.Input().TapObject(*app.ActiveScene(),
-                                          engine::Format("AnswerButton{0}", button));
+                                          engine::Format("AnswerButton{0}", button), pointer);
   }
-
   engine::Application app;
   engine::present::Presentation presentation{app};
   std::shared_ptr<services::CapturingAnalytics> analytics =
@@ -99,7 +99,7 @@ TEST_F(AnswerFieldPreviewTest, TappingTheButtonsAnswersAndTheStatisticsFollow) {
   // The next question comes; a wrong tap locks the buttons and shows the counting message.
   Run(40);
   ASSERT_TRUE(preview->Field()->IsDisplayingQuiz());
-  ASSERT_TRUE(Tap(ButtonWith(false)));
+  ASSERT_TRUE(Tap(ButtonWith(false), 4));  // a finger
   Run(30);
   EXPECT_EQ(TextOf("WrongAnswers"), "Wrong: 1");
   EXPECT_TRUE(app.ActiveScene()->FindByName("ErrorHolder")->ActiveSelf());
