@@ -26,6 +26,19 @@ engine::ui::Text* LabelOf(engine::ui::Button* button) {
   return button ? button->GetComponentInChildren<engine::ui::Text>(true) : nullptr;
 }
 
+// Stores the literal in the display (so a refresh shows it whole) and types it in over the text
+// shown before.
+void TypeLiteral(ui::LocalizedTextDisplay* display, const std::string& text, float duration) {
+  if (display == nullptr) return;
+  auto* label = display->TextComponent();
+  const std::string before = label ? label->GetText() : std::string();
+  display->SetLocalizedString(localization::LocalizedString(text));
+  if (label == nullptr) return;
+  Tweens::Kill(label);
+  label->SetText(before);
+  Tweens::Type(*label, display->GetLocalizedStringTranslation(), duration);
+}
+
 }  // namespace
 
 std::shared_ptr<MathInputFieldModel> MathInputFieldView::Model() const {
@@ -112,16 +125,7 @@ std::string MathInputFieldView::QuestionText() const {
 }
 
 void MathInputFieldView::TypeQuestion(const std::string& text, float duration) {
-  auto* display = _setup.formulaDisplayText.Get();
-  if (display == nullptr) return;
-  auto* label = display->TextComponent();
-  const std::string before = label ? label->GetText() : std::string();
-  display->SetLocalizedString(localization::LocalizedString(text));
-  if (label == nullptr) return;
-  Tweens::Kill(label);
-  label->SetText(before);
-  Tweens::Type(*label, label == nullptr ? text : display->GetLocalizedStringTranslation(),
-               duration);
+  TypeLiteral(_setup.formulaDisplayText.Get(), text, duration);
 }
 
 void MathInputFieldView::ShowQuiz() {
@@ -214,13 +218,7 @@ void MathInputFieldView::UpdateErrorText() {
   const std::string text =
       engine::Format("{0} [{1}]", model->ErrorMessage().Relocalize().GetTranslation(),
                      localization::Localization::Instance().Localize(seconds).GetTranslation());
-  auto* label = display->TextComponent();
-  const std::string before = label ? label->GetText() : std::string();
-  display->SetLocalizedString(localization::LocalizedString(text));
-  if (label == nullptr) return;
-  Tweens::Kill(label);
-  label->SetText(before);
-  Tweens::Type(*label, text, 0.25f);
+  TypeLiteral(display, text, 0.25f);
 }
 
 void MathInputFieldView::UpdateLockLook() {
