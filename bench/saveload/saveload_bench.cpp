@@ -1,5 +1,11 @@
-// Save (with writing) and load of a long-time player: 1,000 played levels, each with the
-// answers and timeline entries of a typical play.
+// Save and load of a long-time player (100 and 1,000 played levels, each with the answers and
+// timeline entries of a typical play), as the main thread sees them and as the writer does.
+//
+// Main thread: BM_MainThreadSave (a save with writing, handed to the background writer),
+// BM_MainThreadLoad (a scene start: new player, storage and load, the file unchanged since this
+// run wrote it), BM_SceneSwitch (both, as one scene switch does them). Whole work:
+// BM_WriteAtOnce (the same save written before it returns), BM_FirstLoad (a load that decodes
+// the file, as the first start of a run does), and the parts of each.
 
 #include <benchmark/benchmark.h>
 
@@ -8,15 +14,16 @@
 
 #include "engine/core/data_folder.hpp"
 #include "saveload/save_file.hpp"
+#include "saveload/save_writer.hpp"
 #include "services/analytics/analytics.hpp"
+#include "userdata/tools/save_synth.hpp"
 #include "userdata/user_data.hpp"
 
 namespace {
 using namespace sumfire;
 namespace SLS = Orlo::SaveLoadSystem;
 
-constexpr int kAnswersPerLevel = 15;
-constexpr int kEventsPerLevel = 4;
+constexpr const char* kSaveFile = "Saves/UserDataCapsule.orlosf";
 
 std::filesystem::path BenchFolder() {
   auto folder = std::filesystem::temp_directory_path() / "sumfire_saveload_bench";
@@ -25,32 +32,10 @@ std::filesystem::path BenchFolder() {
   return folder;
 }
 
-// A player who has played `levels` levels once each.
-void BuildLongTimePlayer(int levels) {
-  auto player = std::make_shared<userdata::UserData>();
-  auto storage = SLS::StorageGlobals::CreateStorage({player});
-  storage->Load();
-  auto& data = *player->LevelsData();
-  for (int level = 0; level < levels; ++level) {
-    data.AddLevelPlayAmount(level / 50 + 1, 10.0f * static_cast<float>(level) + 0.5f);
-    for (int e = 0; e < kEventsPerLevel; ++e) {
-      TimelineEventTrackData event;
-      event.UnscaledTimeSpentInEvent = 12.345678 + e;
-      event.ScaledTimeSpentInEvent = 11.111111 + e;
-      data.AddEventTrackDataToLevel(event);
-    }
-    for (int a = 0; a < kAnswersPerLevel; ++a) {
-      MathInputTrackData answer;
-      answer.EquationString = std::to_string(level % 12 + 1) + "*" + std::to_string(a % 9 + 2);
-      answer.Answer = static_cast<float>((level % 12 + 1) * (a % 9 + 2));
-      answer.FakeAnswers = {answer.Answer + 1, answer.Answer - 2, answer.Answer + 10};
-      answer.TimeToGiveAnswer = 1.75 + 0.01 * a;
-      data.AddMathInputDataToLevel(answer);
-    }
-    data.ProgressToNextLevel(false);
-  }
-  player->WalletData()->GainCurrency(123456);
-  storage->Save(true);
+SLS::StorageEnvironment Environment(bool background) {
+  SLS::StorageEnvironment environment = SLS::StorageGlobals::GameEnvironment();
+  environment.BackgroundWrites = background;
+  return environment;
 }
 
 // A data folder holding a long-time player's save file for the life of one benchmark.
@@ -59,15 +44,26 @@ class SavedPlayer {
   explicit SavedPlayer(const benchmark::State& state) : _folder(BenchFolder()) {
     engine::DataFolder::SetCurrentRoot(_folder);
     services::AnalyticsService::Instance().SetSinks({});
-    BuildLongTimePlayer(static_cast<int>(state.range(0)));
+    auto player = std::make_shared<userdata::UserData>();
+    auto storage = SLS::StorageGlobals::CreateStorage({player}, Environment(false));
+    storage->Load();
+    userdata::AddSynthesizedPlays(*player, static_cast<std::int32_t>(state.range(0)), 1);
+    storage->Save(true);
   }
-  ~SavedPlayer() { std::filesystem::remove_all(_folder); }
+  ~SavedPlayer() {
+    SLS::Storage::WaitForPendingWrites();
+    std::filesystem::remove_all(_folder);
+  }
   SavedPlayer(const SavedPlayer&) = delete;
   SavedPlayer& operator=(const SavedPlayer&) = delete;
 
   double FileBytes() const {
-    return static_cast<double>(
-        std::filesystem::file_size(_folder / "Saves" / "UserDataCapsule.orlosf"));
+    return static_cast<double>(std::filesystem::file_size(_folder / kSaveFile));
+  }
+  // Makes the next load decode the file, as the first load of a run does.
+  void ForgetDecoded() const {
+    SLS::SaveWriter::Instance().Forget(
+        *SLS::DataFolderFileSystem::ForRoot(engine::DataFolder::Current().Root()), kSaveFile);
   }
 
  private:
@@ -76,14 +72,49 @@ class SavedPlayer {
 
 // The player's storage, loaded as a scene start loads it.
 struct LoadedStorage {
+  explicit LoadedStorage(bool background = true)
+      : storage(SLS::StorageGlobals::CreateStorage({player}, Environment(background))) {
+    storage->Load();
+  }
   std::shared_ptr<userdata::UserData> player = std::make_shared<userdata::UserData>();
-  std::unique_ptr<SLS::Storage> storage = SLS::StorageGlobals::CreateStorage({player});
-  LoadedStorage() { storage->Load(); }
+  std::unique_ptr<SLS::Storage> storage;
 };
 
-void BM_SaveWithFlush(benchmark::State& state) {
+void BM_MainThreadSave(benchmark::State& state) {
   SavedPlayer saved(state);
   LoadedStorage loaded;
+  for (auto _ : state) {
+    loaded.storage->Save(true);
+    state.PauseTiming();
+    SLS::SaveWriter::Instance().WaitForAll();  // each save written before the next
+    state.ResumeTiming();
+  }
+  state.counters["file_bytes"] = saved.FileBytes();
+}
+
+void BM_MainThreadLoad(benchmark::State& state) {
+  SavedPlayer saved(state);
+  for (auto _ : state) {
+    LoadedStorage loaded;
+    benchmark::DoNotOptimize(loaded.player->LevelsData()->CurrentLevel);
+  }
+}
+
+void BM_SceneSwitch(benchmark::State& state) {
+  SavedPlayer saved(state);
+  auto scene = std::make_unique<LoadedStorage>();
+  for (auto _ : state) {
+    scene->storage->Save(true);  // the old scene's last save
+    scene = std::make_unique<LoadedStorage>();
+    state.PauseTiming();
+    SLS::SaveWriter::Instance().WaitForAll();
+    state.ResumeTiming();
+  }
+}
+
+void BM_WriteAtOnce(benchmark::State& state) {
+  SavedPlayer saved(state);
+  LoadedStorage loaded(false);
   for (auto _ : state) loaded.storage->Save(true);
   state.counters["file_bytes"] = saved.FileBytes();
 }
@@ -91,20 +122,22 @@ void BM_SaveWithFlush(benchmark::State& state) {
 // The two halves of a save: the pass over the objects, and writing the file.
 void BM_SavePassOnly(benchmark::State& state) {
   SavedPlayer saved(state);
-  LoadedStorage loaded;
+  LoadedStorage loaded(false);
   for (auto _ : state) loaded.storage->Save(false);
 }
 
-void BM_FlushOnly(benchmark::State& state) {
+void BM_FlushAtOnceOnly(benchmark::State& state) {
   SavedPlayer saved(state);
-  LoadedStorage loaded;
+  LoadedStorage loaded(false);
   for (auto _ : state) loaded.storage->Flush();
 }
 
-void BM_Load(benchmark::State& state) {
+void BM_FirstLoad(benchmark::State& state) {
   SavedPlayer saved(state);
   for (auto _ : state) {
-    // What a scene start does: a new player and storage, reading the file, then loading it.
+    state.PauseTiming();
+    saved.ForgetDecoded();
+    state.ResumeTiming();
     LoadedStorage loaded;
     benchmark::DoNotOptimize(loaded.player->LevelsData()->CurrentLevel);
   }
@@ -114,17 +147,20 @@ void BM_Load(benchmark::State& state) {
 // Reading the file's three layers alone (decode, integrity value, content JSON).
 void BM_ReadFileLayers(benchmark::State& state) {
   SavedPlayer saved(state);
-  const auto text = engine::DataFolder::Current().ReadAllText("Saves/UserDataCapsule.orlosf");
+  const auto text = engine::DataFolder::Current().ReadAllText(kSaveFile);
   for (auto _ : state) {
     auto result = SLS::SaveFileFormat::ReadFileText(*text, SLS::EncodingType::Base64);
     benchmark::DoNotOptimize(result.Ok);
   }
 }
 
-BENCHMARK(BM_ReadFileLayers)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveWithFlush)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainThreadSave)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainThreadLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneSwitch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAtOnce)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePassOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlushOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlushAtOnceOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileLayers)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -102,11 +102,30 @@ std::string GetEncryptionPassword(std::string_view fileText, EncodingType encodi
   return Encode(Md5UpperHex(encoded, fileText), encoding);
 }
 
-std::string BuildFileText(const Internal::SaveData& data, EncodingType encoding) {
+std::string BuildFileText(const Internal::SaveData& data, EncodingType encoding,
+                          std::string* password) {
   Internal::SaveFileWrapper wrapper;
   wrapper.SafeFileText = Internal::SaveDataToJson(data);
   wrapper.SaveFilePassword = GetEncryptionPassword(wrapper.SafeFileText, encoding);
+  if (password) *password = wrapper.SaveFilePassword;
   return Encode(Internal::SaveFileWrapperToJson(wrapper), encoding);
+}
+
+std::optional<std::string> ReadPasswordFromStart(std::string_view start, EncodingType encoding) {
+  std::string decoded;
+  if (encoding == EncodingType::Base64) {
+    // Whole groups of four decode on their own; a shorter file is decoded as a whole.
+    auto text = Base64Decode(start.substr(0, start.size() / 4 * 4));
+    if (!text) return std::nullopt;
+    decoded = std::move(*text);
+  } else {
+    decoded = std::string(start);
+  }
+  static constexpr std::string_view kOpening = R"({"SaveFilePassword":")";
+  if (decoded.rfind(kOpening, 0) != 0) return std::nullopt;
+  const std::size_t end = decoded.find('"', kOpening.size());
+  if (end == std::string::npos) return std::nullopt;
+  return decoded.substr(kOpening.size(), end - kOpening.size());
 }
 
 ReadResult ReadFileText(std::string_view fileText, EncodingType encoding) {
@@ -124,6 +143,7 @@ ReadResult ReadFileText(std::string_view fileText, EncodingType encoding) {
   }
   if (!Internal::SaveDataFromJson(wrapper.SafeFileText, result.Data, result.Reason)) return result;
   result.ContentText = std::move(wrapper.SafeFileText);
+  result.Password = std::move(wrapper.SaveFilePassword);
   result.Ok = true;
   return result;
 }

@@ -29,8 +29,9 @@ std::string Encode(std::string_view text, EncodingType encoding);
 std::optional<std::string> Decode(std::string_view text, EncodingType encoding);
 std::string GetEncryptionPassword(std::string_view fileText, EncodingType encoding);
 
-// The whole file for a capsule's save data.
-std::string BuildFileText(const Internal::SaveData& data, EncodingType encoding);
+// The whole file for a capsule's save data; its integrity value into `password` when given.
+std::string BuildFileText(const Internal::SaveData& data, EncodingType encoding,
+                          std::string* password = nullptr);
 
 struct ReadResult {
   bool Ok = false;
@@ -38,8 +39,15 @@ struct ReadResult {
   std::string Reason;
   Internal::SaveData Data;
   std::string ContentText;
+  std::string Password;
 };
 ReadResult ReadFileText(std::string_view fileText, EncodingType encoding);
+
+// How many bytes at the start of a file hold its integrity value in either encoding.
+inline constexpr std::size_t PASSWORD_PREFIX_BYTES = 128;
+// The integrity value written at the start of a file, read from its first bytes alone (the
+// wrapper's first field); none when they do not have that shape.
+std::optional<std::string> ReadPasswordFromStart(std::string_view start, EncodingType encoding);
 
 }  // namespace SaveFileFormat
 }  // namespace Orlo::SaveLoadSystem

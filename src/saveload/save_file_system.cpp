@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include "engine/core/data_folder.hpp"
 
@@ -247,6 +248,13 @@ bool DataFolderFileSystem::IsInsideDataFolder(const std::string& relative) {
   auto [rootEnd, unused] =
       std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
   return rootEnd == root.end();
+}
+
+std::shared_ptr<ISaveFileSystem> DataFolderFileSystem::ForRoot(const fs::path& root) {
+  static std::map<fs::path, std::shared_ptr<ISaveFileSystem>> shared;
+  auto& files = shared[root];
+  if (!files) files = std::make_shared<DataFolderFileSystem>(root);
+  return files;
 }
 
 }  // namespace Orlo::SaveLoadSystem

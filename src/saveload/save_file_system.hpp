@@ -77,6 +77,10 @@ class DataFolderFileSystem final : public ISaveFileSystem {
   std::vector<std::string> ListFiles(const std::string& folder) override;
   bool IsInsideDataFolder(const std::string& relative) override;
 
+  // One shared instance per data folder (main thread), so that every storage of a folder
+  // names its files the same way to the save writer.
+  static std::shared_ptr<ISaveFileSystem> ForRoot(const std::filesystem::path& root);
+
  private:
   sumfire::engine::DataFolder _folder;
 };

@@ -7,8 +7,10 @@
 #include <random>
 #include <set>
 
+#include "engine/core/data_folder.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
+#include "saveload/save_writer.hpp"
 
 namespace Orlo::SaveLoadSystem {
 using Internal::SaveData;
@@ -54,7 +56,9 @@ Storage::Storage(std::string storageLocationPath, EncodingType encodingType,
       _encodingOption(encodingType),
       _environment(std::move(environment)),
       _link(std::make_shared<StorageLink>()) {
-  if (!_environment.Files) _environment.Files = std::make_shared<DataFolderFileSystem>();
+  if (!_environment.Files)
+    _environment.Files =
+        DataFolderFileSystem::ForRoot(sumfire::engine::DataFolder::Current().Root());
   if (!IsValidLocation(_storageLocationPath))
     throw StorageError(Format("Storage location {0} is not a folder inside the data folder!",
                               _storageLocationPath));
@@ -162,6 +166,7 @@ std::pair<std::string, std::uint64_t> CopyOrder(std::string_view suffix) {
 
 std::string Storage::MoveAside(const std::string& file) {
   auto& files = *_environment.Files;
+  SaveWriter::Instance().Forget(files, file);
   const std::string folder = GetPathToStorage(_storageLocationPath);
   const std::string baseName = file.substr(folder.size()) + CORRUPT_SUFFIX;
   std::vector<std::string> copies;
@@ -198,19 +203,23 @@ std::string Storage::MoveAside(const std::string& file) {
 
 SaveData Storage::LoadFromDisk(const IStorageCapsule& capsuleToLoad) {
   ReadOutcome outcome;
-  return ReadCapsule(capsuleToLoad, outcome);
+  return *ReadCapsuleShared(capsuleToLoad, outcome);
 }
 
-SaveData Storage::ReadCapsule(const IStorageCapsule& capsuleToLoad, ReadOutcome& outcome) {
-  SaveData empty;
-  empty.CapsuleID = capsuleToLoad.ID();
+std::shared_ptr<const SaveData> Storage::ReadCapsuleShared(const IStorageCapsule& capsuleToLoad,
+                                                           ReadOutcome& outcome) {
+  auto empty = std::make_shared<SaveData>();
+  empty->CapsuleID = capsuleToLoad.ID();
   auto& files = *_environment.Files;
+  auto& writer = SaveWriter::Instance();
   const std::string file = GetPathToStorageCapsule(_storageLocationPath, capsuleToLoad, true);
   const std::string backup = file + BACKUP_SUFFIX;
   outcome = ReadOutcome{};
 
   enum class Read { Sound, Damaged, Unreadable };
-  auto readOne = [&](const std::string& path, std::string& reason, SaveData& data) -> Read {
+  std::string password;
+  auto readOne = [&](const std::string& path, std::string& reason,
+                     std::shared_ptr<SaveData>& data) -> Read {
     std::optional<std::string> text = files.ReadAllText(path, reason);
     if (!text) return Read::Unreadable;
     SaveFileFormat::ReadResult result = SaveFileFormat::ReadFileText(*text, _encodingOption);
@@ -218,17 +227,18 @@ SaveData Storage::ReadCapsule(const IStorageCapsule& capsuleToLoad, ReadOutcome&
       reason = result.Reason;
       return Read::Damaged;
     }
-    data = std::move(result.Data);
+    data = std::make_shared<SaveData>(std::move(result.Data));
+    password = std::move(result.Password);
     return Read::Sound;
   };
-  auto fromBackup = [&]() -> SaveData {
+  auto fromBackup = [&]() -> std::shared_ptr<const SaveData> {
     if (!files.FileExists(backup)) return empty;
     std::string reason;
-    SaveData data;
+    std::shared_ptr<SaveData> data;
     switch (readOne(backup, reason, data)) {
       case Read::Sound:
         Log::Warning(Format("Save file {0} continues from its backup", file));
-        data.CapsuleID = capsuleToLoad.ID();
+        data->CapsuleID = capsuleToLoad.ID();
         outcome.From = backup;
         return data;
       case Read::Unreadable:
@@ -245,12 +255,19 @@ SaveData Storage::ReadCapsule(const IStorageCapsule& capsuleToLoad, ReadOutcome&
     return empty;
   };
 
+  // What this run last wrote or read there, when the file is unchanged since (or about to be
+  // written): no need to decode it again.
+  if (auto known = writer.Known(files, file, _encodingOption)) {
+    outcome.From = file;
+    return known;
+  }
   if (!files.FileExists(file)) return fromBackup();
   std::string reason;
-  SaveData data;
+  std::shared_ptr<SaveData> data;
   switch (readOne(file, reason, data)) {
     case Read::Sound:
       outcome.From = file;
+      writer.RememberRead(_environment.Files, file, data, std::move(password));
       return data;
     case Read::Unreadable:
       // A file that cannot be read now is not damaged: keep it, play on with defaults in
@@ -293,7 +310,7 @@ void Storage::RefreshCachedData(const std::shared_ptr<IStorageCapsule>& capsule)
   CapsuleEntry* entry = capsule ? FindEntry(capsule->ID()) : nullptr;
   if (!entry) return;
   ReadOutcome outcome;
-  entry->Objects = ToStoredObjects(ReadCapsule(*capsule, outcome), capsule->ID());
+  entry->Objects = ToStoredObjects(*ReadCapsuleShared(*capsule, outcome), capsule->ID());
   entry->ReadFrom = std::move(outcome.From);
   entry->ReadFailed = outcome.ReadFailed;
   entry->KeepBackup = entry->KeepBackup || outcome.KeepBackup;
@@ -320,8 +337,18 @@ class ActiveHandlerScope {
 };
 }  // namespace
 
+void Storage::WaitForPendingWrites() {
+  SaveWriter::Instance().WaitForAll();
+  SaveWriter::Instance().ReportFailures();
+}
+
+std::size_t Storage::ReportWriteFailures() {
+  return SaveWriter::Instance().ReportFailures();
+}
+
 void Storage::Load(const std::vector<std::string>& storageCapsuleIDs) {
   if (_activeRefHandler) throw StorageError("A load or save pass is already under way!");
+  ReportWriteFailures();
   ActiveHandlerScope scope(_activeRefHandler);
   RefreshCachedData(storageCapsuleIDs);
   for (auto& entry : _cachedStorageCapsules) {
@@ -468,28 +495,39 @@ SaveData Storage::ToSaveData(const CapsuleEntry& entry) const {
 }
 
 void Storage::WriteCapsuleFile(const CapsuleEntry& entry) {
-  auto& files = *_environment.Files;
-  const std::string file = GetPathToStorageCapsule(_storageLocationPath, *entry.Capsule, true);
+  SaveFileJob job;
+  job.Files = _environment.Files;
+  job.File = GetPathToStorageCapsule(_storageLocationPath, *entry.Capsule, true);
+  job.Backup = job.File + BACKUP_SUFFIX;
+  job.Folder = GetPathToStorage(_storageLocationPath);
+  job.CapsuleName = ClassName(*entry.Capsule);
+  job.Encoding = _encodingOption;
+  job.PreserveBackup = !entry.KeepBackup;
+  const std::string failure = Format("Could not save file {0}. Error: {1}", job.CapsuleName, "{0}");
+  if (entry.ReadFailed) {
+    const std::string message =
+        Format(failure,
+               "the save file could not be read when loading; it is kept as it is until it can be");
+    if (!_environment.BackgroundWrites) throw StorageError(message);
+    Log::Error(message);
+    return;
+  }
   std::string error;
   try {
-    const std::string text = SaveFileFormat::BuildFileText(ToSaveData(entry), _encodingOption);
-    const std::string folder = GetPathToStorage(_storageLocationPath);
-    if (entry.ReadFailed)
-      throw StorageError(
-          "the save file could not be read when loading; it is kept as it is until it can be");
-    bool ok = folder.empty() || files.FolderExists(folder) || files.CreateFolder(folder, error);
-    if (ok && !entry.KeepBackup && files.FileExists(file))
-      ok = files.PreserveAsBackup(file, file + BACKUP_SUFFIX, error);
-    if (ok) ok = files.WriteAtomically(file, text, error);
-    if (ok) return;
+    job.Data = std::make_shared<const SaveData>(ToSaveData(entry));
   } catch (const std::exception& e) {
-    error = e.what();
+    throw StorageError(Format(failure, e.what()));
   }
-  throw StorageError(
-      Format("Could not save file {0}. Error: {1}", ClassName(*entry.Capsule), error));
+  if (_environment.BackgroundWrites) {
+    SaveWriter::Instance().Submit(std::move(job));
+    return;
+  }
+  if (!SaveWriter::Instance().WriteNow(std::move(job), error))
+    throw StorageError(Format(failure, error));
 }
 
 void Storage::Flush(const std::vector<std::string>& storageCapsuleIDs) {
+  ReportWriteFailures();
   for (const auto& entry : _cachedStorageCapsules)
     if (IsListed(storageCapsuleIDs, entry.Capsule->ID())) WriteCapsuleFile(entry);
 }
@@ -502,6 +540,7 @@ void Storage::Clear(bool removeSaveFiles, const std::vector<std::string>& storag
     if (!IsListed(storageCapsuleIDs, entry.Capsule->ID())) continue;
     if (removeSaveFiles) {
       const std::string file = GetPathToStorageCapsule(_storageLocationPath, *entry.Capsule, true);
+      SaveWriter::Instance().Forget(files, file);
       // The backup goes too, or the next start would bring the data back.
       if (files.FileExists(file)) files.DeleteFile(file);
       if (files.FileExists(file + BACKUP_SUFFIX)) files.DeleteFile(file + BACKUP_SUFFIX);
@@ -593,6 +632,12 @@ EditableRefValue Storage::RegisterNewRefInCapsule(const std::string& storageCaps
   dictionary->SaveValue(STORAGE_REFERENCE_TYPE_STRING_KEY, referenceType);
   entry->Objects.Set(id, dictionary);
   return EditableRefValue{id, referenceType, dictionary, true};
+}
+
+StorageEnvironment StorageGlobals::GameEnvironment() {
+  StorageEnvironment environment;
+  environment.BackgroundWrites = true;
+  return environment;
 }
 
 std::unique_ptr<Storage> StorageGlobals::CreateStorage(Storage::CapsuleList capsules,

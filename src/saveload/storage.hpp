@@ -33,6 +33,10 @@ struct StorageEnvironment {
   std::shared_ptr<ISaveFileSystem> Files;                        // none: the real data folder
   std::function<std::chrono::system_clock::time_point()> Clock;  // none: the system clock
   std::size_t KeptCorruptFiles = 5;
+  // True: files are written by the save writer's thread (see save_writer.hpp), and a failed
+  // write is logged on the main thread at the next save, load or ReportWriteFailures instead
+  // of raised. False: Flush writes before it returns and raises a failed write.
+  bool BackgroundWrites = false;
 };
 
 class Storage final : public IStorageAccess {
@@ -64,6 +68,13 @@ class Storage final : public IStorageAccess {
                                              const IStorageCapsule& capsule, bool addFileType);
   // Letters, digits, '_', '.' and '-', not empty and without "..".
   static bool IsValidCapsuleID(const std::string& id);
+
+  // Quitting (window close, SIGTERM, SIGINT) calls this after the last save: it blocks until
+  // every save file handed to the background writer is on disk, then logs any failure. Safe
+  // to call at any time and more than once.
+  static void WaitForPendingWrites();
+  // Logs the background write failures not yet reported; how many there were. Main thread.
+  static std::size_t ReportWriteFailures();
 
   void Load(const std::vector<std::string>& storageCapsuleIDs = {});
   void Save(bool flushAfterSave, const std::vector<std::string>& storageCapsuleIDs = {});
@@ -113,12 +124,13 @@ class Storage final : public IStorageAccess {
   bool IsListed(const std::vector<std::string>& ids, const std::string& id) const;
   std::shared_ptr<StorageDictionary> NewDictionary(const std::string& capsuleID);
   StoredObjects ToStoredObjects(const Internal::SaveData& data, const std::string& capsuleID);
+  std::shared_ptr<const Internal::SaveData> ReadCapsuleShared(const IStorageCapsule& capsule,
+                                                              ReadOutcome& outcome);
   Internal::SaveData ToSaveData(const CapsuleEntry& entry) const;
   void LoadReference(LoadPass& pass, const std::string& refID);
   void SaveReference(const std::string& refID, const std::shared_ptr<ISaveable>& object,
                      CapsuleEntry& entry, StoredObjects& stored,
                      std::map<std::string, const IStorageCapsule*>& origins);
-  Internal::SaveData ReadCapsule(const IStorageCapsule& capsuleToLoad, ReadOutcome& outcome);
   void KeepHalfReadableFile(CapsuleEntry& entry, std::size_t unloadable);
   void WriteCapsuleFile(const CapsuleEntry& entry);
   // The name the file was given; empty when it could not be moved.
@@ -139,8 +151,10 @@ class StorageGlobals {
  public:
   static constexpr const char* STORAGE_LOCATION = "Saves/";
   static constexpr EncodingType STORAGE_ENCODING = EncodingType::Base64;
+  // The game's environment: the current data folder, written in the background.
+  static StorageEnvironment GameEnvironment();
   static std::unique_ptr<Storage> CreateStorage(Storage::CapsuleList capsules,
-                                                StorageEnvironment environment = {});
+                                                StorageEnvironment environment = GameEnvironment());
 };
 
 }  // namespace Orlo::SaveLoadSystem

@@ -27,6 +27,43 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+void FaultyFileSystem::Hold() {
+  std::lock_guard lock(_gateMutex);
+  _holding = true;
+  _held = false;
+}
+
+void FaultyFileSystem::WaitUntilHeld() {
+  std::unique_lock lock(_gateMutex);
+  _gate.wait(lock, [this] { return _held; });
+}
+
+void FaultyFileSystem::Release() {
+  {
+    std::lock_guard lock(_gateMutex);
+    _holding = false;
+  }
+  _gate.notify_all();
+}
+
+bool FaultyFileSystem::WriteAtomically(const std::string& p, std::string_view text,
+                                       std::string& error) {
+  {
+    std::unique_lock lock(_gateMutex);
+    if (_holding) {
+      _held = true;
+      _gate.notify_all();
+      _gate.wait(lock, [this] { return !_holding; });
+    }
+  }
+  ++writes;
+  if (failWrites) {
+    error = "disk full";
+    return false;
+  }
+  return _real.WriteAtomically(p, text, error);
+}
+
 SLS::StorageEnvironment TestEnvironment(std::shared_ptr<SLS::ISaveFileSystem> files) {
   SLS::StorageEnvironment environment;
   environment.Files = std::move(files);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@ class TempDataFolder {
     sumfire::engine::DataFolder::SetCurrentRoot(_root);
   }
   ~TempDataFolder() {
+    SLS::Storage::WaitForPendingWrites();
     std::error_code ec;
     std::filesystem::remove_all(_root, ec);
   }
@@ -47,17 +51,26 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 
-// The real file system, with writes that fail on request.
+// The real file system, with reads and writes that fail on request and writes that can be
+// held back; used from the save writer's thread too.
 class FaultyFileSystem final : public SLS::ISaveFileSystem {
  public:
-  bool failWrites = false;
-  bool failBackups = false;
-  bool failReads = false;
-  int writes = 0;
+  std::atomic<bool> failWrites = false;
+  std::atomic<bool> failBackups = false;
+  std::atomic<bool> failReads = false;
+  std::atomic<int> writes = 0;
+  std::atomic<int> fullReads = 0;
+
+  // Until Release(), every write waits before it starts; WaitUntilHeld() returns once one is
+  // waiting.
+  void Hold();
+  void WaitUntilHeld();
+  void Release();
 
   bool FileExists(const std::string& p) override { return _real.FileExists(p); }
   bool FolderExists(const std::string& p) override { return _real.FolderExists(p); }
   std::optional<std::string> ReadAllText(const std::string& p, std::string& error) override {
+    ++fullReads;
     if (failReads) {
       error = "Permission denied";
       return std::nullopt;
@@ -69,14 +82,7 @@ class FaultyFileSystem final : public SLS::ISaveFileSystem {
     return _real.ReadStart(p, bytes);
   }
   std::optional<SLS::FileStamp> StampOf(const std::string& p) override { return _real.StampOf(p); }
-  bool WriteAtomically(const std::string& p, std::string_view text, std::string& error) override {
-    ++writes;
-    if (failWrites) {
-      error = "disk full";
-      return false;
-    }
-    return _real.WriteAtomically(p, text, error);
-  }
+  bool WriteAtomically(const std::string& p, std::string_view text, std::string& error) override;
   bool PreserveAsBackup(const std::string& f, const std::string& b, std::string& error) override {
     if (failBackups) {
       error = "backup refused";
@@ -96,6 +102,10 @@ class FaultyFileSystem final : public SLS::ISaveFileSystem {
 
  private:
   SLS::DataFolderFileSystem _real;
+  std::mutex _gateMutex;
+  std::condition_variable _gate;
+  bool _holding = false;
+  bool _held = false;
 };
 
 // A clock that moves one second per reading, from a fixed date.

@@ -7,6 +7,7 @@
 #include "saveload/save_tools.hpp"
 #include "test_tables.hpp"
 #include "userdata/tools/save_stress.hpp"
+#include "userdata/tools/save_synth.hpp"
 
 namespace player_test {
 namespace {
@@ -24,6 +25,26 @@ TEST_F(PlayerFixture, StressRunsAccumulateAndLeaveASoundFile) {
   EXPECT_EQ(player->LevelsData()->GetLevelData(0).PlayAmount(), 7);
   // The stress run must not touch the analytics store.
   EXPECT_FALSE(std::filesystem::exists(root / "analytics.db"));
+}
+
+TEST_F(PlayerFixture, ASynthesizedSaveHoldsEveryPlayWithItsRecords) {
+  std::ostringstream out, err;
+  ASSERT_EQ(sumfire::userdata::RunSaveSynth(root, 3, 2, out, err), 0) << err.str();
+  auto player = LoadPlayer();
+  EXPECT_EQ(player->LevelsData()->CurrentLevel, 3);
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    const auto record = player->LevelsData()->GetLevelData(level);
+    EXPECT_EQ(record.RecordedLevelState, sumfire::userdata::UserLevelsData::LevelState::Beaten);
+    ASSERT_EQ(record.PlayAmount(), 2);
+    for (const auto& play : record.AllPlayData()) {
+      EXPECT_EQ(play.MathTrackData.size(), 15u);
+      EXPECT_EQ(play.EventTrackData.size(), 4u);
+    }
+  }
+  // Never over a save that exists.
+  EXPECT_EQ(sumfire::userdata::RunSaveSynth(root, 1, 1, out, err), 1);
+  EXPECT_EQ(LoadPlayer()->LevelsData()->CurrentLevel, 3);
 }
 
 }  // namespace

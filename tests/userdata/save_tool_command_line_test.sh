@@ -37,5 +37,16 @@ expect 0 "stress again" -- "$tool" save stress --data-dir "$work/stress" --itera
 [ "$out" = "3" ] || fail "stress again output: $out"
 expect 0 "verify after stress" -- "$tool" save verify "$work/stress/Saves/UserDataCapsule.orlosf"
 
+# save synth: counts checked the same way; a realistic save, and never over an existing one.
+for bad in 0 -3 100001 x; do
+  expect 2 "synth --levels '$bad'" -- "$tool" save synth --levels "$bad" --data-dir "$work/synth"
+done
+expect 2 "synth --plays 0" -- "$tool" save synth --levels 3 --plays 0 --data-dir "$work/synth"
+[ ! -e "$work/synth" ] || fail "a refused synth run touched its data folder"
+expect 0 "synth" -- "$tool" save synth --levels 3 --plays 2 --data-dir "$work/synth"
+echo "$out" | grep -q "Saves/UserDataCapsule.orlosf [0-9]* bytes" || fail "synth output: $out"
+expect 0 "verify after synth" -- "$tool" save verify "$work/synth/Saves/UserDataCapsule.orlosf"
+expect 1 "synth over a save" -- "$tool" save synth --levels 3 --data-dir "$work/synth"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "save tool command line: all checks passed"

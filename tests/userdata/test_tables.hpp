@@ -110,6 +110,8 @@ class PlayerFixture : public ::testing::Test {
     sumfire::engine::DataFolder::SetCurrentRoot(root);
   }
   void TearDown() override {
+    // Background writes finish before the folder goes.
+    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
     sumfire::services::AnalyticsService::Instance().ResetSinks();
     sumfire::progression::SkinUtils::ClearCache();
     sumfire::SessionSettings::Clear(false);

@@ -14,7 +14,9 @@ using namespace sumfire::userdata;
 using LevelState = UserLevelsData::LevelState;
 using sumfire::progression::RewardGlobals;
 
+// What the file holds once the background writes are done.
 std::string ReadAll(const std::filesystem::path& path) {
+  Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
   return *sumfire::engine::DataFolder::Current().ReadAllText(
       std::filesystem::relative(path, sumfire::engine::DataFolder::Current().Root()).string());
 }
@@ -164,10 +166,22 @@ TEST_F(PlayerFixture, ASectionThatCannotLoadStartsNewAndTheOthersKeepTheirValues
         ->RemoveValue(Orlo::SaveLoadSystem::Storage::STORAGE_REFERENCE_TYPE_STRING_KEY);
     LastStorage().Flush();
   }
+  Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
+  const auto file = root / "Saves" / "UserDataCapsule.orlosf";
+  const std::string halfReadable = ReadAll(file);
   sumfire::engine::ScopedLogCapture capture(true);
   auto player = LoadPlayer();
   EXPECT_EQ(player->WalletData()->CurrentCurrency(), 0u);
   EXPECT_EQ(player->LevelsData()->CurrentLevel, 6);
+  // The two saves of a scene switch leave the file with the wallet kept aside.
+  LastStorage().Save(true);
+  LastStorage().Save(true);
+  Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
+  std::vector<std::string> keptAside;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Saves"))
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+      keptAside.push_back(ReadAll(entry.path()));
+  EXPECT_EQ(keptAside, std::vector<std::string>{halfReadable});
 }
 
 TEST_F(PlayerFixture, ASaveFromBeforeTheReadingFaceChoiceLoadsWithTheStandardFace) {
@@ -209,6 +223,7 @@ TEST_F(PlayerFixture, AReloadedPlayerStopsListeningToItsFormerQuests) {
 TEST_F(PlayerFixture, TheSaveFileIsNamedAfterTheCapsule) {
   auto player = LoadPlayer();
   LastStorage().Save(true);
+  Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
   EXPECT_TRUE(std::filesystem::is_regular_file(root / "Saves" / "UserDataCapsule.orlosf"));
 }
 

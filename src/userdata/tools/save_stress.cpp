@@ -2,19 +2,14 @@
 
 #include <exception>
 
-#include "engine/core/data_folder.hpp"
-#include "services/analytics/analytics.hpp"
+#include "userdata/tools/tool_session.hpp"
 #include "userdata/user_data.hpp"
 
 namespace sumfire::userdata {
 
 int RunSaveStress(const std::filesystem::path& dataDir, std::uint64_t iterations, std::ostream& out,
                   std::ostream& err) {
-  engine::DataFolder::SetCurrentRoot(dataDir);
-  // The exercise is not play: keep it out of the analytics store.
-  auto& analytics = services::AnalyticsService::Instance();
-  const auto sinksBefore = analytics.Sinks();
-  analytics.SetSinks({});
+  ToolSession session(dataDir);
   try {
     auto player = std::make_shared<UserData>();
     auto storage = SLS::StorageGlobals::CreateStorage({player});
@@ -25,13 +20,13 @@ int RunSaveStress(const std::filesystem::path& dataDir, std::uint64_t iterations
                                                player->StatsData()->CampaignRankXP());
       storage->Save(true);
     }
+    // Written in the background as the game writes; done only once it is on disk.
+    session.FinishWrites();
     out << player->WalletData()->CurrentCurrency() << "\n";
   } catch (const std::exception& e) {
     err << e.what() << "\n";
-    analytics.SetSinks(sinksBefore);
     return 1;
   }
-  analytics.SetSinks(sinksBefore);
   return 0;
 }
 

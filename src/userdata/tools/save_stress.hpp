@@ -9,7 +9,8 @@
 
 namespace sumfire::userdata {
 
-// Per iteration: 1 more currency, one level play recorded, save with writing. Prints the final
+// Per iteration: 1 more currency, one level play recorded, save with writing (through the
+// background writer, as the game saves). Waits for the last write, then prints the final
 // currency. 0 on success, 1 when saving fails.
 int RunSaveStress(const std::filesystem::path& dataDir, std::uint64_t iterations, std::ostream& out,
                   std::ostream& err);
