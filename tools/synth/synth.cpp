@@ -1,7 +1,9 @@
-// sumfire_synth OUTDIR [--report]: renders the game's sound effects and music loops to 16-bit
-// mono WAV files. Everything is computed from this source (noise from a fixed-seed generator),
-// so the files are the same on every build. --report prints each file's peak (dBFS) and
+// sumfire_synth OUTDIR [--report | --check]: renders the game's sound effects and music loops to
+// 16-bit mono WAV files. Everything is computed from this source (noise from a fixed-seed
+// generator), so the files are the same on every build. --report prints each file's peak (dBFS) and
 // integrated loudness (LUFS, the K-weighted, gated measure of broadcast loudness meters).
+// --check fails (exit 1) when an effect peaks above -3 dBFS, a music loop is not within 2 LU of
+// -16 LUFS, or a loop's seam jumps further than its largest step inside.
 //
 // The set is soft and musical: sine and bell partials with short attacks, no square waves,
 // noise only low-passed under a tone. Effects peak at or below -3 dBFS; music loops are brought
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -397,32 +400,41 @@ void Glide(Buffer& b, double start, double length, double fromHz, double toHz, d
 constexpr std::array<double, 4> kBell = {1, 0.35, 0.15, 0.06};
 constexpr std::array<double, 4> kSoft = {1, 0.12, 0.03, 0};
 
-Buffer RightAnswer() {  // "Effects/Right": a rising major third with a sparkle on top
-  Buffer b(Samples(0.38));
-  Tone(b, 0.0, 0.38, NoteHz(76), 0.4, false, kBell, 0.004, 7);
-  Tone(b, 0.07, 0.31, NoteHz(80), 0.45, false, kBell, 0.004, 6);
-  Tone(b, 0.07, 0.31, NoteHz(92), 0.08, false, kSoft, 0.004, 10);
+// One note of a short effect.
+struct Note {
+  double start, length;
+  int midi;
+  double gain;
+  std::array<double, 4> partials;
+  double attack, decay;
+};
+
+// A short effect made of notes, faded at both ends and brought to its peak.
+Buffer Notes(double length, std::initializer_list<Note> notes, double peak) {
+  Buffer b(Samples(length));
+  for (const Note& n : notes)
+    Tone(b, n.start, n.length, NoteHz(n.midi), n.gain, false, n.partials, n.attack, n.decay);
   Fade(b);
-  Normalise(b, 0.6);
+  Normalise(b, peak);
   return b;
+}
+
+Buffer RightAnswer() {  // "Effects/Right": a rising major third with a sparkle on top
+  return Notes(0.38,
+               {{0.0, 0.38, 76, 0.4, kBell, 0.004, 7},
+                {0.07, 0.31, 80, 0.45, kBell, 0.004, 6},
+                {0.07, 0.31, 92, 0.08, kSoft, 0.004, 10}},
+               0.6);
 }
 
 Buffer WrongAnswer() {  // "Effects/Wrong": a soft, low double bump, falling a tone
-  Buffer b(Samples(0.34));
-  Tone(b, 0.0, 0.15, NoteHz(55), 0.5, false, kSoft, 0.012, 14);
-  Tone(b, 0.14, 0.2, NoteHz(53), 0.5, false, kSoft, 0.012, 12);
-  Fade(b);
-  Normalise(b, 0.5);
-  return b;
+  return Notes(
+      0.34, {{0.0, 0.15, 55, 0.5, kSoft, 0.012, 14}, {0.14, 0.2, 53, 0.5, kSoft, 0.012, 12}}, 0.5);
 }
 
 Buffer Coin() {  // "Effects/Coin": a bright two-note ping
-  Buffer b(Samples(0.3));
-  Tone(b, 0.0, 0.08, NoteHz(83), 0.35, false, kBell, 0.002, 12);
-  Tone(b, 0.06, 0.24, NoteHz(88), 0.4, false, kBell, 0.002, 9);
-  Fade(b);
-  Normalise(b, 0.5);
-  return b;
+  return Notes(
+      0.3, {{0.0, 0.08, 83, 0.35, kBell, 0.002, 12}, {0.06, 0.24, 88, 0.4, kBell, 0.002, 9}}, 0.5);
 }
 
 Buffer Tap() {  // "Effects/Tap": a tiny wooden blip for every button
@@ -564,11 +576,14 @@ Buffer CombatLoop() {  // "Long Range Combat": tense, 132 bpm, driving sixteenth
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool report = argc == 3 && std::string(argv[2]) == "--report";
-  if (argc != 2 && !report) {
-    std::cerr << "usage: sumfire_synth OUTDIR [--report]\n";
+  const std::string mode = argc == 3 ? argv[2] : "";
+  const bool report = mode == "--report";
+  const bool check = mode == "--check";
+  if (argc != 2 && !report && !check) {
+    std::cerr << "usage: sumfire_synth OUTDIR [--report | --check]\n";
     return 2;
   }
+  int failures = 0;
   const std::filesystem::path out = argv[1];
   struct Item {
     const char* path;
@@ -604,10 +619,36 @@ int main(int argc, char** argv) {
               ? (std::to_string(std::lround(lufs * 10) / 10.0).substr(0, 5) + " LUFS").c_str()
               : "- (shorter than one 0.4 s block)");
     }
+    if (check) {
+      const bool loop = std::string(item.path).rfind("Music/", 0) == 0;
+      const double peak = Db(Peak(sound));
+      if (!loop && peak > -3.0) {
+        std::printf("%s: peaks at %.1f dBFS, above -3 dBFS\n", item.path, peak);
+        ++failures;
+      }
+      if (loop) {
+        const double lufs = Loudness(sound);
+        if (std::abs(lufs + 16.0) > 2.0) {
+          std::printf("%s: %.1f LUFS, not within 2 LU of -16\n", item.path, lufs);
+          ++failures;
+        }
+        double step = 0;
+        for (std::size_t i = 1; i < sound.size(); ++i)
+          step = std::max(step, std::abs(sound[i] - sound[i - 1]));
+        const double seam = std::abs(sound.front() - sound.back());
+        if (seam > step) {
+          std::printf("%s: the loop's seam jumps %.3f, more than any step inside (%.3f)\n",
+                      item.path, seam, step);
+          ++failures;
+        }
+      }
+      continue;
+    }
     if (!WriteWav(out / item.path, sound)) {
       std::cerr << "sumfire_synth: cannot write " << (out / item.path) << "\n";
       return 1;
     }
   }
-  return 0;
+  if (check) std::printf("%d sound(s) off their levels\n", failures);
+  return failures == 0 ? 0 : 1;
 }
