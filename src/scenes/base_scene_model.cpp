@@ -37,9 +37,14 @@ void Step(std::string_view name, F&& step) {
   }
 }
 
+// Tears a manager down, also when it has no view (a scene without a top bar): an unlinked
+// model's first Destroy only marks it.
 template <typename M>
 void DestroyModel(std::shared_ptr<M>& model) {
-  if (model) model->Destroy();
+  if (model) {
+    model->Destroy();
+    if (!model->IsDestroyed()) model->Destroy();
+  }
   model.reset();
 }
 

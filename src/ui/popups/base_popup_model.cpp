@@ -56,6 +56,8 @@ void BasePopupModel::Close() {
 
 void BasePopupModel::Clean() {
   Destroy();
+  // A popup without a view has no link to finish the teardown: the second call does.
+  if (!IsDestroyed()) Destroy();
   _popupManagerModel.reset();
 }
 

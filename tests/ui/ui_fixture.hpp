@@ -1,0 +1,97 @@
+#pragma once
+// A shared fixture for the interface tests: the shipped content, a fresh data folder per test,
+// an application with the presentation layer (tweens, input) stepped at a fixed 60 Hz, the
+// common popup templates, captured analytics and a log recorder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/application.hpp"
+#include "engine/core/data_folder.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/present/presentation.hpp"
+#include "framework/core/base_model.hpp"
+#include "framework/core/session_settings.hpp"
+#include "framework/world/entity_tracker.hpp"
+#include "localization/localization_system.hpp"
+#include "services/analytics/analytics.hpp"
+
+namespace ui_test {
+
+// Keeps every log line of the test.
+class LogRecorder final : public sumfire::engine::ILogSink {
+ public:
+  void Write(const sumfire::engine::LogEntry& entry) override {
+    lines.push_back({entry.level, std::string(entry.message)});
+  }
+  bool Contains(std::string_view part) const {
+    for (const auto& line : lines)
+      if (line.second.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::pair<sumfire::engine::LogLevel, std::string>> lines;
+};
+
+class UiFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sumfire::engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dataRoot = std::filesystem::temp_directory_path() / "sumfire_ui_tests" / name;
+    std::filesystem::remove_all(dataRoot);
+    std::filesystem::create_directories(dataRoot);
+    sumfire::engine::DataFolder::SetCurrentRoot(dataRoot);
+    sumfire::EntityTracker::Instance().Reset();
+    sumfire::localization::Localization::Reset();
+    analytics = sumfire::services::AnalyticsService::Instance().CaptureForTests();
+    log = std::make_shared<LogRecorder>();
+    sumfire::engine::Log::AddSink(log);
+    sumfire::engine::audio::AudioSystem::Main().SetRecording(true);
+    app = std::make_unique<sumfire::engine::Application>();
+    presentation = std::make_unique<sumfire::engine::present::Presentation>(*app);
+  }
+
+  void TearDown() override {
+    presentation.reset();
+    app.reset();
+    sumfire::DeferredRelease::Flush();
+    sumfire::engine::audio::AudioSystem::Main().SetRecording(false);
+    sumfire::engine::Log::RemoveSink(log);
+    sumfire::services::AnalyticsService::Instance().ResetSinks();
+    sumfire::localization::Localization::Reset();
+    sumfire::EntityTracker::Instance().Reset();
+    sumfire::SessionSettings::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataRoot, ec);
+  }
+
+  // Registers and loads a scene built by `build`.
+  void Load(const std::string& name, std::function<void(sumfire::engine::Scene&)> build) {
+    app->Scenes().Register(name, std::move(build));
+    app->LoadScene(name);
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) app->Advance(1.0 / 60.0);
+  }
+  void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+  sumfire::engine::Scene& ActiveScene() { return *app->ActiveScene(); }
+
+  std::filesystem::path dataRoot;
+  std::shared_ptr<sumfire::services::CapturingAnalytics> analytics;
+  std::shared_ptr<LogRecorder> log;
+  std::unique_ptr<sumfire::engine::Application> app;
+  std::unique_ptr<sumfire::engine::present::Presentation> presentation;
+};
+
+}  // namespace ui_test
