@@ -123,9 +123,9 @@ void OverlayColorManagerView::OnRequestedOverlay(const OverlayRequestData& data)
   const engine::Color color = data.Color;
   if (data.HasFadeIn()) {
     image->SetColor({color.r, color.g, color.b, 0});
-    Tweens::Fade(*image, color.a, data.DurationFadeIn)->OnComplete([this, data] {
-      FadeOutStep(data);
-    });
+    Tweens::Fade(*image, color.a, data.DurationFadeIn)
+        ->SetEase(engine::tween::Ease::Linear)
+        .OnComplete([this, data] { FadeOutStep(data); });
   } else {
     image->SetColor(color);
     FadeOutStep(data);
@@ -138,10 +138,13 @@ void OverlayColorManagerView::FadeOutStep(const OverlayRequestData& data) {
     ReleaseBlock();
     return;
   }
-  Tweens::Fade(*image, 0, data.DurationFadeOut)->SetDelay(data.DurationStay).OnComplete([this] {
-    if (engine::ui::Image* shown = _overlayImage.Get()) shown->Object().SetActive(false);
-    ReleaseBlock();
-  });
+  Tweens::Fade(*image, 0, data.DurationFadeOut)
+      ->SetDelay(data.DurationStay)
+      .SetEase(engine::tween::Ease::Linear)
+      .OnComplete([this] {
+        if (engine::ui::Image* shown = _overlayImage.Get()) shown->Object().SetActive(false);
+        ReleaseBlock();
+      });
 }
 
 }  // namespace sumfire

@@ -21,6 +21,10 @@ void GamePopupView::OnCreated() {
         _isOpen = true;
         OnOpened();
       });
+}
+
+void GamePopupView::OnPreViewReady() {
+  // Wired when linked: templates set the close button after adding the view.
   if (engine::ui::Button* close = _optionalCloseButton.Get())
     _closeClick = close->OnClick().Subscribe([this] { OnCloseClicked(); });
 }

@@ -3,6 +3,7 @@
 // popup goes, removing its object only after the scale-out. An optional corner close button
 // closes the popup; the positive button is what the Enter key presses.
 
+#include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/ui/widgets.hpp"
@@ -37,6 +38,7 @@ class GamePopupView : public MonoBaseView {
   virtual void OnClosed() {}
 
   void OnCreated() override;
+  void OnPreViewReady() override;
   void OnViewDestroy() override;
   void ViewDestruction() override;
   void PostEngineViewDestruction() override;
