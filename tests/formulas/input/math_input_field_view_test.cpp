@@ -53,8 +53,9 @@ class FieldViewTest : public ::testing::Test {
     if (!m.IsDestroyed()) m.Destroy();
   }
   // A canvas holding the field (or a field with the given set-up), linked to the model.
-  void Build(std::optional<MathInputFieldView::Setup> setup = std::nullopt) {
-    app.Scenes().Register("Field", [this, setup](engine::Scene& scene) {
+  void Build(std::optional<MathInputFieldView::Setup> setup = std::nullopt,
+             std::optional<AnswerKeyScheme> keys = std::nullopt) {
+    app.Scenes().Register("Field", [this, setup, keys](engine::Scene& scene) {
       engine::SceneObject& canvas = scene.CreateObject("Canvas");
       canvas.AddComponent<engine::ui::RectTransform>();
       canvas.AddComponent<engine::ui::Canvas>(engine::Vector2{1080, 1920}, 0.5f);
@@ -63,7 +64,9 @@ class FieldViewTest : public ::testing::Test {
         o.AddComponent<engine::ui::RectTransform>();
         view = &o.AddComponent<MathInputFieldView>(*setup);
       } else {
-        view = MathInputFieldLayout::Build(canvas).view;
+        auto built = MathInputFieldLayout::Build(canvas, keys ? &*keys : nullptr);
+        view = built.view;
+        keyboard = built.keyboard;
       }
     });
     app.LoadScene("Field");
@@ -85,6 +88,7 @@ class FieldViewTest : public ::testing::Test {
   std::shared_ptr<TimekeeperModel> clock;
   std::shared_ptr<MathInputFieldModel> model;
   MathInputFieldView* view = nullptr;
+  AnswerFieldKeyboard* keyboard = nullptr;
 };
 
 TEST_F(FieldViewTest, ShowsTheQuestionAnswersErrorsAndTheCensoredState) {
@@ -125,6 +129,56 @@ TEST_F(FieldViewTest, ShowsTheQuestionAnswersErrorsAndTheCensoredState) {
   EXPECT_TRUE(view->AnswerList().empty());
   view->SetCensoredState(false);
   EXPECT_EQ(view->AnswerList().size(), 3u);
+}
+
+TEST_F(FieldViewTest, KeysPressButtonsOrTypeTheAnswer) {
+  using engine::ui::Key;
+  struct Case {
+    const char* name;
+    AnswerKeyScheme scheme;
+    float answer;       // the only answer on the buttons (no fake answers)
+    std::string keys;   // digits, 'E' Enter, 'B' Backspace, 'X' Escape
+    int answered;       // answers submitted
+    std::string typed;  // left in the entry
+    bool hints = true;  // the keys are shown on the buttons
+  };
+  const Case cases[] = {
+      {"a button key that starts no answer presses at once", AnswerKeyScheme::SingleField(), 7, "1",
+       1, ""},
+      {"a digit that starts an answer waits", AnswerKeyScheme::SingleField(), 12, "1", 0, "1"},
+      {"Enter after a lone button key presses it", AnswerKeyScheme::SingleField(), 12, "1E", 1, ""},
+      {"the typed answer and Enter submit", AnswerKeyScheme::SingleField(), 12, "12E", 1, ""},
+      {"a digit that fits no answer is not taken", AnswerKeyScheme::SingleField(), 12, "13", 0,
+       "1"},
+      {"Backspace edits", AnswerKeyScheme::SingleField(), 12, "1B", 0, ""},
+      {"Escape clears", AnswerKeyScheme::SingleField(), 25, "2X5", 0, ""},
+      {"the key of a hidden button does nothing", AnswerKeyScheme::SingleField(), 7, "3E", 0, ""},
+      {"the second scheme presses with 7", AnswerKeyScheme::SecondField(), 12, "7", 1, ""},
+      {"the second scheme does not type", AnswerKeyScheme::SecondField(), 12, "12E", 0, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DestroyNow(*model);  // a fresh field for each case (a model keeps its link)
+    model = MakeModel<MathInputFieldModel>(clock, nullptr, 1001);
+    model->SetFakeAnswersAmount(0);
+    Build(std::nullopt, c.scheme);
+    ASSERT_NE(keyboard, nullptr);
+    model->SetupFieldQuiz(Question(c.answer));
+    Run(30);
+    const auto before = model->InputInfoData().TotalCorrectAnswers;
+    for (char k : c.keys) {
+      const Key key = k == 'E'   ? Key::Enter
+                      : k == 'B' ? Key::Backspace
+                      : k == 'X' ? Key::Escape
+                                 : static_cast<Key>(static_cast<int>(Key::Digit0) + (k - '0'));
+      presentation.Input().PressKey(key);
+    }
+    Run(1);
+    EXPECT_EQ(model->InputInfoData().TotalCorrectAnswers - before, c.answered);
+    EXPECT_EQ(c.answered ? std::string() : view->TypedEntry(), c.typed);
+    EXPECT_EQ(view->KeyHintsShown(), c.hints);  // keys of no scheme are left alone
+    model->EmptyQuiz();
+  }
 }
 
 TEST_F(FieldViewTest, WithoutButtonsTheQuestionKeepsNoFakeAnswersAndLogs) {
