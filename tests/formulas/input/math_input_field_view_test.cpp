@@ -181,6 +181,55 @@ TEST_F(FieldViewTest, KeysPressButtonsOrTypeTheAnswer) {
   }
 }
 
+// Two players on one screen: the second field is the same layout in a holder turned by 180°.
+TEST_F(FieldViewTest, ATurnedSecondFieldTakesItsOwnTapsAndKeys) {
+  auto second = MakeModel<MathInputFieldModel>(clock, nullptr, 1001);
+  MathInputFieldView* secondView = nullptr;
+  app.Scenes().Register("Duel", [&](engine::Scene& scene) {
+    engine::SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<engine::ui::RectTransform>();
+    canvas.AddComponent<engine::ui::Canvas>(engine::Vector2{1080, 1920}, 0.5f);
+    const AnswerKeyScheme first = AnswerKeyScheme::FirstField();
+    const AnswerKeyScheme other = AnswerKeyScheme::SecondField();
+    engine::SceneObject& bottom = canvas.CreateChild("Player1");
+    bottom.AddComponent<engine::ui::RectTransform>().Stretch();
+    view = MathInputFieldLayout::Build(bottom, &first, "Field1").view;
+    engine::SceneObject& top = canvas.CreateChild("Player2");
+    top.AddComponent<engine::ui::RectTransform>().Stretch();
+    top.GetTransform().SetLocalEulerAngles({0, 0, 180});
+    secondView = MathInputFieldLayout::Build(top, &other, "Field2").view;
+  });
+  app.LoadScene("Duel");
+  Controller::Link(*model, *view);
+  Controller::Link(*second, *secondView);
+  model->SetFakeAnswersAmount(0);
+  second->SetFakeAnswersAmount(0);
+  model->SetupFieldQuiz(Question(3));
+  second->SetupFieldQuiz(Question(4));
+  Run(60);
+
+  // The turned field's first button is at the top of the screen, on the right.
+  engine::Vector2 p1, p2;
+  ASSERT_TRUE(presentation.Input().ScreenPointOf(*app.ActiveScene(), "Field1", p1));
+  ASSERT_TRUE(presentation.Input().ScreenPointOf(*app.ActiveScene(), "Field2", p2));
+  EXPECT_GT(p1.y, 480.0f);  // screen y grows downwards
+  EXPECT_LT(p2.y, 480.0f);
+  const engine::Vector2 button =
+      secondView->InputButton(0)->GetComponent<engine::ui::RectTransform>()->ScreenCenter();
+  presentation.Input().Tap(button, 2);
+  Run(1);
+  EXPECT_EQ(second->InputInfoData().TotalCorrectAnswers, 1);
+  EXPECT_EQ(model->InputInfoData().TotalCorrectAnswers, 0);
+
+  second->SetupFieldQuiz(Question(4));
+  presentation.Input().PressKey(engine::ui::Key::Digit1);
+  presentation.Input().PressKey(engine::ui::Key::Digit7);
+  Run(1);
+  EXPECT_EQ(model->InputInfoData().TotalCorrectAnswers, 1);
+  EXPECT_EQ(second->InputInfoData().TotalCorrectAnswers, 2);
+  DestroyNow(*second);
+}
+
 TEST_F(FieldViewTest, WithoutButtonsTheQuestionKeepsNoFakeAnswersAndLogs) {
   MathInputFieldView::Setup bare;
   Build(bare);
