@@ -315,7 +315,7 @@ for i in range(8):
     t = i / 7.0
     parts = []
     rng = random.Random(40 + i)
-    core_r = 14 + 46 * math.sin(min(1.0, t * 1.6) * math.pi / 2)
+    core_r = 24 + 36 * math.sin(min(1.0, t * 1.6) * math.pi / 2)
     fade = 1.0 if t < 0.5 else max(0.0, 1.0 - (t - 0.5) * 2.0)
     # Smoke puffs around the edge, growing and fading.
     if t > 0.2:
@@ -324,6 +324,9 @@ for i in range(8):
             r = core_r * 0.85
             parts.append(circle(64 + r * math.cos(a), 64 + r * math.sin(a), 10 + 16 * t,
                                 mix(NIGHT300, MIST, t), extra=' opacity="%.2f"' % (0.8 * (1 - t) + 0.1)))
+    if i < 2:  # the first flash: a white star burst behind the core
+        parts.append(path(star_points(64, 64, 58 - 8 * i, 18, 8, 22.5 * i), WHITE,
+                          extra=' opacity="%.2f"' % (0.9 - 0.3 * i)))
     ring_col = [CREAM, GOLD, ORANGE, ORANGE, PLUM, PLUM, NIGHT300, NIGHT300][i]
     parts.append(circle(64, 64, core_r, ring_col, INK if i < 5 else None, 4 if i < 5 else 0,
                         ' opacity="%.2f"' % fade))
@@ -495,14 +498,19 @@ def arrow(rot):
 
 put("Sprites/Tutorial/arrow_answers", 128, 128, arrow(0))
 put("Sprites/Tutorial/arrow_bullets", 128, 128, arrow(90))
+bubble = ("M214 40 L330 40 Q346 40 346 56 L346 120 Q346 136 330 136 L262 136 L236 160 "
+          "L240 136 L214 136 Q198 136 198 120 L198 56 Q198 40 214 40 Z")
 put("Sprites/Tutorial/welcome", 360, 360,
     circle(180, 180, 170, NIGHT700, INK, 6) + circle(180, 180, 160, "url(#w)")
-    + "".join(path(star_points(180 + 130 * math.cos(a), 180 + 130 * math.sin(a), 10, 4), GOLD)
-              for a in [i * 2 * math.pi / 7 for i in range(7)])
-    + group(ship_body(SKY, "plain", "happy"), "translate(64 50) scale(1.8)")
-    + group(path("M40 14 Q22 0 10 10 M40 14 Q30 -6 18 -6", "none", INK, 8)
-            + path("M40 14 Q22 0 10 10 M40 14 Q30 -6 18 -6", "none", CREAM, 3), "translate(248 120)"),
-    rad("w", light(SKY), NIGHT700, 0.5, 0.4, 0.6, 0.0))
+    + "".join(path(star_points(180 + 136 * math.cos(a), 180 + 136 * math.sin(a), 9, 4), GOLD)
+              for a in [i * 2 * math.pi / 7 + 2.2 for i in range(7)])
+    + group(ship_body(SKY, "plain", "happy"), "translate(40 112) scale(1.65)")
+    + path(bubble, WHITE, INK, 5)
+    + path("M232 88 L260 88 M246 74 L246 102", "none", INK, 12)
+    + path("M232 88 L260 88 M246 74 L246 102", "none", GREEN, 6)
+    + path("M288 76 L312 100 M312 76 L288 100", "none", INK, 12)
+    + path("M288 76 L312 100 M312 76 L288 100", "none", SKY, 6),
+    rad("w", light(SKY), NIGHT700, 0.4, 0.5, 0.6, 0.0))
 
 put("Sprites/Challengers/banner", 540, 180,
     path("M10 40 L70 40 L50 90 L70 140 L10 140 L30 90 Z", ROSE_DARK, INK, 5)
