@@ -108,35 +108,27 @@ void ContactWorld::Clear() {
 }
 
 void ContactWorld::Step(Scene& scene) {
-  struct Entry {
-    Collider2D* collider;
-    ColliderShape now;
-    Vector2 motion;  // since the previous step
-  };
-  std::vector<Entry> entries;
-  for (Collider2D* c : scene.FindComponents<Collider2D>(false)) {
+  _entries.clear();
+  scene.CollectComponents(_colliders, false);
+  for (Collider2D* c : _colliders) {
     if (!c->IsActiveAndEnabled()) continue;
     ColliderShape shape = c->WorldShape();
     const Vector2 motion = c->_hasPrevious ? shape.center - c->_previous : Vector2{};
-    entries.push_back(Entry{c, shape, motion});
+    _entries.push_back(Entry{c, shape, motion});
   }
+  _colliders.clear();
 
-  struct Contact {
-    ObjectRef<Collider2D> a;
-    ObjectRef<Collider2D> b;
-    bool entered;
-  };
-  std::vector<Contact> contacts;
-  decltype(_touching) touching;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    for (std::size_t j = i + 1; j < entries.size(); ++j) {
-      const Entry& a = entries[i];
-      const Entry& b = entries[j];
+  _contacts.clear();
+  _touchingNext.clear();
+  for (std::size_t i = 0; i < _entries.size(); ++i) {
+    for (std::size_t j = i + 1; j < _entries.size(); ++j) {
+      const Entry& a = _entries[i];
+      const Entry& b = _entries[j];
       const std::uint64_t ida = a.collider->Id(), idb = b.collider->Id();
-      const std::pair<std::uint64_t, std::uint64_t> pair{std::min(ida, idb), std::max(ida, idb)};
+      const Pair pair{std::min(ida, idb), std::max(ida, idb)};
       const bool now = Overlap(a.now, b.now);
-      const bool was = _touching.count(pair) != 0;
-      if (now) touching.insert(pair);
+      const bool was = std::binary_search(_touching.begin(), _touching.end(), pair);
+      if (now) _touchingNext.push_back(pair);
       if (!was) {
         bool hit = now;
         if (!hit) {
@@ -148,19 +140,21 @@ void ContactWorld::Step(Scene& scene) {
           hit = Swept(start, a.motion - b.motion, target);
         }
         if (hit)
-          contacts.push_back(
+          _contacts.push_back(
               Contact{ObjectRef<Collider2D>(a.collider), ObjectRef<Collider2D>(b.collider), true});
       } else if (!now) {
-        contacts.push_back(
+        _contacts.push_back(
             Contact{ObjectRef<Collider2D>(a.collider), ObjectRef<Collider2D>(b.collider), false});
       }
     }
   }
-  _touching = std::move(touching);
-  for (auto& e : entries) {
+  std::sort(_touchingNext.begin(), _touchingNext.end());
+  std::swap(_touching, _touchingNext);
+  for (auto& e : _entries) {
     e.collider->_previous = e.now.center;
     e.collider->_hasPrevious = true;
   }
+  _entries.clear();
 
   auto alive = [](const ObjectRef<Collider2D>& ref) {
     Collider2D* c = ref.Get();
@@ -196,10 +190,15 @@ void ContactWorld::Step(Scene& scene) {
       }
     }
   };
+  // Handlers run on a list of their own: one may step a nested contact world of a scene it
+  // builds, and the working list is reused.
+  std::vector<Contact> contacts = std::move(_contacts);
+  _contacts.clear();
   for (const auto& contact : contacts) {
     notify(contact.a, contact.b, contact.entered);
     notify(contact.b, contact.a, contact.entered);
   }
+  if (_contacts.empty()) _contacts = std::move(contacts);
 }
 
 }  // namespace sumfire::engine::contacts

@@ -13,12 +13,11 @@
 // only while both of its colliders are still alive and active.
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/event.hpp"
+#include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 
 namespace sumfire::engine {
@@ -113,12 +112,24 @@ class ContactWorld {
   std::size_t TouchingPairs() const { return _touching.size(); }
 
  private:
-  struct PairHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
-      return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
-    }
+  using Pair = std::pair<std::uint64_t, std::uint64_t>;
+  struct Entry {
+    Collider2D* collider;
+    ColliderShape now;
+    Vector2 motion;  // since the previous step
   };
-  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, PairHash> _touching;
+  struct Contact {
+    ObjectRef<Collider2D> a;
+    ObjectRef<Collider2D> b;
+    bool entered;
+  };
+  // Sorted pairs of collider ids touching after the last step.
+  std::vector<Pair> _touching;
+  // Working lists kept between steps, so that a step allocates nothing once they have grown.
+  std::vector<Pair> _touchingNext;
+  std::vector<Collider2D*> _colliders;
+  std::vector<Entry> _entries;
+  std::vector<Contact> _contacts;
 };
 
 }  // namespace sumfire::engine::contacts

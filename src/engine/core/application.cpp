@@ -133,21 +133,38 @@ void Application::RunHandlers(FramePhase phase, const FrameInfo& info) {
   auto& list = _phases->lists[static_cast<int>(phase)];
   if (list.empty()) return;
   // A handler may add or remove handlers: run over a snapshot, skip removed ones.
-  std::vector<std::uint64_t> ids;
-  ids.reserve(list.size());
+  std::shared_ptr<PhaseTable> table = _phases;
+  if (table->snapshots.size() <= table->depth) table->snapshots.emplace_back();
+  std::vector<std::uint64_t> ids = std::move(table->snapshots[table->depth]);
+  ++table->depth;
+  struct Restore {
+    PhaseTable& table;
+    std::vector<std::uint64_t>& ids;
+    ~Restore() {
+      --table.depth;
+      ids.clear();
+      table.snapshots[table.depth] = std::move(ids);
+    }
+  } restore{*table, ids};
+  ids.clear();
   for (const auto& entry : list) ids.push_back(entry.id);
   for (std::uint64_t id : ids) {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.id == id; });
     if (it == list.end()) continue;
     auto run = it->run;  // stays alive even if the handler removes itself
-    const std::string name = it->name;
+    // The name is looked up only for a message (copying it every frame would allocate).
+    auto name = [&list, id] {
+      auto found =
+          std::find_if(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
+      return found != list.end() ? found->name : std::string("removed handler");
+    };
     try {
       run(*this, info);
     } catch (const std::exception& e) {
       Log::Error(
-          Format("Exception in frame handler '{0}' ({1}): {2}", name, ToString(phase), e.what()));
+          Format("Exception in frame handler '{0}' ({1}): {2}", name(), ToString(phase), e.what()));
     } catch (...) {
-      Log::Error(Format("Unknown exception in frame handler '{0}' ({1})", name, ToString(phase)));
+      Log::Error(Format("Unknown exception in frame handler '{0}' ({1})", name(), ToString(phase)));
     }
   }
 }

@@ -180,6 +180,10 @@ class Application {
   };
   struct PhaseTable final : detail::SubscriptionTarget {
     std::vector<PhaseEntry> lists[kFramePhaseCount];
+    // Snapshots of handler ids, one per nesting depth of RunHandlers, kept between frames so
+    // that running the phases allocates nothing.
+    std::vector<std::vector<std::uint64_t>> snapshots;
+    std::size_t depth = 0;
     std::uint64_t nextId = 1;
     bool RemoveById(std::uint64_t id) override;
   };

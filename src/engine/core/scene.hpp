@@ -92,10 +92,23 @@ class Scene {
   template <typename T>
   std::vector<T*> FindComponents(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (const auto& root : _roots)
-      if (!root->IsDestroyed())
-        for (T* c : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+    CollectComponents(out, includeInactive);
     return out;
+  }
+  // FindComponents into the caller's list (cleared first): a per-frame query that keeps its
+  // list allocates nothing once the list has grown.
+  template <typename T>
+  void CollectComponents(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    for (const auto& root : _roots) {
+      if (root->IsDestroyed()) continue;
+      root->VisitDepthFirst(includeInactive, [&out](const SceneObject& o) {
+        for (const auto& c : o._components)
+          if (!c->IsDestroyed())
+            if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+        return true;
+      });
+    }
   }
 
   // --- used by the application's frame loop -----------------------------------------

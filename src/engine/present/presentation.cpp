@@ -62,8 +62,10 @@ void Presentation::Render(double now, float dt) {
     // Layouts are placed every frame, drawn or not, so that positions read by code and by
     // hit tests match what a window would show.
     ui::RebuildLayouts(*scene);
-    for (auto* trail : scene->FindComponents<render::TrailRenderer>(false))
+    scene->CollectComponents(_trails, false);
+    for (auto* trail : _trails)
       if (trail->Enabled()) trail->Record(now);
+    _trails.clear();
   }
   Audio().Update(dt);
   if (!_renderer) return;

@@ -25,6 +25,10 @@ class Application;
 class Scene;
 }  // namespace sumfire::engine
 
+namespace sumfire::engine::render {
+class TrailRenderer;
+}  // namespace sumfire::engine::render
+
 namespace sumfire::engine::present {
 
 class Presentation {
@@ -57,6 +61,7 @@ class Presentation {
   Subscription _sceneLoaded;
   Renderer _renderer;
   render::DrawList _list;
+  std::vector<render::TrailRenderer*> _trails;  // reused every frame
 };
 
 }  // namespace sumfire::engine::present

@@ -121,8 +121,12 @@ std::vector<Canvas*> RootCanvases(const Scene& scene) {
 }
 
 void RebuildLayouts(const Scene& scene) {
-  for (auto* layout : scene.FindComponents<LayoutGroup>(false))
+  // Runs every frame on the main thread: the list is kept so that it allocates nothing.
+  static std::vector<LayoutGroup*> layouts;
+  scene.CollectComponents(layouts, false);
+  for (auto* layout : layouts)
     if (layout->Enabled()) layout->Rebuild();
+  layouts.clear();
 }
 
 void CollectCanvases(const Scene& scene, render::DrawList& list) {
