@@ -1,0 +1,173 @@
+#pragma once
+// One campaign level: the level the player's data holds as current. Setting up builds the
+// formulas, the ship, the answer machinery, the bars, the power-up sections, the data trackers
+// and the level's timeline (intro or power-up choice, the wave, and on every fifth level a
+// challenger). The timeline starts once the level view's opening has played; when it runs out
+// or the ship dies the result is booked, the rewards queued and the result shown.
+//
+// The state is the game of its timeline (ICampaignLevel) and the level's formula manager.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/event.hpp"
+#include "engine/core/lifetime.hpp"
+#include "formulas/formula_manager.hpp"
+#include "framework/world/data_tracker.hpp"
+#include "framework/world/game_state.hpp"
+#include "gameplay/campaign/campaign_level.hpp"
+#include "gameplay/campaign/campaign_level_plan.hpp"
+#include "gameplay/campaign/campaign_results.hpp"
+#include "gameplay/combat/owned_entities.hpp"
+#include "timeline/timeline.hpp"
+#include "userdata/user_levels_data.hpp"
+
+namespace sumfire {
+class BasePopupModel;
+class BulletSlotsUIModel;
+class LivesComp;
+class MathInputDataTracker;
+class MathInputFieldModel;
+class MathQuizInputProxy;
+class MathToBulletsManager;
+class VsProgressModel;
+namespace progression {
+class ItemsProcessor;
+}
+}  // namespace sumfire
+
+namespace sumfire::gameplay {
+
+class ChallengerEvent;
+class LevelProgressUIModel;
+class MathGameModel;
+
+class GameplayState : public GameState<MathGameModel>,
+                      public ICampaignLevel,
+                      public formulas::IFormulaManager {
+ public:
+  static constexpr int PRE_GAME_SETUP_PERMISSION_CHANNEL = 0;
+  static constexpr int INTRO_TIMELINE_EVENT_PERMISSION_CHANNEL = 1;
+  static constexpr int CHALLENGER_TIMELINE_EVENT_PERMISSION_CHANNEL = 2;
+  static constexpr float LEVEL_CAMERA_SIZE = 5.0f;
+  static constexpr engine::Vector2 PLAYER_START{0.0f, -2.5f};
+  static constexpr float POPUP_TIME_SCALE = 0.45f;
+  static constexpr const char* SETTINGS_POPUP_ID = "SettingsPopup";
+  static constexpr float START_MUSIC_VOLUME = 0.8f;
+  static constexpr float START_MUSIC_PITCH = 0.5f;
+  static constexpr float CHALLENGER_MUSIC_PITCH = 0.65f;
+  static constexpr float CHALLENGER_FADE_IN_SECONDS = 1.15f;
+  static constexpr float CHALLENGER_FADE_STAY_SECONDS = 0.45f;
+  static constexpr float CHALLENGER_FADE_OUT_SECONDS = 0.35f;
+
+  using Timeline = timeline::Timeline<ICampaignLevel>;
+
+  GameplayState();
+  ~GameplayState() override;
+
+  // What the events and views read.
+  std::shared_ptr<PlayerModel> Player() const override { return _player; }
+  std::shared_ptr<TimekeeperModel> Timekeeper() const override;
+  std::shared_ptr<CameraModel> Camera() const override;
+  const std::shared_ptr<MathInputFieldModel>& GetMathInputFieldModel() const { return _field; }
+  const std::shared_ptr<MathToBulletsManager>& GetMathToBulletsManager() const {
+    return _mathToBullets;
+  }
+  const std::shared_ptr<BulletSlotsUIModel>& GetBulletSlotsUIModel() const { return _bulletSlots; }
+  const std::shared_ptr<LevelProgressUIModel>& GetLevelProgressUIModel() const {
+    return _levelProgress;
+  }
+  const std::shared_ptr<VsProgressModel>& GetVsProgressModel() const { return _vsProgress; }
+  const std::shared_ptr<progression::ItemsProcessor>& GetItemsProcessor() const {
+    return _itemsProcessor;
+  }
+  const std::shared_ptr<Timeline>& GetTimeline() const { return _timeline; }
+  const CampaignLevelPlan& Plan() const { return _plan; }
+  std::int32_t LevelRandomSeed() const { return _plan.LevelRandomSeed; }
+  std::int32_t EnemiesInLevel() const { return _plan.Figures.EnemiesInLevel; }
+  float DelayAfterEachEnemy() const { return _plan.Figures.DelayAfterEachEnemy; }
+  float EnemySpeed() const { return _plan.Figures.EnemySpeed; }
+  // The timeline's current event, or none.
+  std::shared_ptr<timeline::ITimelineEvent> GetCurrentEvent() const;
+  // The booked result once the level is over.
+  const std::optional<CampaignVictory>& Victory() const { return _victory; }
+  const std::optional<CampaignDefeat>& Defeat() const { return _defeat; }
+  bool IsOver() const { return _victory.has_value() || _defeat.has_value(); }
+
+  // ICampaignLevel
+  void SetAnswersToBulletsActive(bool active) override;
+  engine::Event<bool>& AnswerGivenEvent() override { return _answerGivenEvent; }
+  void KeepEntity(const std::shared_ptr<EntityModel>& entity) override;
+  bool OpenPowerUpSelection(std::function<void()> closed) override;
+  void ClosePowerUpSelection() override;
+
+  // IFormulaManager
+  bool HasFormulas() const override;
+  formulas::FormulaCalcResult UseNextFormula() override;
+
+  void StartTimeline();
+  void SetNewCampaignRank(std::int32_t level);
+
+ protected:
+  void OnSetupState() override;
+  void OnStartState() override;
+  void OnEndState() override;
+
+ private:
+  userdata::UserData* UserData() const;
+  void PlayMusic(const char* path, float volume, float pitch);
+  void OnTimelineEventStarting(const std::shared_ptr<timeline::IReadableTimelineEvent>& event);
+  void OnTimelineEventEnded(const std::shared_ptr<timeline::IReadableTimelineEvent>& event);
+  void OnChallengerStarting(const std::shared_ptr<ChallengerEvent>& challenger);
+  void CreateDuelBar();
+  void UnlinkDuelBar();
+  void DestroyDuelBar();
+  void OnPlayerDamaged(LivesComp* lives);
+  void OnTimelineEnd();
+  void OnLevelStateChanged(int level, userdata::UserLevelsData::LevelState state);
+  void OnPopupOpened(BasePopupModel* popup);
+  void OnLastPopupClosed(BasePopupModel* popup);
+  // The place where the level's quest trackers are made and cleaned.
+  void CreateQuestTrackers();
+  void CleanQuestTrackers();
+  // The place where the result is shown.
+  void RequestResultPopup();
+
+  engine::LifeToken _life;
+  float _cameraSizeBeforeLevel = LEVEL_CAMERA_SIZE;
+  CampaignLevelPlan _plan;
+  std::shared_ptr<formulas::FormulaPoolManager> _formulas;
+  std::shared_ptr<PlayerModel> _player;
+  std::shared_ptr<Timeline> _timeline;
+  std::shared_ptr<MathInputFieldModel> _field;
+  std::shared_ptr<MathQuizInputProxy> _proxy;
+  std::shared_ptr<BulletSlotsUIModel> _bulletSlots;
+  std::shared_ptr<LevelProgressUIModel> _levelProgress;
+  std::shared_ptr<VsProgressModel> _vsProgress;
+  std::shared_ptr<MathToBulletsManager> _mathToBullets;
+  std::shared_ptr<progression::ItemsProcessor> _itemsProcessor;
+  std::unique_ptr<TimelineDataTracker<ICampaignLevel>> _timelineTracker;
+  std::unique_ptr<MathInputDataTracker> _answerTracker;
+  OwnedEntities<EntityModel> _eventEntities;
+  std::shared_ptr<BasePopupModel> _powerUpPopup;
+  std::function<void()> _powerUpClosed;
+  engine::EventSource<bool> _answerGivenEvent;
+  std::optional<CampaignVictory> _victory;
+  std::optional<CampaignDefeat> _defeat;
+  bool _ending = false;
+
+  engine::Subscription _playerDamaged;
+  engine::Subscription _answerGiven;
+  engine::Subscription _levelStateChanged;
+  engine::Subscription _timelineStarting;
+  engine::Subscription _timelineEnded;
+  engine::Subscription _timelineEndReached;
+  engine::Subscription _timelineTrackerEnded;
+  engine::Subscription _answerTrackerEnded;
+  engine::Subscription _popupOpened;
+  engine::Subscription _lastPopupClosed;
+};
+
+}  // namespace sumfire::gameplay
