@@ -29,6 +29,7 @@
 #include "engine/sdl/host.hpp"
 #include "formulas/display/formula_rain_scene.hpp"
 #include "formulas/preview/answer_field_preview.hpp"
+#include "gameplay/campaign_scene/game_scene.hpp"
 #include "gameplay/combat/combat_preview.hpp"
 #include "scenes/menu_stand_in_scene.hpp"
 #include "scenes/scene_flow.hpp"
@@ -138,6 +139,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   // The game's scenes register here as they are built, one line each.
   sumfire::RegisterSceneFlow(app);
   sumfire::RegisterMenuStandInScene(app);
+  sumfire::gameplay::RegisterGameScene(app);
 }
 
 std::string StartScene(const Application& app, const RunOptions& options) {

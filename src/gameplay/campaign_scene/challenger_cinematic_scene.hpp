@@ -9,19 +9,11 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
-
-namespace sumfire::engine {
-class SceneObject;
-}
-namespace sumfire::engine::ui {
-class CanvasGroup;
-class Image;
-class RectTransform;
-class Text;
-}  // namespace sumfire::engine::ui
-namespace sumfire::ui {
-class LocalizedTextDisplay;
-}
+#include "engine/core/scene_object.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
+#include "ui/widgets/localized_text_display.hpp"
 
 namespace sumfire::gameplay {
 

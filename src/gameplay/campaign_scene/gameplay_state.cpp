@@ -82,7 +82,9 @@ void GameplayState::OnSetupState() {
   // 1. The camera of the level.
   if (const auto& camera = game->GetCameraModel()) {
     _cameraSizeBeforeLevel = camera->OrthographicSize();
+    _cameraYBeforeLevel = camera->GetModelTransform()->Position().y;
     camera->SetOrtographicSize(LEVEL_CAMERA_SIZE);
+    camera->GetModelTransform()->SetPosY(LEVEL_CAMERA_CENTER_Y);
   }
 
   // 2, 4 and the challenger choice of 5: the level's figures and plan.

@@ -52,6 +52,9 @@ class GameplayState : public GameState<MathGameModel>,
   static constexpr int INTRO_TIMELINE_EVENT_PERMISSION_CHANNEL = 1;
   static constexpr int CHALLENGER_TIMELINE_EVENT_PERMISSION_CHANNEL = 2;
   static constexpr float LEVEL_CAMERA_SIZE = 5.0f;
+  // The view's centre sits a little below the field's centre so the ship stays clear of the
+  // answer buttons.
+  static constexpr float LEVEL_CAMERA_CENTER_Y = -0.5f;
   static constexpr engine::Vector2 PLAYER_START{0.0f, -2.5f};
   static constexpr float POPUP_TIME_SCALE = 0.45f;
   static constexpr const char* SETTINGS_POPUP_ID = "SettingsPopup";
@@ -137,6 +140,7 @@ class GameplayState : public GameState<MathGameModel>,
 
   engine::LifeToken _life;
   float _cameraSizeBeforeLevel = LEVEL_CAMERA_SIZE;
+  float _cameraYBeforeLevel = 0.0f;
   CampaignLevelPlan _plan;
   std::shared_ptr<formulas::FormulaPoolManager> _formulas;
   std::shared_ptr<PlayerModel> _player;

@@ -12,13 +12,8 @@
 #include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
-
-namespace sumfire::engine::ui {
-class CanvasGroup;
-}
-namespace sumfire::ui {
-class LocalizedTextDisplay;
-}
+#include "engine/ui/widgets.hpp"
+#include "ui/widgets/localized_text_display.hpp"
 
 namespace sumfire::gameplay {
 

@@ -5,11 +5,8 @@
 
 #include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/core/scene_object.hpp"
 #include "framework/core/mono_base_view.hpp"
-
-namespace sumfire::engine {
-class SceneObject;
-}
 
 namespace sumfire::gameplay {
 

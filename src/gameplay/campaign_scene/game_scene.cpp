@@ -1,0 +1,230 @@
+#include "gameplay/campaign_scene/game_scene.hpp"
+
+#include <string>
+
+#include "engine/core/application.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/render/picture.hpp"
+#include "engine/render/world.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
+#include "formulas/input/math_input_field_layout.hpp"
+#include "framework/world/camera_view.hpp"
+#include "gameplay/campaign_scene/challenger_cinematic_scene.hpp"
+#include "gameplay/campaign_scene/gameplay_state.hpp"
+#include "gameplay/campaign_scene/gameplay_state_view.hpp"
+#include "gameplay/campaign_scene/intro_cinematic_scene.hpp"
+#include "gameplay/campaign_scene/level_progress_ui_view.hpp"
+#include "gameplay/combat/bullet_slots.hpp"
+#include "gameplay/combat/combat_sprites.hpp"
+#include "gameplay/combat/combat_templates.hpp"
+#include "scenes/safe_area.hpp"
+#include "scenes/scene_globals.hpp"
+#include "scenes/scene_layout.hpp"
+#include "ui/kit/ui_kit.hpp"
+#include "ui/widgets/localized_text_display.hpp"
+#include "versus/duel/vs_progress.hpp"
+
+namespace sumfire::gameplay {
+
+namespace kit = ui::kit;
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::ui::CanvasGroup;
+using engine::ui::Image;
+using engine::ui::RectTransform;
+
+namespace {
+
+// Layout units of the play canvas (1350 x 2400).
+constexpr float kBackdropHeight = 16.0f;  // world units: covers the duel's wider view
+constexpr Vector2 kBulletSlotSize{110, 110};
+constexpr float kBulletSlotSpacing = 16;
+constexpr Vector2 kBulletBarPosition{-80, 40};
+constexpr Vector2 kKillBarPosition{60, 40};
+constexpr Vector2 kKillBarSize{48, 620};
+constexpr Vector2 kVsBarPosition{0, -330};
+constexpr Vector2 kVsBarSize{900, 56};
+constexpr int kIntroTextFont = 78;
+constexpr int kHintFont = 64;
+constexpr int kTitleFont = 96;
+constexpr int kNameFont = 84;
+constexpr Color kOrange{1.0f, 0.6f, 0.2f, 1};
+constexpr Color kDim{0.043f, 0.063f, 0.188f, 0.86f};
+
+CanvasGroup& Group(SceneObject& object) {
+  return object.AddComponent<CanvasGroup>();
+}
+
+void BuildBackdrop(engine::Scene& scene) {
+  SceneObject& backdrop = scene.CreateObject("Backdrop");
+  auto& sprite = backdrop.AddComponent<engine::render::SpriteRenderer>(
+      engine::render::PictureLibrary::Main().Load(CombatSprites::BACKDROP), Color::White(),
+      engine::render::WorldLayer::Background);
+  const Vector2 size = sprite.LocalSize();
+  if (size.y > 0) {
+    const float scale = kBackdropHeight / size.y;
+    backdrop.GetTransform().SetLocalScale({scale, scale, 1});
+  }
+  backdrop.GetTransform().SetPosition({0, GameplayState::LEVEL_CAMERA_CENTER_Y, 0});
+}
+
+BulletSlotsUIView& BuildBulletBar(engine::Scene& scene, SceneObject& parent) {
+  auto& pictures = engine::render::PictureLibrary::Main();
+  SceneObject& slot = scene.CreateTemplate("BulletSlot");
+  slot.AddComponent<RectTransform>(Vector2{0.5f, 0.5f}, Vector2{0.5f, 0.5f}, Vector2{},
+                                   kBulletSlotSize);
+  slot.AddComponent<Image>(pictures.Load(CombatSprites::BULLET_SLOT_EMPTY));
+  SceneObject& bullet = slot.CreateChild("Bullet");
+  bullet.AddComponent<RectTransform>().Stretch();
+  bullet.AddComponent<Image>(pictures.Load(CombatSprites::BULLET_SLOT_FULL));
+  auto& display = slot.AddComponent<BulletSlotDisplay>();
+  display.BulletItemImage = bullet;
+
+  SceneObject& bar =
+      kit::Element(parent, "BulletSlots", {1, 0.5f}, kBulletBarPosition,
+                   {kBulletSlotSize.x, 5 * (kBulletSlotSize.y + kBulletSlotSpacing)});
+  auto& layout = bar.AddComponent<engine::ui::LayoutGroup>(engine::ui::LayoutGroup::Axis::Vertical,
+                                                           kBulletSlotSpacing);
+  layout.SetAlignment(0.5f, 0.5f);
+  auto& view = bar.AddComponent<BulletSlotsUIView>();
+  view.SlotDisplayTemplate = display;
+  return view;
+}
+
+LevelProgressUIView& BuildKillBar(SceneObject& parent) {
+  SceneObject& bar =
+      kit::Element(parent, "LevelProgress", {0, 0.5f}, kKillBarPosition, kKillBarSize);
+  kit::AddImage(bar, "UI/Kit/bar_vertical_track");
+  SceneObject& fill = bar.CreateChild("Fill");
+  fill.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{1, 1}, Vector2{}, Vector2{},
+                                   Vector2{0.5f, 0.0f});
+  kit::AddImage(fill, "UI/Kit/bar_vertical_fill", kOrange);
+  return bar.AddComponent<LevelProgressUIView>(engine::ObjectRef<SceneObject>(fill));
+}
+
+VsProgressView& BuildDuelBar(SceneObject& parent) {
+  SceneObject& bar = kit::Element(parent, "VsProgress", {0.5f, 1}, kVsBarPosition, kVsBarSize);
+  auto& user2 = kit::AddImage(bar, "UI/Kit/slider_track");
+  SceneObject& fill = bar.CreateChild("Fill");
+  auto& fillRect = fill.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{0.5f, 1}, Vector2{},
+                                                    Vector2{}, Vector2{0, 0.5f});
+  auto& user1 = kit::AddImage(fill, "UI/Kit/slider_fill");
+  SceneObject& indicator =
+      kit::Element(bar, "Indicator", {0.5f, 0.5f}, {}, {kVsBarSize.x + 24, kVsBarSize.y + 24});
+  auto& flash = kit::AddImage(indicator, "", Color{1, 1, 1, 0});
+  flash.SetRaycastTarget(false);
+  auto& slider = bar.AddComponent<engine::ui::Slider>();
+  slider.SetFillRect(&fillRect);
+  auto& view = bar.AddComponent<VsProgressView>();
+  view.HitProgressSlider = slider;
+  view.LineProgressIndicator = flash;
+  view.User1ProgressColorImage = user1;
+  view.User2ProgressColorImage = user2;
+  return view;
+}
+
+IntroCinematicScene& BuildIntro(SceneObject& parent) {
+  SceneObject& root = kit::Stretched(parent, "IntroCinematic");
+  IntroCinematicScene::Parts parts;
+  SceneObject& background = kit::Stretched(root, "Background");
+  kit::AddImage(background, "", kDim);
+  parts.background = Group(background);
+
+  SceneObject& welcome = kit::Element(root, "Welcome", {0.5f, 0.5f}, {0, 260}, {1100, 1200});
+  parts.welcomeImage = Group(welcome);
+  SceneObject& picture = kit::Element(welcome, "WelcomePicture", {0.5f, 1}, {0, -380}, {720, 720});
+  kit::AddImage(picture, "Sprites/Tutorial/welcome").SetPreserveAspect(true);
+  SceneObject& textHolder = kit::Element(welcome, "IntroText", {0.5f, 0}, {0, 200}, {1100, 380});
+  parts.introTextDisplay = kit::KeyLabel(textHolder, "Text", "intro_tutorial_text", kIntroTextFont);
+
+  const float fieldTop = MathInputFieldLayout::FIELD_HEIGHT;
+  SceneObject& answers =
+      kit::Element(root, "ArrowAnswers", {0.5f, 0}, {0, fieldTop + 150}, {220, 220});
+  kit::AddImage(answers, "Sprites/Tutorial/arrow_answers").SetPreserveAspect(true);
+  SceneObject& hint = kit::Element(answers, "Hint", {0.5f, 1}, {0, 110}, {1200, 150});
+  kit::KeyLabel(hint, "Text", "intro_tutorial_hint", kHintFont);
+  parts.arrowAnswers = Group(answers);
+
+  SceneObject& bullets = kit::Element(
+      root, "ArrowBullets", {1, 0.5f},
+      {kBulletBarPosition.x - kBulletSlotSize.x - 150, kBulletBarPosition.y}, {220, 220});
+  kit::AddImage(bullets, "Sprites/Tutorial/arrow_bullets").SetPreserveAspect(true);
+  parts.arrowBullets = Group(bullets);
+  return root.AddComponent<IntroCinematicScene>(parts);
+}
+
+ChallengerCinematicScene& BuildChallenger(SceneObject& parent) {
+  SceneObject& root = kit::Stretched(parent, "ChallengerCinematic");
+  ChallengerCinematicScene::Parts parts;
+  SceneObject& banner = kit::Element(root, "Banner", {0.5f, 0.5f}, {0, 360}, {1350, 450});
+  kit::AddImage(banner, "Sprites/Challengers/banner");
+  parts.bannerImage = banner;
+  SceneObject& title = kit::Element(banner, "Title", {0.5f, 0.5f}, {0, 0}, {1250, 200});
+  parts.titleDisplayText =
+      kit::KeyLabel(title, "Text", ChallengerCinematicScene::TITLE_KEY, kTitleFont);
+
+  SceneObject& portrait = kit::Element(root, "Portrait", {0.5f, 0.5f}, {0, -120}, {400, 400});
+  parts.fullImagePanel = *portrait.GetComponent<RectTransform>();
+  SceneObject& body = kit::Element(portrait, "Body", {0.5f, 0.5f}, {}, {256, 256});
+  parts.bodyImage = kit::AddImage(body, "");
+  SceneObject& gun = kit::Element(portrait, "Gun", {0.5f, 0.5f}, {0, 120}, {64, 96});
+  parts.gunImage = kit::AddImage(gun, "");
+  body.GetTransform().SetLocalScale({2.0f, -2.0f, 1.0f});  // upside down, as it flies
+  gun.GetTransform().SetLocalScale({2.0f, -2.0f, 1.0f});
+
+  SceneObject& name = kit::Element(root, "NameHolder", {0.5f, 0.5f}, {0, -440}, {1200, 160});
+  parts.nameHolder = Group(name);
+  SceneObject& nameText = kit::Stretched(name, "Name");
+  auto& text = nameText.AddComponent<engine::ui::Text>("", kNameFont, Color::White());
+  text.SetRaycastTarget(false);
+  parts.nameDisplayText = text;
+  return root.AddComponent<ChallengerCinematicScene>(parts);
+}
+
+}  // namespace
+
+void MathGameView::Build(engine::Scene& scene) {
+  SceneLayout layout = SceneLayout::Build(scene);
+  BuildBackdrop(scene);
+  CombatTemplates::AddFactories(scene, CombatTemplates::Build(scene));
+
+  SceneObject& playCanvas = scene.CreateObject("PlayCanvas");
+  playCanvas.AddComponent<RectTransform>();
+  playCanvas.AddComponent<engine::ui::Canvas>(PLAY_CANVAS_REFERENCE, 0.5f, PLAY_CANVAS_SORT);
+  SceneObject& play = kit::Stretched(playCanvas, "PlaySafeArea");
+  play.AddComponent<SafeArea>();
+
+  GameplayStateView::Parts parts;
+  parts.levelProgressUIView = BuildKillBar(play);
+  parts.vsProgressView = BuildDuelBar(play);
+  parts.bulletSlotsUIView = BuildBulletBar(scene, play);
+  parts.mathInputFieldView = MathInputFieldLayout::Build(play).view;
+  parts.introCinematicScene = BuildIntro(play);
+  parts.challengerCinematicScene = BuildChallenger(play);
+  parts.cameraView = layout.views.camera;
+  auto& stateView = scene.CreateObject("GameplayStateView").AddComponent<GameplayStateView>(parts);
+  layout.FinishScene<MathGameView>(scene, engine::ObjectRef<GameplayStateView>(stateView));
+}
+
+std::shared_ptr<MathGameModel> MathGameView::CreateSceneModel() {
+  return MakeModel<MathGameModel>(CameraOrthographicSize());
+}
+
+void MathGameView::SetLinks(MathGameModel& sceneModel) {
+  GameplayStateView* view = _gameplayStateView.Get();
+  if (view == nullptr || sceneModel.GameStateMachine() == nullptr) return;
+  sceneModel.GameStateMachine()->SetupStateView<GameplayState>(
+      view->SharedAs<IGameStateView<MathGameModel>>());
+}
+
+void RegisterGameScene(engine::Application& app) {
+  app.Scenes().Register(SceneGlobals::GAME,
+                        [](engine::Scene& scene) { MathGameView::Build(scene); });
+}
+
+}  // namespace sumfire::gameplay

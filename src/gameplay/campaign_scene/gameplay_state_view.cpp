@@ -1,0 +1,176 @@
+#include "gameplay/campaign_scene/gameplay_state_view.hpp"
+
+#include "engine/core/camera.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/ui/tweens.hpp"
+#include "formulas/input/math_input_field_model.hpp"
+#include "formulas/input/math_input_field_view.hpp"
+#include "framework/core/controller.hpp"
+#include "framework/core/mvc_util.hpp"
+#include "framework/core/timekeeper_model.hpp"
+#include "framework/world/camera_model.hpp"
+#include "framework/world/camera_view.hpp"
+#include "gameplay/campaign/challenger_event.hpp"
+#include "gameplay/campaign/intro_gameplay_event.hpp"
+#include "gameplay/campaign/level_progress_ui_model.hpp"
+#include "gameplay/campaign_scene/challenger_cinematic_scene.hpp"
+#include "gameplay/campaign_scene/gameplay_state.hpp"
+#include "gameplay/campaign_scene/intro_cinematic_scene.hpp"
+#include "gameplay/campaign_scene/level_progress_ui_view.hpp"
+#include "gameplay/campaign_scene/math_game_model.hpp"
+#include "gameplay/combat/bullet_slots.hpp"
+#include "scenes/overlay_color_manager.hpp"
+#include "versus/duel/vs_progress.hpp"
+
+namespace sumfire::gameplay {
+
+using engine::ui::Tweens;
+
+namespace {
+
+// Links the model to the view unless either is missing or the view is taken.
+template <typename M, typename V>
+void LinkIfFree(const std::shared_ptr<M>& model, V* view) {
+  if (!model || view == nullptr || model->IsDestroyed() || MVCUtil::HasView(*model) ||
+      MVCUtil::HasModel(*view))
+    return;
+  Controller::Link(*model, *view);
+}
+
+}  // namespace
+
+std::shared_ptr<GameplayState> GameplayStateView::State() const {
+  return _state.lock();
+}
+
+void GameplayStateView::OnPreStartStateView() {
+  _state = std::dynamic_pointer_cast<GameplayState>(GetGameState());
+  std::shared_ptr<GameplayState> state = State();
+  if (!state) return;
+  if (auto* intro = _parts.introCinematicScene.Get()) intro->Object().SetActive(false);
+  if (auto* challenger = _parts.challengerCinematicScene.Get())
+    challenger->Object().SetActive(false);
+  LinkIfFree(state->GetVsProgressModel(), _parts.vsProgressView.Get());
+  engine::Lifetime life = engine::Lifetime::Of(*this);
+  if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) {
+    _pauseChanged = clock->TimePauseStateChangedEvent().Subscribe(
+        life, [this](bool paused) { SetCensored(paused); });
+    SetCensored(clock->Paused());
+  }
+  if (const auto& permitter = state->GetMethodPermitter()) {
+    _permissionRequests = permitter->ExecuteRequestingEvent().Subscribe(
+        life, [this](int permission) { OnPermissionRequested(permission); });
+    permitter->BlockPermission(GameplayState::PRE_GAME_SETUP_PERMISSION_CHANNEL,
+                               _openPowerUpPopupPermissionSender);
+  }
+}
+
+void GameplayStateView::OnStartStateView() {
+  std::shared_ptr<GameplayState> state = State();
+  if (!state) return;
+  _cameraAnimating = true;
+  engine::Lifetime life = engine::Lifetime::Of(*this);
+  MathGameModel* game = state->ParentGame();
+  if (game && game->GetOverlayColorManagerModel()) {
+    OverlayRequestData flash = OverlayRequestData::InOutEffect(
+        engine::Color::Black(), FLASH_STAY_SECONDS, 0.0f, FLASH_OUT_SECONDS);
+    flash.EndOverlayCallback = [this, life] {
+      if (life.Alive()) LinkBars();
+    };
+    game->GetOverlayColorManagerModel()->RequestOverlay(flash);
+  } else {
+    LinkBars();
+  }
+  CameraView* cameraView = _parts.cameraView.Get();
+  engine::Camera* camera = cameraView ? cameraView->Camera() : nullptr;
+  std::shared_ptr<CameraModel> cameraModel = state->Camera();
+  auto finish = [this, life] {
+    if (!life.Alive()) return;
+    _cameraAnimating = false;
+    if (auto* view = _parts.cameraView.Get()) view->SetCameraChainedToView(true);
+    if (MethodPermitter::Signaller release = std::move(_openPowerUpPopupPermissionSender)) {
+      _openPowerUpPopupPermissionSender = nullptr;
+      release();
+    }
+  };
+  if (camera == nullptr || !cameraModel) {
+    finish();
+    return;
+  }
+  cameraView->SetCameraChainedToView(false);
+  camera->SetOrthographicSize(ZOOM_START_SIZE);
+  Tweens::OrthographicSize(*camera, cameraModel->OrthographicSize(), ZOOM_SECONDS)
+      ->SetEase(engine::tween::Ease::OutBack)
+      .OnComplete(finish);
+}
+
+void GameplayStateView::LinkBars() {
+  std::shared_ptr<GameplayState> state = State();
+  if (!state) return;
+  LinkIfFree(state->GetBulletSlotsUIModel(), _parts.bulletSlotsUIView.Get());
+  LinkIfFree(state->GetMathInputFieldModel(), _parts.mathInputFieldView.Get());
+  LinkIfFree(state->GetLevelProgressUIModel(), _parts.levelProgressUIView.Get());
+}
+
+void GameplayStateView::SetCensored(bool paused) {
+  if (auto* field = _parts.mathInputFieldView.Get()) field->SetCensoredState(paused);
+}
+
+void GameplayStateView::OnPermissionRequested(int permission) {
+  std::shared_ptr<GameplayState> state = State();
+  if (!state) return;
+  engine::Lifetime life = engine::Lifetime::Of(*this);
+  if (permission == GameplayState::CHALLENGER_TIMELINE_EVENT_PERMISSION_CHANNEL) {
+    MethodPermitter::Signaller release;
+    state->GetMethodPermitter()->BlockPermission(permission, release);
+    auto challenger = std::dynamic_pointer_cast<ChallengerEvent>(state->GetCurrentEvent());
+    ChallengerCinematicScene* scene = _parts.challengerCinematicScene.Get();
+    if (!challenger || scene == nullptr || !challenger->EventData()) {
+      release();
+      return;
+    }
+    scene->Object().SetActive(true);
+    scene->PlayAnimation(challenger->EventData()->ChallengerSkinID, [this, life, release] {
+      if (life.Alive())
+        if (auto* cinematic = _parts.challengerCinematicScene.Get())
+          cinematic->Object().SetActive(false);
+      release();
+    });
+  } else if (permission == GameplayState::INTRO_TIMELINE_EVENT_PERMISSION_CHANNEL) {
+    auto intro = std::dynamic_pointer_cast<IntroGameplayEvent>(state->GetCurrentEvent());
+    IntroCinematicScene* scene = _parts.introCinematicScene.Get();
+    if (!intro || scene == nullptr) return;
+    scene->Object().SetActive(true);
+    scene->PlayAnimation(intro, [this, life] {
+      if (!life.Alive()) return;
+      if (auto* cinematic = _parts.introCinematicScene.Get()) cinematic->Object().SetActive(false);
+    });
+  }
+}
+
+void GameplayStateView::StopCamera() {
+  if (!_cameraAnimating) return;
+  _cameraAnimating = false;
+  if (auto* view = _parts.cameraView.Get()) {
+    if (engine::Camera* camera = view->Camera()) Tweens::Kill(camera);
+    if (view->GetCameraModel()) view->SetCameraChainedToView(true);
+  }
+}
+
+void GameplayStateView::OnEndStateView() {
+  _permissionRequests.Reset();
+  _pauseChanged.Reset();
+  SetCensored(false);
+  StopCamera();
+  _openPowerUpPopupPermissionSender = nullptr;
+  _state.reset();
+}
+
+void GameplayStateView::OnDestroyed() {
+  _permissionRequests.Reset();
+  _pauseChanged.Reset();
+  StopCamera();
+  MonoGameStateView<MathGameModel>::OnDestroyed();
+}
+
+}  // namespace sumfire::gameplay

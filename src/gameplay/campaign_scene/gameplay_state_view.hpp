@@ -1,0 +1,73 @@
+#pragma once
+// The level's view: it opens each level with a black flash and a camera zoom from close up,
+// links the answer field and the bars when the flash has gone, lets the level start its
+// timeline when the zoom has ended, plays the intro and challenger cinematics when the level
+// asks, and hides the question while the clock is paused.
+
+#include <memory>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/event.hpp"
+#include "engine/core/handle.hpp"
+#include "formulas/input/math_input_field_view.hpp"
+#include "framework/core/method_permitter.hpp"
+#include "framework/world/camera_view.hpp"
+#include "framework/world/game_state.hpp"
+#include "gameplay/campaign_scene/challenger_cinematic_scene.hpp"
+#include "gameplay/campaign_scene/intro_cinematic_scene.hpp"
+#include "gameplay/campaign_scene/level_progress_ui_view.hpp"
+#include "gameplay/combat/bullet_slots.hpp"
+#include "versus/duel/vs_progress.hpp"
+
+namespace sumfire::gameplay {
+
+class GameplayState;
+class MathGameModel;
+
+class GameplayStateView : public MonoGameStateView<MathGameModel> {
+ public:
+  static constexpr float FLASH_STAY_SECONDS = 0.1f;
+  static constexpr float FLASH_OUT_SECONDS = 0.5f;
+  static constexpr float ZOOM_START_SIZE = 1.0f;
+  static constexpr float ZOOM_SECONDS = 2.0f;
+
+  struct Parts {
+    engine::ObjectRef<MathInputFieldView> mathInputFieldView;
+    engine::ObjectRef<BulletSlotsUIView> bulletSlotsUIView;
+    engine::ObjectRef<LevelProgressUIView> levelProgressUIView;
+    engine::ObjectRef<IntroCinematicScene> introCinematicScene;
+    engine::ObjectRef<ChallengerCinematicScene> challengerCinematicScene;
+    engine::ObjectRef<VsProgressView> vsProgressView;
+    engine::ObjectRef<CameraView> cameraView;
+  };
+
+  GameplayStateView() = default;
+  explicit GameplayStateView(Parts parts) : _parts(std::move(parts)) {}
+  GameplayStateView(const GameplayStateView& other)
+      : MonoGameStateView<MathGameModel>(other), _parts(other._parts) {}
+
+  const Parts& GetParts() const { return _parts; }
+  bool IsCameraAnimating() const { return _cameraAnimating; }
+
+ protected:
+  void OnPreStartStateView() override;
+  void OnStartStateView() override;
+  void OnEndStateView() override;
+  void OnDestroyed() override;
+
+ private:
+  std::shared_ptr<GameplayState> State() const;
+  void LinkBars();
+  void OnPermissionRequested(int permission);
+  void SetCensored(bool paused);
+  void StopCamera();
+
+  Parts _parts;
+  std::weak_ptr<GameplayState> _state;
+  MethodPermitter::Signaller _openPowerUpPopupPermissionSender;
+  engine::Subscription _pauseChanged;
+  engine::Subscription _permissionRequests;
+  bool _cameraAnimating = false;
+};
+
+}  // namespace sumfire::gameplay
