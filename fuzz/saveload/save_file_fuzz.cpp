@@ -191,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SLS::StorageEnvironment environment;
   environment.Files = files;
   environment.Clock = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(0)); };
+  environment.BackgroundWrites = false;  // the in-memory files are not shared with a thread
   auto capsule = std::make_shared<Capsule>();
   SLS::Storage storage("Saves/", SLS::EncodingType::Base64, {capsule}, environment);
   storage.Load();

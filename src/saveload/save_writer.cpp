@@ -33,7 +33,12 @@ std::string FailureMessage(const std::string& capsuleName, const std::string& er
 }  // namespace
 
 SaveWriter& SaveWriter::Instance() {
+  // The digest library sets itself up once per process, on the main thread (whose state lives
+  // to the end), and cleans up at exit: set up before the writer exists, it cleans up only after
+  // the writer's destructor has finished the last write.
+  static const bool digestReady = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
   static SaveWriter writer;
+  (void)digestReady;
   return writer;
 }
 
@@ -64,12 +69,7 @@ void SaveWriter::Submit(SaveFileJob job) {
       *queued = Queued{std::move(job), sequence};
     else
       _queue.push_back(Queued{std::move(job), sequence});
-    if (!_thread.joinable()) {
-      // The digest library sets itself up once per process, with state of the thread doing it:
-      // that is the main thread, which lives to the end, not the writer.
-      OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
-      _thread = std::thread([this] { Run(); });
-    }
+    if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
   }
   _changed.notify_all();
 }

@@ -634,12 +634,6 @@ EditableRefValue Storage::RegisterNewRefInCapsule(const std::string& storageCaps
   return EditableRefValue{id, referenceType, dictionary, true};
 }
 
-StorageEnvironment StorageGlobals::GameEnvironment() {
-  StorageEnvironment environment;
-  environment.BackgroundWrites = true;
-  return environment;
-}
-
 std::unique_ptr<Storage> StorageGlobals::CreateStorage(Storage::CapsuleList capsules,
                                                        StorageEnvironment environment) {
   return std::make_unique<Storage>(STORAGE_LOCATION, STORAGE_ENCODING, std::move(capsules),

@@ -33,10 +33,11 @@ struct StorageEnvironment {
   std::shared_ptr<ISaveFileSystem> Files;                        // none: the real data folder
   std::function<std::chrono::system_clock::time_point()> Clock;  // none: the system clock
   std::size_t KeptCorruptFiles = 5;
-  // True: files are written by the save writer's thread (see save_writer.hpp), and a failed
-  // write is logged on the main thread at the next save, load or ReportWriteFailures instead
-  // of raised. False: Flush writes before it returns and raises a failed write.
-  bool BackgroundWrites = false;
+  // True (the game's way): files are written by the save writer's thread (save_writer.hpp),
+  // and a failed write is logged on the main thread at the next save, load or
+  // ReportWriteFailures instead of raised. False (tools and tests that need the file at once):
+  // Flush writes before it returns and raises a failed write.
+  bool BackgroundWrites = true;
 };
 
 class Storage final : public IStorageAccess {
@@ -151,8 +152,8 @@ class StorageGlobals {
  public:
   static constexpr const char* STORAGE_LOCATION = "Saves/";
   static constexpr EncodingType STORAGE_ENCODING = EncodingType::Base64;
-  // The game's environment: the current data folder, written in the background.
-  static StorageEnvironment GameEnvironment();
+  // The game's environment (the defaults): the current data folder, written in the background.
+  static StorageEnvironment GameEnvironment() { return {}; }
   static std::unique_ptr<Storage> CreateStorage(Storage::CapsuleList capsules,
                                                 StorageEnvironment environment = GameEnvironment());
 };

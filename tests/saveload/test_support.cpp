@@ -67,6 +67,7 @@ bool FaultyFileSystem::WriteAtomically(const std::string& p, std::string_view te
 SLS::StorageEnvironment TestEnvironment(std::shared_ptr<SLS::ISaveFileSystem> files) {
   SLS::StorageEnvironment environment;
   environment.Files = std::move(files);
+  environment.BackgroundWrites = false;
   auto tick = std::make_shared<int>(0);
   environment.Clock = [tick] {
     // 2024-03-01 12:00:00 UTC plus one second per reading.

@@ -108,7 +108,7 @@ class FaultyFileSystem final : public SLS::ISaveFileSystem {
   bool _held = false;
 };
 
-// A clock that moves one second per reading, from a fixed date.
+// Writes made at once, and a clock that moves one second per reading, from a fixed date.
 SLS::StorageEnvironment TestEnvironment(std::shared_ptr<SLS::ISaveFileSystem> files = nullptr);
 
 // A leaf object that loads itself in its constructor.
