@@ -860,6 +860,8 @@ const std::vector<std::string>& InterfaceTranslationKeys() {
                                                 "settings_sounds",
                                                 "toggle_on",
                                                 "toggle_off",
+                                                "settings_reading_font",
+                                                "art_sheet_title",
                                                 "pause_title",
                                                 "resume",
                                                 "ships_title",

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "localization/localization_system.hpp"
 
 namespace sumfire::ui::artsheet {
 namespace {
@@ -116,8 +117,9 @@ void BuildArtSheet(engine::Scene& scene) {
   // bottom of a short window (take the screenshot with a matching --size).
   canvasObject.AddComponent<engine::ui::Canvas>(Vector2{layout.width, layout.height}, 0.0f);
 
-  Caption(canvasObject, "Title", "Sumfire art sheet", {layout.width / 2, 44},
-          {layout.width - 2 * kMargin, 60}, 44, Color::White());
+  Caption(canvasObject, "Title",
+          localization::Localization::Instance().Localize("art_sheet_title").GetTranslation(),
+          {layout.width / 2, 44}, {layout.width - 2 * kMargin, 60}, 44, Color::White());
   // The digits and operators in the game's face, to check the glyphs.
   // Questions and answers are set in the bold weight.
   Caption(canvasObject, "Glyphs",
