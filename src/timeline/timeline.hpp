@@ -140,45 +140,22 @@ class Timeline final : public IReadableTimeline<T>,
   }
 
   // Enters a slot: deactivates the running event, creates the slot's event and activates it.
-  // False when the index is the current position or outside the list.
-  bool SetNewTimelinePosition(int timelineIndex) {
-    auto keepAlive = this->weak_from_this().lock();
-    const engine::Lifetime life = _life;
-    if (timelineIndex == _timelinePosition) return false;
-    UnsetCurrentTimelineEvent();
-    if (!life.Alive()) return false;
-    _timelinePosition = timelineIndex;
-    SlotPtr slot = SlotAt(timelineIndex);
-    if (!slot) return false;
-    std::shared_ptr<ITimelineEvent> event = slot->CreateTimelineEvent(_timelineState);
-    if (!event) {
-      engine::Log::Error("Timeline slot " + std::to_string(timelineIndex) +
-                         " names no event class; no event was started");
-      return false;
-    }
-    _currentEvent = event;
-    _eventEndedSubscription = event->EventEndedEvent().Subscribe(
-        _life, [this](TimelineEventEndedHandlerArg ended) { OnEventEnded(ended); });
-    _timelineEventStartingEvent.Raise(event);
-    if (!life.Alive()) return false;
-    event->ActivateEvent();
-    if (!life.Alive()) return false;
-    _timelineEventStartedEvent.Raise(event);
-    return life.Alive();
-  }
+  // False when the index is the current position or outside the list. TimelineEventStartedEvent
+  // is raised only when the event is still current and active after its activation (one that
+  // ended at once, perhaps with the owner already moving on, is never announced as started).
+  bool SetNewTimelinePosition(int timelineIndex) { return EnterSlot(timelineIndex) != nullptr; }
 
   // Enters the next slot; at or beyond the last slot announces the end instead, every time.
+  // TimelineUpwardsEvent names the event this call entered, and is left out when a nested move
+  // (from that event's own end) has replaced it already.
   void Up() {
     auto keepAlive = this->weak_from_this().lock();
     if (_timelinePosition >= static_cast<int>(_eventSlots.size()) - 1) {
       _timelineEndReachedEvent.Raise();
       return;
     }
-    const engine::Lifetime life = _life;
-    if (SetNewTimelinePosition(_timelinePosition + 1) && life.Alive()) {
-      std::shared_ptr<IReadableTimelineEvent> current = _currentEvent;
-      _timelineUpwardsEvent.Raise(current);
-    }
+    if (std::shared_ptr<IReadableTimelineEvent> entered = Enter(_timelinePosition + 1))
+      _timelineUpwardsEvent.Raise(entered);
   }
 
   // Enters the previous slot; before the first slot announces the start instead.
@@ -188,11 +165,8 @@ class Timeline final : public IReadableTimeline<T>,
       _timelineStartReachedEvent.Raise();
       return;
     }
-    const engine::Lifetime life = _life;
-    if (SetNewTimelinePosition(_timelinePosition - 1) && life.Alive()) {
-      std::shared_ptr<IReadableTimelineEvent> current = _currentEvent;
-      _timelineDownwardsEvent.Raise(current);
-    }
+    if (std::shared_ptr<IReadableTimelineEvent> entered = Enter(_timelinePosition - 1))
+      _timelineDownwardsEvent.Raise(entered);
   }
 
   bool UnsetCurrentTimelineEvent() {
@@ -217,6 +191,43 @@ class Timeline final : public IReadableTimeline<T>,
   SlotPtr SlotAt(int index) const {
     if (index < 0 || index >= static_cast<int>(_eventSlots.size())) return nullptr;
     return _eventSlots[static_cast<std::size_t>(index)];
+  }
+
+  // SetNewTimelinePosition, giving the event it entered (none when it entered nothing or the
+  // timeline went away meanwhile).
+  std::shared_ptr<ITimelineEvent> EnterSlot(int timelineIndex) {
+    auto keepAlive = this->weak_from_this().lock();
+    const engine::Lifetime life = _life;
+    if (timelineIndex == _timelinePosition) return nullptr;
+    UnsetCurrentTimelineEvent();
+    if (!life.Alive()) return nullptr;
+    _timelinePosition = timelineIndex;
+    SlotPtr slot = SlotAt(timelineIndex);
+    if (!slot) return nullptr;
+    std::shared_ptr<ITimelineEvent> event = slot->CreateTimelineEvent(_timelineState);
+    if (!event) {
+      engine::Log::Error("Timeline slot " + std::to_string(timelineIndex) +
+                         " names no event class; no event was started");
+      return nullptr;
+    }
+    _currentEvent = event;
+    _eventEndedSubscription = event->EventEndedEvent().Subscribe(
+        _life, [this](TimelineEventEndedHandlerArg ended) { OnEventEnded(ended); });
+    _timelineEventStartingEvent.Raise(event);
+    if (!life.Alive()) return nullptr;
+    event->ActivateEvent();
+    if (!life.Alive()) return nullptr;
+    // An event may end during its own activation (an empty wave), and the owner may already
+    // have moved on from its end: "started" is only told of the event still running here.
+    if (_currentEvent == event && event->IsActive()) _timelineEventStartedEvent.Raise(event);
+    return life.Alive() ? event : nullptr;
+  }
+
+  // The event this move entered, when it is still the current one: a nested move (the owner
+  // going on from an event that ended at once) has replaced it and told of its own event.
+  std::shared_ptr<ITimelineEvent> Enter(int timelineIndex) {
+    std::shared_ptr<ITimelineEvent> entered = EnterSlot(timelineIndex);
+    return entered && entered == _currentEvent ? entered : nullptr;
   }
 
   void OnEventEnded(TimelineEventEndedHandlerArg ended) {

@@ -71,6 +71,45 @@ TEST(TimelineTest, NotificationOrderWhenAnEventEndsItselfAndTheOwnerMovesOn) {
   EXPECT_EQ(NameOf(timeline->CurrentEvent()), "B");
 }
 
+// An event with nothing to do: it ends during its own activation (an empty wave).
+class EmptyEvent final : public LogEvent {
+ protected:
+  void EventActivated() override {
+    LogEvent::EventActivated();
+    EndEvent();
+  }
+};
+
+TEST(TimelineTest, AnEventEndingDuringItsActivationIsNeverAnnouncedAsStarted) {
+  Recorder recorder;
+  TestGame game;
+  auto timeline = std::make_shared<TestTimeline>(&game);
+  timeline->EnqueueTimelineSlot(PotentialEvent::Create<EmptyEvent>(MakeData("A", &recorder)));
+  timeline->EnqueueTimelineSlot(Potential("B", &recorder));
+  timeline->EnqueueTimelineSlot(PotentialEvent::Create<EmptyEvent>(MakeData("C", &recorder)));
+  RecordTimeline(*timeline, recorder);
+
+  // The owner moves on when an event ends: B starts from within A's activation.
+  auto moveOn = timeline->TimelineEventEndedEvent().Subscribe(
+      [&](const std::shared_ptr<IReadableTimelineEvent>&) { timeline->Up(); });
+  timeline->Up();
+  EXPECT_EQ(recorder.text,
+            "A.preActivate|T.starting(A)|A.activated|A.effect(none,endKey=0)|A.deactivated|"
+            "T.deactivated(A)|T.ended(A)|B.preActivate|T.starting(B)|B.activated|T.started(B)|"
+            "T.upwards(B)|");
+  EXPECT_EQ(NameOf(timeline->CurrentEvent()), "B");
+  EXPECT_EQ(timeline->TimelinePosition(), 1);
+
+  // Nobody moves on: the timeline rests on the ended event, the move itself is still told.
+  moveOn.Reset();
+  recorder.text.clear();
+  timeline->Up();
+  EXPECT_EQ(recorder.text,
+            "B.deactivated|T.deactivated(B)|C.preActivate|T.starting(C)|C.activated|"
+            "C.effect(none,endKey=0)|C.deactivated|T.deactivated(C)|T.ended(C)|T.upwards(C)|");
+  EXPECT_EQ(timeline->TimelinePosition(), 2);
+}
+
 TEST(TimelineTest, ConditionalSlotsChooseByKeysWhenEntered) {
   TestGame game;
   struct Case {

@@ -55,6 +55,11 @@ class WaveEvent : public timeline::BaseTimelineEvent<EventData, Game> {
   using BaseTimelineEvent::EndEvent;
 };
 class IntroEvent final : public WaveEvent {};
+// Ends during its own activation, as a wave without enemies does.
+class EmptyWaveEvent final : public WaveEvent {
+ protected:
+  void EventActivated() override { EndEvent(); }
+};
 
 class TimelineDataTrackerTest : public ::testing::Test {
  protected:
@@ -106,6 +111,31 @@ TEST_F(TimelineDataTrackerTest, OneRecordPerEventWithItsClassAndTime) {
   EXPECT_NEAR(history[1].UnscaledTimeSpentInEvent, 0.5, 1e-6);
   EXPECT_NEAR(history[2].UnscaledTimeSpentInEvent, 0.5, 1e-6);
   for (const auto& record : history) EXPECT_TRUE(record.IsFinished);
+  EXPECT_EQ(tracker.CurrentEventTracking(), nullptr);
+}
+
+TEST_F(TimelineDataTrackerTest, AnEventEndingAtOnceLeavesTheNextOnesRecordsIntact) {
+  auto own = std::make_shared<timeline::Timeline<Game>>(&game);
+  own->EnqueueTimelineSlot(
+      timeline::PotentialEvent::Create<EmptyWaveEvent>(std::make_shared<EventData>()));
+  own->EnqueueTimelineSlot(
+      timeline::PotentialEvent::Create<WaveEvent>(std::make_shared<EventData>()));
+  own->EnqueueTimelineSlot(
+      timeline::PotentialEvent::Create<IntroEvent>(std::make_shared<EventData>()));
+  auto moveOn = own->TimelineEventEndedEvent().Subscribe(
+      [&](const std::shared_ptr<timeline::IReadableTimelineEvent>&) { own->Up(); });
+  TimelineDataTracker<Game> tracker(own, clock);
+  own->Up();  // the empty wave ends at once; the owner goes on to the second event
+  Frames(3, 0.1f);
+  static_cast<WaveEvent*>(own->CurrentEvent().get())->EndEvent();
+  Frames(2, 0.1f);
+  static_cast<WaveEvent*>(own->CurrentEvent().get())->EndEvent();
+  const auto history = tracker.DataHistory();
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0].EventType, Type::Of<WaveEvent>());
+  EXPECT_NEAR(history[0].UnscaledTimeSpentInEvent, 0.3, 1e-6);
+  EXPECT_EQ(history[1].EventType, Type::Of<IntroEvent>());
+  EXPECT_NEAR(history[1].UnscaledTimeSpentInEvent, 0.2, 1e-6);
   EXPECT_EQ(tracker.CurrentEventTracking(), nullptr);
 }
 
