@@ -136,13 +136,15 @@ void BaseModel::Teardown() {
   // Teardown always completes: a failing handler is logged, the others still run.
   _destroyEvent.RaiseGuarded("DestroyEvent", this);
   OnModelDestroy();
-  std::shared_ptr<ModelComponents> components = std::move(_components);
-  _components.reset();
   for (auto& subscription : _componentSubscriptions) subscription.Reset();
+  // The container stays the model's until its clean returns: a component's Disabled() or
+  // Removed() hook still finds the siblings not yet removed through Parent()->GetComponent.
+  std::shared_ptr<ModelComponents> components = _components;
   if (components) {
     components->Clean();
     DeferredRelease::Hold(components);
   }
+  _components.reset();
   if (_methodPermitter) _methodPermitter->Clear();
   DeferredRelease::Hold(std::move(_linkingController));
   _linkingController.reset();

@@ -84,6 +84,38 @@ TEST_F(ComponentLifecycle, TeardownOrderAndNoRemovalEvents) {
   EXPECT_EQ(ship->GetMethodPermitter(), nullptr);
 }
 
+// Looks up a sibling through its model in its teardown hooks.
+class SiblingLookingComp : public RecordingComp {
+ public:
+  SiblingLookingComp() { label = "looking"; }
+
+ protected:
+  void Disabled() override { Look("Disabled"); }
+  void Removed() override { Look("Removed"); }
+
+ private:
+  void Look(const std::string& hook) {
+    BaseModel* parent = Parent();
+    const bool found = parent && parent->GetComponent<BulletsLikeComp>() != nullptr;
+    testing::Record(hook + ":looking:" + (found ? "bullets" : "none"));
+  }
+};
+
+TEST_F(ComponentLifecycle, TeardownHooksStillFindSiblingsNotYetRemoved) {
+  auto model = MakeModel<RecordingModel>("m");
+  model->AddComponent<SiblingLookingComp>();
+  model->AddComponent<BulletsLikeComp>();
+  RecordingView view;
+  Controller::Link(*model, view);
+  TakeLog();
+  model->Destroy();
+  EXPECT_EQ(TakeLog(), (Log{"DestroyEvent:m", "OnModelDestroy:m", "Disabled:looking:bullets",
+                            "Removed:looking:bullets", "Disabled:bullets", "Removed:bullets",
+                            "OnViewDestroy:view"}));
+  // Afterwards the model has no components at all.
+  EXPECT_EQ(model->GetComponent<BulletsLikeComp>(), nullptr);
+}
+
 TEST_F(ComponentLifecycle, EnabledStateChangesRaiseOnlyOnRealChanges) {
   auto model = MakeModel<RecordingModel>("m");
   RecordingView view;
@@ -111,8 +143,9 @@ TEST_F(ComponentLifecycle, EnabledStateChangesRaiseOnlyOnRealChanges) {
 // Intended: a component disabled before its model is ready hears Disabled() twice.
 TEST_F(ComponentLifecycle, DisabledBeforeReadyHearsDisabledTwice) {
   auto ship = MakeModel<ShipModel>();
-  ship->SetComponentEnabledState<LivesLikeComp>(false);
   TakeLog();
+  ship->SetComponentEnabledState<LivesLikeComp>(false);
+  EXPECT_EQ(TakeLog(), (Log{"DisabledEvent:lives", "Disabled:lives"}));  // the first one
   RecordingView view;
   Controller::Link(*ship, view);
   const Log log = TakeLog();
