@@ -22,7 +22,9 @@
 #include "framework/core/session_settings.hpp"
 #include "framework/world/entity_tracker.hpp"
 #include "localization/localization_system.hpp"
+#include "saveload/storage.hpp"
 #include "services/analytics/analytics.hpp"
+#include "userdata/user_data.hpp"
 
 namespace ui_test {
 
@@ -86,6 +88,19 @@ class UiFixture : public ::testing::Test {
   }
   void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
   sumfire::engine::Scene& ActiveScene() { return *app->ActiveScene(); }
+
+  // The player's data as a scene loads it from this test's data folder.
+  struct Player {
+    std::shared_ptr<sumfire::userdata::UserData> data;
+    std::unique_ptr<Orlo::SaveLoadSystem::Storage> storage;
+  };
+  static Player LoadPlayer() {
+    Player player;
+    player.data = std::make_shared<sumfire::userdata::UserData>();
+    player.storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player.data});
+    player.storage->Load();
+    return player;
+  }
 
   std::filesystem::path dataRoot;
   std::shared_ptr<sumfire::services::CapturingAnalytics> analytics;

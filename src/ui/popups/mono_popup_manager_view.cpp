@@ -83,7 +83,15 @@ void MonoPopupManagerView::OnOpenedPopupEvent(BasePopupModel* popup) {
     RefreshBackdrop();
     return;
   }
-  Controller::Link(*popup, *view);
+  try {
+    Controller::Link(*popup, *view);
+  } catch (const std::exception& e) {
+    // A view that cannot show its popup (a fault of whoever asked for it) is reported, and
+    // the popup goes so that nothing stays behind.
+    engine::Log::Error(engine::Format("[PopupManager]: the view of {0} failed: {1}",
+                                      popup->PopupModelID(), e.what()));
+    popup->Close();
+  }
   RefreshBackdrop();
 }
 

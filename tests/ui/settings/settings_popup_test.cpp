@@ -1,0 +1,140 @@
+// The settings popup: its switches and volume steps change the audio stations, are stored in
+// the player's preferences and reach the save file; the language button; the scene's buttons.
+
+#include <gtest/gtest.h>
+
+#include "../ui_fixture.hpp"
+#include "audio/audio_globals.hpp"
+#include "audio/audio_manager_model.hpp"
+#include "engine/core/scene_object.hpp"
+#include "framework/core/controller.hpp"
+#include "framework/core/mvc_util.hpp"
+#include "ui/kit/ui_kit.hpp"
+#include "ui/popups/mono_popup_manager_view.hpp"
+#include "ui/popups/popup_manager_model.hpp"
+#include "ui/popups/popup_view_templates.hpp"
+#include "ui/settings/settings_popup_model.hpp"
+#include "ui/settings/settings_popup_view.hpp"
+#include "ui/widgets/toggle.hpp"
+
+namespace sumfire {
+namespace {
+
+using localization::LocalizedString;
+
+struct SettingsPopupTest : ui_test::UiFixture {
+  Player player;
+  std::shared_ptr<AudioManagerModel> audio;
+  std::shared_ptr<PopupManagerModel> manager;
+
+  void SetUp() override {
+    UiFixture::SetUp();
+    player = LoadPlayer();
+    audio = MakeModel<AudioManagerModel>(std::vector<std::pair<int, StationSettings>>{
+        {AudioGlobals::MUSIC_STATION,
+         player.data->PreferedData()->GetPreferedMusicStationSettings()}});
+    AudioGlobals::SetAudioManagerEffectSettings(
+        *audio, player.data->PreferedData()->GetPreferedEffectsStationSettings());
+    PopupViewTemplates::Register(SettingsPopupModel::POPUP_ID, [](engine::SceneObject& parent) {
+      return static_cast<GamePopupView*>(SettingsPopupView::BuildTemplate(parent));
+    });
+    MonoPopupManagerView* view = nullptr;
+    Load("Settings", [&view](engine::Scene& scene) {
+      engine::SceneObject& canvas = scene.CreateObject("PopupCanvas");
+      ui::kit::MakeCanvas(canvas, 0);
+      view = &canvas.AddComponent<MonoPopupManagerView>();
+    });
+    manager = MakeModel<PopupManagerModel>();
+    Controller::Link(*manager, *view);
+  }
+  void TearDown() override {
+    manager->Destroy();
+    audio->Destroy();
+    audio->Destroy();
+    player.data->Clean();
+    UiFixture::TearDown();
+  }
+  SettingsPopupView* Open(std::vector<SettingsPopupModel::SettingsButtonData> buttons = {}) {
+    popup = MakeModel<SettingsPopupModel>(player.data, audio, std::move(buttons));
+    manager->RequestPopup(popup);
+    Seconds(0.3);
+    return MVCUtil::GetView<SettingsPopupView>(*popup);
+  }
+  std::shared_ptr<SettingsPopupModel> popup;
+};
+
+TEST_F(SettingsPopupTest, TheSwitchesMuteTheStationsStoreThePreferenceAndAreSaved) {
+  SettingsPopupView* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(analytics->Count("Open Settings"), 1u);
+  EXPECT_TRUE(view->MusicToggle()->ToggleValue());
+  EXPECT_TRUE(view->SoundsToggle()->ToggleValue());
+
+  view->MusicToggle()->TogglePressed();
+  EXPECT_TRUE(audio->GetStationSettings(AudioGlobals::MUSIC_STATION).Muted);
+  EXPECT_FALSE(audio->GetStationSettings(AudioGlobals::EFFECTS_STATION).Muted);
+  ASSERT_NE(analytics->Last("Toggle Music Setting"), nullptr);
+  view->SoundsToggle()->TogglePressed();
+  EXPECT_TRUE(audio->GetStationSettings(AudioGlobals::EFFECTS_STATION_NO_PITCH).Muted);
+  EXPECT_TRUE(audio->GetStationSettings(AudioGlobals::EFFECTS_STATION).Muted);
+
+  player.storage->Save(true);
+  Player reloaded = LoadPlayer();
+  EXPECT_TRUE(reloaded.data->PreferedData()->GetPreferedMusicStationSettings().Muted);
+  EXPECT_TRUE(reloaded.data->PreferedData()->GetPreferedEffectsStationSettings().Muted);
+  reloaded.data->Clean();
+
+  view->MusicToggle()->TogglePressed();  // back on
+  EXPECT_FALSE(audio->GetStationSettings(AudioGlobals::MUSIC_STATION).Muted);
+  EXPECT_FALSE(player.data->PreferedData()->GetPreferedMusicStationSettings().Muted);
+}
+
+TEST_F(SettingsPopupTest, VolumeStepsStayBetweenNothingAndFull) {
+  Open();
+  const float start = popup->GetVolumeMusic();
+  for (int i = 0; i < 6; ++i)
+    popup->SetVolumeMusic(popup->GetVolumeMusic() + SettingsPopupModel::VOLUME_STEP);
+  EXPECT_FLOAT_EQ(popup->GetVolumeMusic(), 1.0f);
+  for (int i = 0; i < 6; ++i)
+    popup->SetVolumeSounds(popup->GetVolumeSounds() - SettingsPopupModel::VOLUME_STEP);
+  EXPECT_FLOAT_EQ(audio->GetStationSettings(AudioGlobals::EFFECTS_STATION).Volume, 0.0f);
+  EXPECT_FLOAT_EQ(player.data->PreferedData()->GetPreferedEffectsStationSettings().Volume, 0.0f);
+  EXPECT_LE(start, 1.0f);
+}
+
+TEST_F(SettingsPopupTest, TheLanguageButtonGoesThroughTheLoadedLanguages) {
+  Open();
+  auto& loc = localization::Localization::Instance();
+  const std::string first = loc.LanguageID();
+  ASSERT_GE(popup->LanguageIDs().size(), 2u);
+  popup->SelectNextLanguage();
+  EXPECT_NE(loc.LanguageID(), first);
+  for (std::size_t i = 1; i < popup->LanguageIDs().size(); ++i) popup->SelectNextLanguage();
+  EXPECT_EQ(loc.LanguageID(), first);
+}
+
+TEST_F(SettingsPopupTest, TheScenesButtonsAreShownInOrderAndAnUnknownKindIsAnError) {
+  int pressed = 0;
+  using BT = SettingsPopupModel::ButtonType;
+  SettingsPopupView* view =
+      Open({{BT::NegativeButton, LocalizedString("Main menu"), [&] { ++pressed; }},
+            {BT::PositiveButton, LocalizedString("Restart"), [] {}}});
+  ASSERT_EQ(view->ButtonsCreated().size(), 2u);
+  EXPECT_EQ(ui::kit::ButtonText(*view->ButtonsCreated()[0].Get()), "Main menu");
+  view->ButtonsCreated()[0]->Click();
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(view->VersionText()->GetText().rfind("{v", 0), 0u);
+  popup->Close();
+  Seconds(0.3);
+
+  // A kind without a template is the scene's fault: reported, and the popup goes.
+  auto bad = MakeModel<SettingsPopupModel>(player.data, audio,
+                                           std::vector<SettingsPopupModel::SettingsButtonData>{
+                                               {static_cast<BT>(7), LocalizedString("?"), [] {}}});
+  manager->RequestPopup(bad);
+  EXPECT_TRUE(log->Contains("no button template is defined for the button type 7"));
+  EXPECT_EQ(manager->PopupsOpen(), 0);
+}
+
+}  // namespace
+}  // namespace sumfire
