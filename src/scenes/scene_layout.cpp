@@ -26,8 +26,12 @@ SceneLayout SceneLayout::Build(engine::Scene& scene, const Options& options) {
   camera.SetBackgroundColor(options.background);
   layout.views.camera = &cameraObject.AddComponent<CameraView>();
   layout.camera = &cameraObject;
-  if (options.backdrop)
-    ui::backdrop::AddSpaceBackdrop(scene, ORTHOGRAPHIC_SIZE, options.starsDrift);
+  if (options.backdrop) {
+    const float halfHeight =
+        options.backdropHeight > 0 ? options.backdropHeight / 2 : ORTHOGRAPHIC_SIZE;
+    auto& space = ui::backdrop::AddSpaceBackdrop(scene, halfHeight, options.starsDrift);
+    space.Object().GetTransform().SetPosition({0, options.backdropCentreY, 0});
+  }
 
   SceneObject& canvas = scene.CreateObject("Canvas");
   kit::MakeCanvas(canvas, CANVAS_SORT);

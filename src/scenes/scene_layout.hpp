@@ -33,6 +33,9 @@ class SceneLayout {
     // play and stay still in menus.
     bool backdrop = true;
     bool starsDrift = false;
+    // The backdrop's height and centre in world units (0 height: the camera's view).
+    float backdropHeight = 0;
+    float backdropCentreY = 0;
   };
 
   engine::SceneObject* camera = nullptr;

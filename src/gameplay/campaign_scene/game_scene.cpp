@@ -60,19 +60,6 @@ CanvasGroup& Group(SceneObject& object) {
   return object.AddComponent<CanvasGroup>();
 }
 
-void BuildBackdrop(engine::Scene& scene) {
-  SceneObject& backdrop = scene.CreateObject("Backdrop");
-  auto& sprite = backdrop.AddComponent<engine::render::SpriteRenderer>(
-      engine::render::PictureLibrary::Main().Load(CombatSprites::BACKDROP), Color::White(),
-      engine::render::WorldLayer::Background);
-  const Vector2 size = sprite.LocalSize();
-  if (size.y > 0) {
-    const float scale = kBackdropHeight / size.y;
-    backdrop.GetTransform().SetLocalScale({scale, scale, 1});
-  }
-  backdrop.GetTransform().SetPosition({0, GameplayState::LEVEL_CAMERA_CENTER_Y, 0});
-}
-
 BulletSlotsUIView& BuildBulletBar(engine::Scene& scene, SceneObject& parent) {
   auto& pictures = engine::render::PictureLibrary::Main();
   SceneObject& slot = scene.CreateTemplate("BulletSlot");
@@ -189,8 +176,11 @@ ChallengerCinematicScene& BuildChallenger(SceneObject& parent) {
 }  // namespace
 
 void MathGameView::Build(engine::Scene& scene) {
-  SceneLayout layout = SceneLayout::Build(scene);
-  BuildBackdrop(scene);
+  // The stars drift in play; the backdrop covers the duel's wider view.
+  SceneLayout layout =
+      SceneLayout::Build(scene, {.starsDrift = true,
+                                 .backdropHeight = kBackdropHeight,
+                                 .backdropCentreY = GameplayState::LEVEL_CAMERA_CENTER_Y});
   CombatTemplates::AddFactories(scene, CombatTemplates::Build(scene));
 
   SceneObject& playCanvas = scene.CreateObject("PlayCanvas");
