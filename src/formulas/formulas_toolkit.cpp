@@ -62,6 +62,26 @@ std::string QuestionJson(const FormulaCalcResult& result,
   return line;
 }
 
+TextCheck CheckText(std::string_view text) {
+  TextCheck check;
+  std::vector<std::shared_ptr<Formula>> formulas;
+  std::vector<std::shared_ptr<Formula>> withoutItems;
+  try {
+    formulas = FormulasParser::ParseStringToFormulas(text, {}, &withoutItems);
+  } catch (const FormulaParseError& e) {
+    check.ParseError = e.what();
+    return check;
+  }
+  check.Formulas = formulas.size();
+  for (const auto& formula : formulas) check.ItemLines += formula->Items().size();
+  check.Findings = FormulaLint::Check(withoutItems);
+  auto more = FormulaLint::Check(formulas);
+  check.Findings.insert(check.Findings.end(), more.begin(), more.end());
+  std::stable_sort(check.Findings.begin(), check.Findings.end(),
+                   [](const auto& a, const auto& b) { return a.Line < b.Line; });
+  return check;
+}
+
 int CheckFiles(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
   int exitCode = 0;
   for (const auto& file : files) {
@@ -70,24 +90,14 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out, std::os
       exitCode = 1;
       continue;
     }
-    std::vector<std::shared_ptr<Formula>> formulas;
-    std::vector<std::shared_ptr<Formula>> withoutItems;
-    try {
-      formulas = FormulasParser::ParseStringToFormulas(std::string_view(*text), {}, &withoutItems);
-    } catch (const FormulaParseError& e) {
-      err << file << ": " << e.what() << '\n';
+    const TextCheck check = CheckText(*text);
+    if (check.ParseError) {
+      err << file << ": " << *check.ParseError << '\n';
       exitCode = 1;
       continue;
     }
-    std::size_t itemLines = 0;
-    for (const auto& formula : formulas) itemLines += formula->Items().size();
-    out << file << ": " << formulas.size() << " formulas, " << itemLines << " item lines\n";
-    auto findings = FormulaLint::Check(withoutItems);
-    auto more = FormulaLint::Check(formulas);
-    findings.insert(findings.end(), more.begin(), more.end());
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const auto& a, const auto& b) { return a.Line < b.Line; });
-    for (const auto& finding : findings) {
+    out << file << ": " << check.Formulas << " formulas, " << check.ItemLines << " item lines\n";
+    for (const auto& finding : check.Findings) {
       err << file << (finding.Error ? ": error: " : ": warning: ");
       if (finding.Line >= 0) err << "line " << finding.Line << ": ";
       err << finding.Message << '\n';
@@ -95,6 +105,27 @@ int CheckFiles(const std::vector<std::string>& files, std::ostream& out, std::os
     }
   }
   return exitCode;
+}
+
+void CheckContentFormulas(std::vector<std::string>& errors, std::vector<std::string>& warnings) {
+  for (const auto& tier : FormulaGlobals::GetAllDifficultyStrings()) {
+    const auto files = FormulaFilesLocator::LocateFiles(tier);
+    if (files.empty())
+      errors.push_back("Formulas: there are no formula files in " +
+                       std::string(FormulaFilesLocator::FORMULAS_LOCATION) + tier + "/");
+    for (const auto& file : files) {
+      const TextCheck check = CheckText(file.Text);
+      if (check.ParseError) errors.push_back(file.Path + ": " + *check.ParseError);
+      if (!check.ParseError && check.Formulas == 0)
+        errors.push_back(file.Path + ": the file has no formula the game can draw");
+      for (const auto& finding : check.Findings) {
+        std::string text = file.Path + ": ";
+        if (finding.Line >= 0) text += "line " + std::to_string(finding.Line) + ": ";
+        text += finding.Message;
+        (finding.Error ? errors : warnings).push_back(std::move(text));
+      }
+    }
+  }
 }
 
 int SampleFile(const std::string& file, std::int32_t seed, int count, std::ostream& out,

@@ -18,12 +18,29 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "formulas/formula.hpp"
+#include "formulas/formula_lint.hpp"
 
 namespace sumfire::formulas::toolkit {
+
+// One formula file's text checked: the parser's message, or the counts of what the game keeps
+// and the findings of every formula (those the parser skips included), in line order.
+struct TextCheck {
+  std::optional<std::string> ParseError;
+  std::size_t Formulas = 0;
+  std::size_t ItemLines = 0;
+  std::vector<FormulaWarning> Findings;
+};
+TextCheck CheckText(std::string_view text);
+
+// Every tier's files of the engine's content, as "Formulas/Easy/halves: line 3: message" texts:
+// parse errors, files without a drawable formula, formulas the game cannot draw and tiers
+// without files are errors; the rest of the findings are warnings.
+void CheckContentFormulas(std::vector<std::string>& errors, std::vector<std::string>& warnings);
 
 int CheckFiles(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
 int SampleFile(const std::string& file, std::int32_t seed, int count, std::ostream& out,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -118,6 +119,35 @@ TEST_F(ToolkitTest, CheckReportsCountsErrorsAndWarnings) {
   err.str("");
   EXPECT_EQ(CheckFiles({(_dir / "missing.txt").string()}, out, err), 1);
   EXPECT_NE(err.str().find("missing.txt: "), std::string::npos);
+}
+
+TEST_F(ToolkitTest, ContentFormulasReportWhatTheGameCannotDraw) {
+  std::vector<std::string> errors, warnings;
+  CheckContentFormulas(errors, warnings);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+  Write("content/Formulas/Beginner/good.txt", "formula->{0} + 1\nitem->1-9\n");
+  Write("content/Formulas/Beginner/risky.txt", "formula->{0} - 5\nitem->1-9\n");
+  Write("content/Formulas/Easy/bad.txt", "formula->{0}\nitem->3-1\n");
+  Write("content/Formulas/Easy/zero.txt", "formula->{0} / 0\nitem->1-3\n");
+  Write("content/Formulas/Easy/notes.txt", "// to do\n");
+  engine::Resources::SetCurrentRoot(_dir / "content");
+  FormulaFilesLocator::ClearCache();
+  CheckContentFormulas(errors, warnings);
+  const std::vector<std::string> expected = {
+      "Formulas/Easy/bad: On line 1, Error Message: The range value must have a smaller value on "
+      "the left of the `-`, and a larger value on the right!",
+      "Formulas/Easy/notes: the file has no formula the game can draw",
+      "Formulas/Easy/zero: line 0: The formula \"{0} / 0\" (line 0) gives no question that can be "
+      "answered; the game leaves it out.",
+      "Formulas: there are no formula files in Formulas/Medium/"};
+  EXPECT_EQ(errors, expected);
+  // Content that plays but misbehaves stays a warning.
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+    return w.starts_with("Formulas/Beginner/risky: line 1: ") &&
+           w.find("negative answer") != std::string::npos;
+  }));
 }
 
 TEST_F(ToolkitTest, SamplePrintsJsonLinesOfTheExactShape) {
