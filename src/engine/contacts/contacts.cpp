@@ -172,7 +172,19 @@ void ContactWorld::Step(Scene& scene) {
     }
     SceneObject* object = keepSelf->ObjectOrNull();
     if (object == nullptr) return;
-    for (Behaviour* b : object->Components()) {
+    // The behaviours are read into a list of this call's own (borrowed from the world and
+    // given back), so that a handler adding behaviours changes nothing under the loop.
+    std::vector<Behaviour*> listeners = std::move(_listeners);
+    struct GiveBack {
+      std::vector<Behaviour*>& from;
+      std::vector<Behaviour*>& to;
+      ~GiveBack() {
+        from.clear();
+        if (to.capacity() < from.capacity()) to = std::move(from);
+      }
+    } giveBack{listeners, _listeners};
+    object->CollectComponents(listeners);
+    for (Behaviour* b : listeners) {
       if (!alive(self) || !alive(other)) return;
       if (!b->IsActiveAndEnabled()) continue;
       auto* listener = dynamic_cast<ITriggerListener*>(b);
@@ -190,8 +202,8 @@ void ContactWorld::Step(Scene& scene) {
       }
     }
   };
-  // Handlers run on a list of their own: one may step a nested contact world of a scene it
-  // builds, and the working list is reused.
+  // Handlers run over a list of their own (a handler that advances the application steps
+  // this world again); the list's storage is kept for the next step.
   std::vector<Contact> contacts = std::move(_contacts);
   _contacts.clear();
   for (const auto& contact : contacts) {

@@ -130,6 +130,7 @@ class ContactWorld {
   std::vector<Collider2D*> _colliders;
   std::vector<Entry> _entries;
   std::vector<Contact> _contacts;
+  std::vector<Behaviour*> _listeners;
 };
 
 }  // namespace sumfire::engine::contacts

@@ -45,8 +45,23 @@ void SceneObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
   if (_scene == nullptr) return;
-  std::vector<Behaviour*> affected;
+  // Lists of affected behaviours kept between calls, one per nesting depth (a hook may
+  // switch other objects), so that toggling an object allocates nothing once they have grown.
+  static std::vector<std::vector<Behaviour*>> lists;
+  static std::size_t depth = 0;
+  if (lists.size() <= depth) lists.emplace_back();
+  std::vector<Behaviour*> affected = std::move(lists[depth]);
+  affected.clear();
   CollectBehaviours(*this, affected, true);
+  ++depth;
+  struct Restore {
+    std::vector<Behaviour*>& affected;
+    ~Restore() {
+      --depth;
+      affected.clear();
+      lists[depth] = std::move(affected);
+    }
+  } restore{affected};
   // Hooks may free nothing before the deferred-destroy step, so raw pointers stay valid.
   for (Behaviour* b : affected) BehaviourAccess::Refresh(*b);
 }
@@ -220,9 +235,14 @@ bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
 
 std::vector<Behaviour*> SceneObject::Components() const {
   std::vector<Behaviour*> out;
+  CollectComponents(out);
+  return out;
+}
+
+void SceneObject::CollectComponents(std::vector<Behaviour*>& out) const {
+  out.clear();
   for (const auto& c : _components)
     if (!c->IsDestroyed()) out.push_back(c.get());
-  return out;
 }
 
 void SceneObject::Attach(std::shared_ptr<Behaviour> component) {

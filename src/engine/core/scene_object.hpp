@@ -150,6 +150,8 @@ class SceneObject final : public std::enable_shared_from_this<SceneObject> {
   }
   // Every live component in order.
   std::vector<Behaviour*> Components() const;
+  // The same into the caller's list (cleared first), for per-frame code that keeps its list.
+  void CollectComponents(std::vector<Behaviour*>& out) const;
 
   // --- destruction -------------------------------------------------------------------
   // Requests destruction of this object and its descendants (see the header comment).

@@ -41,19 +41,19 @@ std::array<Vector2, 4> SpriteRenderer::WorldCorners() const {
 
 void TrailRenderer::Record(double now) {
   const Vector2 p = Object().GetTransform().Position().XY();
-  if (_points.empty() || !(_points.front().position == p)) {
-    _points.push_front(Point{p, now});
+  if (_points.Empty() || !(_points.Front().position == p)) {
+    _points.PushFront(Point{p, now});
   } else {
-    _points.front().time = now;
+    _points.Front().time = now;
   }
-  while (!_points.empty() && now - _points.back().time > _time) _points.pop_back();
+  while (!_points.Empty() && now - _points.Back().time > _time) _points.PopBack();
 }
 
 void TrailRenderer::Emit(DrawList& list, const OrthographicView& view, float screenHeight,
                          double now) const {
-  if (_points.size() < 2 || _time <= 0) return;
+  if (_points.Size() < 2 || _time <= 0) return;
   const auto white = PictureLibrary::Main().White();
-  for (std::size_t i = 0; i + 1 < _points.size(); ++i) {
+  for (std::size_t i = 0; i + 1 < _points.Size(); ++i) {
     const Point& a = _points[i];
     const Point& b = _points[i + 1];
     const float ta = std::clamp(static_cast<float>((now - a.time) / _time), 0.0f, 1.0f);

@@ -6,7 +6,7 @@
 // named layers give the game's fixed order (background < enemies < hit target < ships <
 // projectiles).
 
-#include <deque>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
@@ -82,20 +82,54 @@ class TrailRenderer : public Behaviour {
   int SortingOrder() const { return _sortingOrder; }
   void SetSortingOrder(int order) { _sortingOrder = order; }
   // Forgets the recorded points (after a jump).
-  void Clear() { _points.clear(); }
-  std::size_t PointCount() const { return _points.size(); }
+  void Clear() { _points.Clear(); }
+  std::size_t PointCount() const { return _points.Size(); }
 
   // Records the object's current position at engine time `now` and drops old points.
   void Record(double now);
   void Emit(DrawList& list, const OrthographicView& view, float screenHeight, double now) const;
 
  protected:
-  void OnEnabled() override { _points.clear(); }
+  void OnEnabled() override { _points.Clear(); }
 
  private:
   struct Point {
     Vector2 position;
     double time;
+  };
+  // Newest point first. A ring over storage that only grows, so that recording a moving
+  // object every frame allocates nothing once it has its usual length.
+  class Points {
+   public:
+    bool Empty() const { return _count == 0; }
+    std::size_t Size() const { return _count; }
+    void Clear() {
+      _head = 0;
+      _count = 0;
+    }
+    Point& Front() { return _ring[_head]; }
+    const Point& Back() const { return (*this)[_count - 1]; }
+    const Point& operator[](std::size_t i) const { return _ring[(_head + i) % _ring.size()]; }
+    void PushFront(Point point) {
+      if (_count == _ring.size()) Grow();
+      _head = (_head + _ring.size() - 1) % _ring.size();
+      _ring[_head] = point;
+      ++_count;
+    }
+    void PopBack() { --_count; }
+
+   private:
+    void Grow() {
+      std::vector<Point> bigger;
+      bigger.reserve(_ring.empty() ? 16 : _ring.size() * 2);
+      for (std::size_t i = 0; i < _count; ++i) bigger.push_back((*this)[i]);
+      bigger.resize(bigger.capacity());
+      _ring = std::move(bigger);
+      _head = 0;
+    }
+    std::vector<Point> _ring;
+    std::size_t _head = 0;
+    std::size_t _count = 0;
   };
   float _time = 0.25f;
   float _startWidth = 0.12f;
@@ -103,7 +137,7 @@ class TrailRenderer : public Behaviour {
   Color _startColor;
   Color _endColor{1, 1, 1, 0};
   int _sortingOrder = WorldLayer::Projectiles - 1;
-  std::deque<Point> _points;
+  Points _points;
 };
 
 // An offset added to the camera's position when drawing (camera shakes), so that whatever
