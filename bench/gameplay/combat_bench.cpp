@@ -2,8 +2,9 @@
 // one above the view for every one that dies), about 60 projectiles in flight, trigger
 // contacts, entity views, explosions and their tweens. Each benchmark iteration runs 600
 // frames at 60 Hz after a 120-frame warm-up; the counters give the time and the heap
-// allocations per frame. BM_IdleScene runs the same scene without a fight, the engine's own
-// per-frame cost.
+// allocations per frame. BM_FightUnharmed is the same fight with enemies that cannot die
+// (the cost of aiming, flying, contacts and views without the churn of deaths and spawns);
+// BM_IdleScene runs the scene without a fight, the engine's own per-frame cost.
 
 #include <benchmark/benchmark.h>
 
@@ -66,8 +67,9 @@ struct Fight {
   std::shared_ptr<BulletSlotsUIModel> bar;
   std::unique_ptr<EnemySpawner> spawner;
   bool fighting;
+  bool enemiesDie;
 
-  explicit Fight(bool withFight) : fighting(withFight) {
+  Fight(bool withFight, bool dying) : fighting(withFight), enemiesDie(dying) {
     EntityTracker::Instance().Reset();
     engine::Random::SeedShared(5);
     app.Scenes().Register("Fight", [](engine::Scene& scene) {
@@ -103,9 +105,17 @@ struct Fight {
     engine::tween::TweenRunner::Main().KillAll();
   }
 
+  std::size_t kills = 0;
+  std::size_t frames = 0;
+
   void Frame() {
+    ++frames;
     if (fighting) {
-      while (spawner->AliveCount() < kEnemies) spawner->Spawn(EnemyModel::ENEMY_SPEED * 0.5f);
+      kills += kEnemies - spawner->AliveCount();
+      while (spawner->AliveCount() < kEnemies) {
+        auto enemy = spawner->Spawn(EnemyModel::ENEMY_SPEED * 0.5f);
+        if (!enemiesDie) enemy->Lives()->Init(1 << 30);
+      }
       // Enemies that sank past the ship come back above the view.
       spawner->Enemies().ForEach([](EnemyModel& enemy) {
         auto& transform = *enemy.GetModelTransform();
@@ -121,8 +131,8 @@ struct Fight {
   }
 };
 
-void RunFight(benchmark::State& state, bool fighting) {
-  Fight fight(fighting);
+void RunFight(benchmark::State& state, bool fighting, bool enemiesDie) {
+  Fight fight(fighting, enemiesDie);
   for (int i = 0; i < 120; ++i) fight.Frame();
   std::size_t allocations = 0;
   std::size_t frames = 0;
@@ -146,17 +156,23 @@ void RunFight(benchmark::State& state, bool fighting) {
     state.counters["projectiles_in_flight"] =
         static_cast<double>(projectiles) / static_cast<double>(frames == 0 ? 1 : frames);
     state.counters["enemies"] = static_cast<double>(fight.spawner->AliveCount());
+    state.counters["kills_per_second"] = static_cast<double>(fight.kills) * 60.0 /
+                                         static_cast<double>(fight.frames == 0 ? 1 : fight.frames);
   }
 }
 
 void BM_Fight600Frames(benchmark::State& state) {
-  RunFight(state, true);
+  RunFight(state, true, true);
+}
+void BM_FightUnharmed600Frames(benchmark::State& state) {
+  RunFight(state, true, false);
 }
 void BM_IdleScene600Frames(benchmark::State& state) {
-  RunFight(state, false);
+  RunFight(state, false, false);
 }
 
 BENCHMARK(BM_Fight600Frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FightUnharmed600Frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleScene600Frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

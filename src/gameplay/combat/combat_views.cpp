@@ -90,6 +90,29 @@ void ProjectileView::SetColor(engine::Color color) {
   }
 }
 
+void ProjectileView::OnViewReady() {
+  EntityView::OnViewReady();
+  auto projectile = std::dynamic_pointer_cast<ProjectileModel>(SelfModel());
+  if (!projectile) return;
+  const engine::Lifetime life = engine::Lifetime::Of(*this);
+  _retired = projectile->RetiredEvent().Subscribe(life, [this](ProjectileModel*) {
+    if (auto* trail = Trail.Get()) trail->Clear();
+    Object().SetActive(false);
+  });
+  _launched = projectile->LaunchedEvent().Subscribe(life, [this](ProjectileModel*) {
+    Object().SetActive(true);
+    UpdateTransformComponent();
+    if (auto* trail = Trail.Get()) trail->Clear();
+  });
+  if (projectile->IsRetired()) Object().SetActive(false);
+}
+
+void ProjectileView::OnViewDestroy() {
+  _retired.Reset();
+  _launched.Reset();
+  EntityView::OnViewDestroy();
+}
+
 void ProjectileView::OnTriggerEnter2D(engine::contacts::Collider2D& other) {
   auto projectile = std::dynamic_pointer_cast<ProjectileModel>(SelfModel());
   if (!projectile || projectile->IsDestroyed()) return;

@@ -7,7 +7,8 @@
 // - GunView: the gun picture; makes a view from its projectile template for every projectile
 //   fired, coloured in the skin's gun colour.
 // - ProjectileView: sprite, trail and a trigger collider; every entity view it starts to
-//   touch is handed to its projectile (the contact world sweeps fast movers).
+//   touch is handed to its projectile (the contact world sweeps fast movers). It hides while
+//   its projectile is retired and shows again when the gun fires it anew.
 // - EnemyView: on KilledEvent it swaps the living picture for the explosion flipbook, sinks
 //   0.2 units in 1 s and only then goes; a take-down asked for meanwhile waits for the sink.
 // - HitTargetView: glides to the target's position in 0.6 s (quadratic ease-out) and shows
@@ -88,6 +89,14 @@ class ProjectileView : public EntityView, public engine::contacts::ITriggerListe
   // Sprite colour c, trail from c to c × 2.
   void SetColor(engine::Color color);
   void OnTriggerEnter2D(engine::contacts::Collider2D& other) override;
+
+ protected:
+  // A retired projectile's view waits hidden (no drawing, no contacts) until it flies again.
+  void OnViewReady() override;
+  void OnViewDestroy() override;
+
+ private:
+  engine::Subscription _retired, _launched;
 };
 
 class EnemyView : public EntityView {

@@ -36,11 +36,18 @@ bool GunModel::Shoot() {
   if (!clock) return false;
   if (!_bulletsHolder->UseBullets(1)) return false;
 
-  auto projectile = MakeEntity<ProjectileModel>(clock, 1, std::vector<std::string>{});
-  if (const auto& tags = projectile->GetModelTags()) {
-    tags->AddTag(ProjectileModel::PROJECTILE_TAG);
-    if (const auto& own = GetModelTags()) tags->AddTags(own->Tags());
+  // A retired projectile of this gun flies again; a new one joins the pool otherwise.
+  std::shared_ptr<ProjectileModel> projectile;
+  if (ProjectileModel* retired =
+          _projectiles.Find([](const ProjectileModel& p) { return p.IsRetired(); })) {
+    projectile = std::static_pointer_cast<ProjectileModel>(retired->SharedSelf());
+    projectile->SetDamage(1);
+  } else {
+    projectile = MakeEntity<ProjectileModel>(clock, 1, std::vector<std::string>{});
+    projectile->SetRecyclable(true);
+    _projectiles.Hold(projectile);
   }
+  CopyTagsTo(*projectile);
   if (_audio) {
     const float pitch = engine::Random::Shared().Range(MIN_SHOT_PITCH, MAX_SHOT_PITCH);
     _audio->PlaySoloAudio(AudioGlobals::EFFECT_SHOOT_GUN, AudioGlobals::EFFECTS_STATION, 1.0f,
@@ -49,14 +56,34 @@ bool GunModel::Shoot() {
   if (const auto& transform = GetModelTransform()) {
     projectile->GetModelTransform()->SetPos(transform->Position());
   }
-  _inFlight.Hold(projectile);
   projectile->Launch(_fireDirection * _projectileVelocity);
   _projectileFiredEvent.Raise(projectile);
   return true;
 }
 
+std::size_t GunModel::ProjectilesInFlight() const {
+  std::size_t count = 0;
+  _projectiles.ForEach([&count](const ProjectileModel& p) { count += p.IsInFlight() ? 1 : 0; });
+  return count;
+}
+
+void GunModel::CopyTagsTo(ProjectileModel& projectile) const {
+  const auto& tags = projectile.GetModelTags();
+  const auto& own = GetModelTags();
+  if (!tags || !own) return;
+  // Tags the gun dropped since the last shot go (from the last, as the list shrinks).
+  const std::vector<std::string>& current = tags->Tags();
+  for (std::size_t i = current.size(); i-- > 0;) {
+    const std::string& tag = current[i];
+    if (tag != ProjectileModel::PROJECTILE_TAG && !own->HasTag(tag))
+      tags->RemoveTag(std::string(tag));
+  }
+  tags->AddTag(ProjectileModel::PROJECTILE_TAG);
+  for (const std::string& tag : own->Tags()) tags->AddTag(tag);
+}
+
 void GunModel::OnModelDestroy() {
-  _inFlight.DestroyAll();
+  _projectiles.DestroyAll();
   _bulletsHolder.reset();
   _audio.reset();
   EntityModel::OnModelDestroy();

@@ -48,9 +48,10 @@ class GunModel : public EntityModel {
   // Uses one bullet and fires a projectile; false (nothing fired) without a bullet, without
   // a clock, or once destroyed.
   bool Shoot();
-  // The projectiles in flight. The gun owns them until they are destroyed (by a hit or at
-  // the end of their life time); destroying the gun destroys them.
-  std::size_t ProjectilesInFlight() const { return _inFlight.Count(); }
+  // The gun owns its projectiles: those in flight and the retired ones waiting in its pool
+  // to be fired again (its projectiles are recyclable). Destroying the gun destroys them.
+  std::size_t ProjectilesInFlight() const;
+  std::size_t ProjectilesOwned() const { return _projectiles.Count(); }
 
  protected:
   void OnModelDestroy() override;
@@ -58,7 +59,10 @@ class GunModel : public EntityModel {
  private:
   engine::EventSource<const std::string&> _skinChangedEvent;
   engine::EventSource<const std::shared_ptr<ProjectileModel>&> _projectileFiredEvent;
-  OwnedEntities<ProjectileModel> _inFlight;
+  // Gives the projectile the gun's tags (and "projectile"), changing only what differs.
+  void CopyTagsTo(ProjectileModel& projectile) const;
+
+  OwnedEntities<ProjectileModel> _projectiles;
   std::shared_ptr<BulletsHolderComp> _bulletsHolder;
   std::shared_ptr<AudioReqComp> _audio;
   std::weak_ptr<TimekeeperModel> _timekeeper;

@@ -36,6 +36,13 @@ class OwnedEntities {
   void ForEach(F&& visit) const {
     for (const Entry& entry : _held) visit(*entry.entity);
   }
+  // The first held entity that passes the test, or none.
+  template <typename F>
+  T* Find(F&& test) const {
+    for (const Entry& entry : _held)
+      if (test(*entry.entity)) return entry.entity.get();
+    return nullptr;
+  }
   // Destroys every held entity, newest last.
   void DestroyAll() {
     std::vector<Entry> held = std::move(_held);

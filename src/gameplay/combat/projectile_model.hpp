@@ -1,7 +1,11 @@
 #pragma once
 // A projectile: flies straight once launched, damages the living entities it touches
 // (optionally only those with one of its tags to hit), passes through them unless they stop
-// projectiles, and destroys itself after MAXIMUM_LIFE_TIME seconds of game time.
+// projectiles, and ends after MAXIMUM_LIFE_TIME seconds of game time.
+//
+// Ending destroys it, unless it is recyclable: then it retires instead (stops, touches
+// nothing, RetiredEvent) and waits in its gun's pool until the gun launches it again
+// (LaunchedEvent), so that a steady fire creates no models and no views.
 
 #include <cstdint>
 #include <memory>
@@ -32,9 +36,19 @@ class ProjectileModel : public EntityModel {
   float LifeTime() const { return _lifeTime; }
   engine::Vector2 Velocity() const { return _velocity; }
   bool IsLaunched() const { return _tick.Active(); }
+  bool IsRetired() const { return _retired; }
+  // Launched, not retired and not destroyed.
+  bool IsInFlight() const { return IsLaunched() && !_retired && !IsDestroyed(); }
+  bool IsRecyclable() const { return _recyclable; }
+  void SetRecyclable(bool recyclable) { _recyclable = recyclable; }
 
-  // Acts once: when not launched yet and the velocity is not zero, stores it and starts to
-  // move with the frame clock. Later calls are ignored.
+  // (projectile) when a recyclable projectile ends / is launched again.
+  engine::Event<ProjectileModel*>& RetiredEvent() { return _retiredEvent; }
+  engine::Event<ProjectileModel*>& LaunchedEvent() { return _launchedEvent; }
+
+  // Acts once per flight: when the stored velocity is still zero (not launched yet, or
+  // retired) and the given one is not, stores it and moves with the frame clock. Other calls
+  // are ignored.
   void Launch(engine::Vector2 velocity);
   // The touched entity: damaged when it holds lives (and one of the tags to hit, when
   // there are any); the projectile is destroyed when the entity stops projectiles.
@@ -45,6 +59,8 @@ class ProjectileModel : public EntityModel {
 
  private:
   void OnFrameTick(float deltaTime, float timeScale);
+  // Retires a recyclable projectile, destroys any other.
+  void End();
 
   std::weak_ptr<TimekeeperModel> _timekeeper;
   engine::Subscription _tick;
@@ -52,6 +68,10 @@ class ProjectileModel : public EntityModel {
   std::vector<std::string> _tagsToHit;
   float _lifeTime = 0.0f;
   engine::Vector2 _velocity{};
+  bool _recyclable = false;
+  bool _retired = false;
+  engine::EventSource<ProjectileModel*> _retiredEvent;
+  engine::EventSource<ProjectileModel*> _launchedEvent;
 };
 
 }  // namespace sumfire
