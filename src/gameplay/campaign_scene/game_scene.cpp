@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/application.hpp"
+#include "engine/core/camera.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/picture.hpp"
@@ -119,20 +120,24 @@ IntroCinematicScene& BuildIntro(SceneObject& parent) {
   SceneObject& root = kit::Stretched(parent, "IntroCinematic");
   IntroCinematicScene::Parts parts;
   SceneObject& background = kit::Stretched(root, "Background");
-  kit::AddImage(background, "", kDim);
+  kit::AddImage(background, "", kDim);  // holds taps back while the welcome is read
   parts.background = Group(background);
 
   SceneObject& welcome = kit::Element(root, "Welcome", {0.5f, 0.5f}, {0, 260}, {1100, 1200});
   parts.welcomeImage = Group(welcome);
   SceneObject& picture = kit::Element(welcome, "WelcomePicture", {0.5f, 1}, {0, -380}, {720, 720});
-  kit::AddImage(picture, "Sprites/Tutorial/welcome").SetPreserveAspect(true);
+  auto& welcomePicture = kit::AddImage(picture, "Sprites/Tutorial/welcome");
+  welcomePicture.SetPreserveAspect(true);
+  welcomePicture.SetRaycastTarget(false);
   SceneObject& textHolder = kit::Element(welcome, "IntroText", {0.5f, 0}, {0, 200}, {1100, 380});
   parts.introTextDisplay = kit::KeyLabel(textHolder, "Text", "intro_tutorial_text", kIntroTextFont);
 
   const float fieldTop = MathInputFieldLayout::FIELD_HEIGHT;
   SceneObject& answers =
       kit::Element(root, "ArrowAnswers", {0.5f, 0}, {0, fieldTop + 150}, {220, 220});
-  kit::AddImage(answers, "Sprites/Tutorial/arrow_answers").SetPreserveAspect(true);
+  auto& answersArrow = kit::AddImage(answers, "Sprites/Tutorial/arrow_answers");
+  answersArrow.SetPreserveAspect(true);
+  answersArrow.SetRaycastTarget(false);
   SceneObject& hint = kit::Element(answers, "Hint", {0.5f, 1}, {0, 110}, {1200, 150});
   kit::KeyLabel(hint, "Text", "intro_tutorial_hint", kHintFont);
   parts.arrowAnswers = Group(answers);
@@ -140,7 +145,9 @@ IntroCinematicScene& BuildIntro(SceneObject& parent) {
   SceneObject& bullets = kit::Element(
       root, "ArrowBullets", {1, 0.5f},
       {kBulletBarPosition.x - kBulletSlotSize.x - 150, kBulletBarPosition.y}, {220, 220});
-  kit::AddImage(bullets, "Sprites/Tutorial/arrow_bullets").SetPreserveAspect(true);
+  auto& bulletsArrow = kit::AddImage(bullets, "Sprites/Tutorial/arrow_bullets");
+  bulletsArrow.SetPreserveAspect(true);
+  bulletsArrow.SetRaycastTarget(false);
   parts.arrowBullets = Group(bullets);
   return root.AddComponent<IntroCinematicScene>(parts);
 }
@@ -181,6 +188,10 @@ void MathGameView::Build(engine::Scene& scene) {
       SceneLayout::Build(scene, {.starsDrift = true,
                                  .backdropHeight = kBackdropHeight,
                                  .backdropCentreY = GameplayState::LEVEL_CAMERA_CENTER_Y});
+  // The scene camera's size is the largest the level may show (the duel's); the level sets
+  // its own size when it starts.
+  if (auto* camera = layout.camera->GetComponent<engine::Camera>())
+    camera->SetOrthographicSize(MAX_CAMERA_SIZE);
   CombatTemplates::AddFactories(scene, CombatTemplates::Build(scene));
 
   SceneObject& playCanvas = scene.CreateObject("PlayCanvas");

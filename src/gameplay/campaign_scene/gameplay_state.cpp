@@ -95,6 +95,7 @@ void GameplayState::OnSetupState() {
   formulas::CampaignLevelFormulas levelFormulas =
       formulas::CampaignLevelFormulas::Create(_plan.LevelIndex);
   _formulas = std::move(levelFormulas.Manager);
+  _formulaTier = levelFormulas.Tier;
 
   // 3. The ship.
   PlayerModel::Settings settings;

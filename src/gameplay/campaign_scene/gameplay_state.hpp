@@ -89,6 +89,7 @@ class GameplayState : public GameState<MathGameModel>,
   const std::shared_ptr<Timeline>& GetTimeline() const { return _timeline; }
   const CampaignLevelPlan& Plan() const { return _plan; }
   std::int32_t LevelRandomSeed() const { return _plan.LevelRandomSeed; }
+  formulas::FormulaGlobals::Difficulty FormulaTier() const { return _formulaTier; }
   std::int32_t EnemiesInLevel() const { return _plan.Figures.EnemiesInLevel; }
   float DelayAfterEachEnemy() const { return _plan.Figures.DelayAfterEachEnemy; }
   float EnemySpeed() const { return _plan.Figures.EnemySpeed; }
@@ -143,6 +144,8 @@ class GameplayState : public GameState<MathGameModel>,
   float _cameraYBeforeLevel = 0.0f;
   CampaignLevelPlan _plan;
   std::shared_ptr<formulas::FormulaPoolManager> _formulas;
+  formulas::FormulaGlobals::Difficulty _formulaTier =
+      formulas::FormulaGlobals::Difficulty::Beginner;
   std::shared_ptr<PlayerModel> _player;
   std::shared_ptr<Timeline> _timeline;
   std::shared_ptr<MathInputFieldModel> _field;
