@@ -31,6 +31,7 @@
 #include "formulas/preview/answer_field_preview.hpp"
 #include "gameplay/campaign_scene/game_scene.hpp"
 #include "gameplay/combat/combat_preview.hpp"
+#include "saveload/storage.hpp"
 #include "scenes/menu_stand_in_scene.hpp"
 #include "scenes/scene_flow.hpp"
 #include "scenes/scene_globals.hpp"
@@ -218,7 +219,9 @@ int Run(const RunOptions& options) {
   }
   const auto frames = app->FrameCount();
   const double time = app->Time();
-  app.reset();  // unloads the scene: every destroyed hook runs
+  app.reset();  // unloads the scene: every destroyed hook runs, the scene saves the player
+  // The last saves are written in the background: the process ends only once they are on disk.
+  Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
 
   if (scene == kPlaceholderScene) {
     std::cout << Format(

@@ -33,11 +33,12 @@ constexpr float ROW_GAP = 14;
 constexpr float LABEL_WIDTH = 120;
 constexpr float TOGGLE_WIDTH = 104;
 constexpr float STEP_SIZE = 48;
-constexpr float VOLUME_WIDTH = 62;
+constexpr float VOLUME_WIDTH = 70;
 constexpr float BUTTON_HEIGHT = 68;
 constexpr float VERSION_HEIGHT = 30;
 constexpr int VERSION_FONT = 18;
-constexpr engine::Color TOGGLE_ON{0.239f, 0.8f, 0.42f, 1};
+// The switch shows the positive button's green when on and a dimmed one when off.
+constexpr engine::Color TOGGLE_OFF{0.45f, 0.47f, 0.55f, 1};
 
 engine::ui::Button& Step(SceneObject& row, const std::string& name, const std::string& glyph,
                          float x) {
@@ -70,7 +71,7 @@ StationRow BuildStationRow(SceneObject& content, const std::string& name, const 
   float x = LABEL_WIDTH + 8 + TOGGLE_WIDTH / 2;
   SceneObject& toggleObject =
       kit::Element(row, name + "Toggle", {0, 0.5f}, {x, 0}, {TOGGLE_WIDTH, ROW_HEIGHT - 8});
-  auto& background = kit::AddImage(toggleObject, kit::BUTTON_NEUTRAL);
+  auto& background = kit::AddImage(toggleObject, kit::BUTTON_POSITIVE);
   auto& button = toggleObject.AddComponent<engine::ui::Button>();
   button.SetTargetGraphic(&background);
   auto& text = kit::Label(toggleObject, name + "ToggleText", localization::LocalizedString(),
@@ -79,8 +80,8 @@ StationRow BuildStationRow(SceneObject& content, const std::string& name, const 
   setup.background = &background;
   setup.text = &text;
   setup.button = &button;
-  setup.onOption = {true, "toggle_on", kit::WHITE, TOGGLE_ON};
-  setup.offOption = {true, "toggle_off", kit::WHITE, kit::MIST};
+  setup.onOption = {true, "toggle_on", kit::WHITE, kit::WHITE};
+  setup.offOption = {true, "toggle_off", kit::WHITE, TOGGLE_OFF};
   StationRow out;
   out.toggle = &toggleObject.AddComponent<ui::Toggle>(setup);
 
