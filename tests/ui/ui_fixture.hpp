@@ -19,11 +19,15 @@
 #include "engine/core/scene.hpp"
 #include "engine/present/presentation.hpp"
 #include "framework/core/base_model.hpp"
+#include "framework/core/controller.hpp"
 #include "framework/core/session_settings.hpp"
 #include "framework/world/entity_tracker.hpp"
 #include "localization/localization_system.hpp"
 #include "saveload/storage.hpp"
 #include "services/analytics/analytics.hpp"
+#include "ui/kit/ui_kit.hpp"
+#include "ui/popups/mono_popup_manager_view.hpp"
+#include "ui/popups/popup_manager_model.hpp"
 #include "userdata/user_data.hpp"
 
 namespace ui_test {
@@ -88,6 +92,19 @@ class UiFixture : public ::testing::Test {
   }
   void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
   sumfire::engine::Scene& ActiveScene() { return *app->ActiveScene(); }
+
+  // Loads a scene holding only a popup layer and gives a manager linked to it.
+  std::shared_ptr<sumfire::PopupManagerModel> LoadPopupScene(const std::string& name) {
+    sumfire::MonoPopupManagerView* view = nullptr;
+    Load(name, [&view](sumfire::engine::Scene& scene) {
+      sumfire::engine::SceneObject& canvas = scene.CreateObject("PopupCanvas");
+      sumfire::ui::kit::MakeCanvas(canvas, 0);
+      view = &canvas.AddComponent<sumfire::MonoPopupManagerView>();
+    });
+    auto manager = sumfire::MakeModel<sumfire::PopupManagerModel>();
+    sumfire::Controller::Link(*manager, *view);
+    return manager;
+  }
 
   // The player's data as a scene loads it from this test's data folder.
   struct Player {

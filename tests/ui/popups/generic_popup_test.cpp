@@ -43,14 +43,7 @@ struct GenericPopupTest : ui_test::UiFixture {
     PopupViewTemplates::Register(GenericPopupModel::POPUP_ID, [](engine::SceneObject& parent) {
       return static_cast<GamePopupView*>(GenericPopupView::BuildTemplate(parent));
     });
-    MonoPopupManagerView* view = nullptr;
-    Load("Popups", [&view](engine::Scene& scene) {
-      engine::SceneObject& canvas = scene.CreateObject("PopupCanvas");
-      ui::kit::MakeCanvas(canvas, 0);
-      view = &canvas.AddComponent<MonoPopupManagerView>();
-    });
-    manager = MakeModel<PopupManagerModel>();
-    Controller::Link(*manager, *view);
+    manager = LoadPopupScene("Popups");
   }
   void TearDown() override {
     manager->Destroy();

@@ -35,14 +35,7 @@ struct PowerUpsPopupTest : ui_test::UiFixture {
     PopupViewTemplates::Register(GenericPopupModel::POPUP_ID, [](engine::SceneObject& p) {
       return static_cast<GamePopupView*>(GenericPopupView::BuildTemplate(p));
     });
-    MonoPopupManagerView* view = nullptr;
-    Load("PowerUps", [&view](engine::Scene& scene) {
-      engine::SceneObject& canvas = scene.CreateObject("PopupCanvas");
-      ui::kit::MakeCanvas(canvas, 0);
-      view = &canvas.AddComponent<MonoPopupManagerView>();
-    });
-    manager = MakeModel<PopupManagerModel>();
-    Controller::Link(*manager, *view);
+    manager = LoadPopupScene("PowerUps");
     popup = MakeModel<PowerUpsUsagePopupModel>(
         player.data->WalletData(), player.data->InventoryData(),
         [this](const data::ItemData& item) { handed.push_back(item.DataID()); });

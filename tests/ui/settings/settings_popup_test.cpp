@@ -38,14 +38,7 @@ struct SettingsPopupTest : ui_test::UiFixture {
     PopupViewTemplates::Register(SettingsPopupModel::POPUP_ID, [](engine::SceneObject& parent) {
       return static_cast<GamePopupView*>(SettingsPopupView::BuildTemplate(parent));
     });
-    MonoPopupManagerView* view = nullptr;
-    Load("Settings", [&view](engine::Scene& scene) {
-      engine::SceneObject& canvas = scene.CreateObject("PopupCanvas");
-      ui::kit::MakeCanvas(canvas, 0);
-      view = &canvas.AddComponent<MonoPopupManagerView>();
-    });
-    manager = MakeModel<PopupManagerModel>();
-    Controller::Link(*manager, *view);
+    manager = LoadPopupScene("Settings");
   }
   void TearDown() override {
     manager->Destroy();
