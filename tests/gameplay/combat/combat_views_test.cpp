@@ -185,3 +185,39 @@ TEST_F(CombatViewsTest, TheHitTargetGlidesToItsPlaceAndShowsItsColour) {
 
 }  // namespace
 }  // namespace sumfire
+
+namespace sumfire {
+namespace {
+
+TEST_F(CombatViewsTest, ARetiredProjectilesViewHidesUntilItIsFiredAgain) {
+  PlayerModel::Settings settings;
+  auto player = MakeEntity<PlayerModel>("skin_default", clock, settings);
+  const auto& gun = player->Gun();
+  gun->BulletsHolder()->AddBullets(2);
+  auto target = MakeEntity<HitTargetModel>();
+  target->GetModelTransform()->SetPos({3.0f, 3.0f, 0});  // out of the ship's way
+  Frames(1);
+  ASSERT_TRUE(gun->Shoot());
+  auto* view = Scene().FindComponent<ProjectileView>(true);
+  ASSERT_NE(view, nullptr);
+  auto projectile = std::dynamic_pointer_cast<ProjectileModel>(view->SelfModel());
+  ASSERT_TRUE(projectile);
+  // Stopped by the target: retired, its view switched off (no drawing, no contacts).
+  projectile->Collide(*target);
+  EXPECT_TRUE(projectile->IsRetired());
+  EXPECT_FALSE(view->Object().ActiveSelf());
+  Frames(2);
+  ASSERT_TRUE(gun->Shoot());
+  EXPECT_TRUE(projectile->IsInFlight());
+  EXPECT_TRUE(view->Object().ActiveSelf());
+  EXPECT_EQ(Count<ProjectileView>(), 1u) << "no second view for the recycled projectile";
+  EXPECT_NEAR(view->Object().GetTransform().Position().y, gun->GetModelTransform()->Position().y,
+              1e-5);
+  DestroyNow(*target);
+  DestroyNow(*player);
+  Frames(1);
+  EXPECT_EQ(Count<ProjectileView>(), 0u);
+}
+
+}  // namespace
+}  // namespace sumfire

@@ -136,3 +136,51 @@ TEST_F(GunTest, DestroyingTheGunDestroysItsProjectilesInFlight) {
 
 }  // namespace
 }  // namespace sumfire
+
+namespace sumfire {
+namespace {
+
+TEST_F(GunTest, AnEndedProjectileIsFiredAgainWithTheGunsCurrentTags) {
+  auto gun = MakeEntity<GunModel>("default", clock, engine::Vector2{0, 1}, 30.0f);
+  gun->GetModelTags()->AddTag("user1");
+  gun->GetModelTags()->AddTag("BulletSlotsUIModel");
+  gun->BulletsHolder()->AddBullets(5);
+  std::vector<ProjectileModel*> fired;
+  auto onFired = gun->ProjectileFiredEvent().Subscribe(
+      [&](const std::shared_ptr<ProjectileModel>& p) { fired.push_back(p.get()); });
+  ASSERT_TRUE(gun->Shoot());
+  ProjectileModel* first = fired.back();
+  int retired = 0;
+  int launched = 0;
+  auto onRetired = first->RetiredEvent().Subscribe([&](ProjectileModel*) { ++retired; });
+  auto onLaunched = first->LaunchedEvent().Subscribe([&](ProjectileModel*) { ++launched; });
+  Tick(121);  // past its two seconds
+  EXPECT_EQ(retired, 1);
+  EXPECT_TRUE(first->IsRetired());
+  EXPECT_FALSE(first->IsDestroyed());
+  EXPECT_EQ(gun->ProjectilesInFlight(), 0u);
+  auto target = MakeEntity<Target>(std::vector<std::string>{"enemy"});
+  first->Collide(*target);
+  EXPECT_EQ(target->GetComponent<LivesComp>()->Amount(), 3)
+      << "a retired projectile touches nothing";
+
+  gun->GetModelTags()->RemoveTag("BulletSlotsUIModel");
+  gun->GetModelTransform()->SetPos({2.0f, 1.0f, 0});
+  ASSERT_TRUE(gun->Shoot());
+  EXPECT_EQ(fired.back(), first) << "the pool gives the ended projectile back";
+  EXPECT_EQ(launched, 1);
+  EXPECT_TRUE(first->IsInFlight());
+  EXPECT_FLOAT_EQ(first->LifeTime(), 0.0f);
+  EXPECT_EQ(first->GetModelTransform()->Position(), (engine::Vector3{2.0f, 1.0f, 0}));
+  EXPECT_EQ(first->GetModelTags()->GetTags(), (std::vector<std::string>{"projectile", "user1"}));
+  ASSERT_TRUE(gun->Shoot());
+  EXPECT_NE(fired.back(), first) << "a projectile in flight is not taken";
+  EXPECT_EQ(gun->ProjectilesOwned(), 2u);
+  EXPECT_EQ(clock->FrameTickListenerCount(), 2u) << "a relaunch subscribes nothing anew";
+  DestroyNow(*target);
+  DestroyNow(*gun);
+  EXPECT_EQ(clock->FrameTickListenerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace sumfire
