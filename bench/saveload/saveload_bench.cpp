@@ -8,6 +8,7 @@
 // the file, as the first start of a run does), and the parts of each.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -26,7 +27,8 @@ namespace SLS = Orlo::SaveLoadSystem;
 constexpr const char* kSaveFile = "Saves/UserDataCapsule.orlosf";
 
 std::filesystem::path BenchFolder() {
-  auto folder = std::filesystem::temp_directory_path() / "sumfire_saveload_bench";
+  auto folder = std::filesystem::temp_directory_path() /
+                ("sumfire_saveload_bench_" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

@@ -150,6 +150,11 @@ class IStorageValueSaver {
   void SaveDict(const std::string& key, const std::map<K, V>& value) {
     SaveDictImpl<K, V>(key, value);
   }
+  // Stores a value whose text form and tag the caller built with
+  // PrimitiveToValueParserUtility::ToSection (a caller that keeps the text).
+  void SaveBuiltValue(const std::string& key, Internal::SaveableValueSection section) {
+    StoreValueSection(key, std::move(section));
+  }
 
  protected:
   virtual void StoreValueSection(const std::string& key,
@@ -262,6 +267,11 @@ class IStorageValueLoader {
     std::optional<InsertionOrderedMap<K, V>> value;
     LoadDict(key, value);
     return value;
+  }
+  // The stored text form and tag under the key, none when missing (a caller that parses it
+  // itself); valid until the dictionary changes.
+  const Internal::SaveableValueSection* StoredValue(const std::string& key) const {
+    return FindValueSection(key);
   }
 
  protected:

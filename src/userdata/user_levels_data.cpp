@@ -1,5 +1,8 @@
 #include "userdata/user_levels_data.hpp"
 
+#include "engine/core/format.hpp"
+#include "engine/core/log.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -176,13 +179,41 @@ std::int32_t UserLevelsData::GetTotalRecordedLevelsInState(LevelState state) con
   return count;
 }
 
+namespace {
+using Parser = SLS::Internal::Utils::PrimitiveToValueParserUtility;
+using LevelsDict = SLS::Internal::Utils::SaveableDict<std::int32_t, UserLevelsData::LevelData>;
+
+// The records of the player's levels as a save left them, handed from the levels data of the
+// scene that ends to the one the next scene loads: with 1,000 played levels, parsing their
+// stored text again costs more than a frame. Main thread only; never freed.
+struct KnownLevelRecords {
+  std::string Text;  // the stored text of the levels map these records came from
+  SLS::InsertionOrderedMap<std::int32_t, UserLevelsData::LevelData> Levels;
+  std::unordered_map<std::int32_t, std::string> Texts;
+  bool Valid = false;
+};
+KnownLevelRecords& Known() {
+  static auto* known = new KnownLevelRecords();
+  return *known;
+}
+}  // namespace
+
+UserLevelsData::~UserLevelsData() {
+  // Unchanged since it was loaded or saved: what the next load of that text would parse.
+  if (!_unchangedSinceSave) return;
+  auto& known = Known();
+  known.Text = std::move(_savedLevelsText);
+  known.Levels = std::move(_levelsToLevelData);
+  known.Texts = std::move(_savedTextOfLevel);
+  known.Valid = true;
+}
+
 void UserLevelsData::Save(SLS::IStorageSaver& saver) {
   saver.SaveValue(STORAGE_CURRENT_LEVEL_KEY, CurrentLevel);
   saver.SaveValue(STORAGE_CURRENT_WIN_STREAK_KEY, CurrentWinStreak);
   saver.SaveValue(STORAGE_LONGEST_WIN_STREAK_KEY, LongestWinStreak);
   // The same as SaveDict of the map, reusing the text of records that did not change.
-  using Parser = SLS::Internal::Utils::PrimitiveToValueParserUtility;
-  SLS::Internal::Utils::SaveableDict<std::int32_t, LevelData> dict;
+  LevelsDict dict;
   dict.Items.reserve(_levelsToLevelData.size());
   const std::string tag = SLS::Internal::Utils::ValueTraits<LevelData>::Tag();
   for (const auto& [level, data] : _levelsToLevelData) {
@@ -192,7 +223,10 @@ void UserLevelsData::Save(SLS::IStorageSaver& saver) {
     dict.Items.push_back(
         {Parser::ToSection(level), SLS::Internal::SaveableValueSection{cached->second, tag}});
   }
-  saver.SaveValue(STORAGE_LEVELS_DATA_KEY, dict);
+  SLS::Internal::SaveableValueSection section = Parser::ToSection(dict);
+  _savedLevelsText = section.ValueString;
+  _unchangedSinceSave = true;
+  saver.SaveBuiltValue(STORAGE_LEVELS_DATA_KEY, std::move(section));
 }
 
 void UserLevelsData::Load(SLS::IStorageLoader& loader) {
@@ -200,8 +234,43 @@ void UserLevelsData::Load(SLS::IStorageLoader& loader) {
   loader.LoadValue(STORAGE_CURRENT_WIN_STREAK_KEY, CurrentWinStreak);
   loader.LoadValue(STORAGE_LONGEST_WIN_STREAK_KEY, LongestWinStreak);
   _savedTextOfLevel.clear();
-  if (auto map = loader.LoadDict<std::int32_t, LevelData>(STORAGE_LEVELS_DATA_KEY))
-    _levelsToLevelData = std::move(*map);
+  _unchangedSinceSave = false;
+  const SLS::Internal::SaveableValueSection* stored = loader.StoredValue(STORAGE_LEVELS_DATA_KEY);
+  if (!stored || stored->ValueType != SLS::Internal::Utils::ValueTraits<LevelsDict>::Tag()) return;
+  auto& known = Known();
+  if (known.Valid && known.Text == stored->ValueString) {
+    _levelsToLevelData = std::move(known.Levels);
+    _savedTextOfLevel = std::move(known.Texts);
+    _savedLevelsText = std::move(known.Text);
+    _unchangedSinceSave = true;
+    known = KnownLevelRecords();
+    return;
+  }
+  LevelsDict dict;
+  if (!Parser::FromJSON(stored->ValueString, dict)) {
+    engine::Log::Warning(
+        engine::Format("Stored value under key {0} does not read as {1}; the default is used",
+                       STORAGE_LEVELS_DATA_KEY, stored->ValueType));
+    return;
+  }
+  // As SaveableDict::To, keeping each record's stored text for the next save.
+  SLS::InsertionOrderedMap<std::int32_t, LevelData> levels;
+  levels.reserve(dict.Items.size());
+  const std::string tag = SLS::Internal::Utils::ValueTraits<LevelData>::Tag();
+  for (auto& item : dict.Items) {
+    std::int32_t level = 0;
+    if (!Parser::FromJSON(item.KeySection.ValueString, level)) continue;
+    LevelData data;
+    const bool read = Parser::FromJSON(item.ValueSection.ValueString, data);
+    levels.Set(level, std::move(data));
+    if (read && item.ValueSection.ValueType == tag)
+      _savedTextOfLevel[level] = std::move(item.ValueSection.ValueString);
+    else
+      _savedTextOfLevel.erase(level);
+  }
+  _levelsToLevelData = std::move(levels);
+  _savedLevelsText = stored->ValueString;
+  _unchangedSinceSave = true;
 }
 
 }  // namespace sumfire::userdata

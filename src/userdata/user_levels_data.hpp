@@ -113,17 +113,31 @@ class UserLevelsData final : public SLS::ISaveableLoad {
   std::vector<LevelData> GetAllLevelData() const;
   std::int32_t GetTotalRecordedLevelsInState(LevelState state) const;
 
+  UserLevelsData() = default;
+  // Hands its records to the next load of the same stored text when nothing changed since the
+  // last load or save (a scene switch), so they are not parsed again.
+  ~UserLevelsData() override;
+  UserLevelsData(const UserLevelsData&) = delete;
+  UserLevelsData& operator=(const UserLevelsData&) = delete;
+
   void Save(SLS::IStorageSaver& saver) override;
   void Load(SLS::IStorageLoader& loader) override;
   void LoadingCompleted() override {}
 
  private:
-  void Changed(std::int32_t level) { _savedTextOfLevel.erase(level); }
+  void Changed(std::int32_t level) {
+    _savedTextOfLevel.erase(level);
+    _unchangedSinceSave = false;
+  }
 
   SLS::InsertionOrderedMap<std::int32_t, LevelData> _levelsToLevelData;
   // The stored text of each record as last saved: a save writes only changed records anew
   // (the play history grows with every level and is saved on every scene switch).
   std::unordered_map<std::int32_t, std::string> _savedTextOfLevel;
+  // The stored text of the whole map as last loaded or saved, and whether the map is still what
+  // it holds.
+  std::string _savedLevelsText;
+  bool _unchangedSinceSave = false;
   engine::EventSource<int, LevelState> _levelStateChangedEvent;
   engine::EventSource<int, int> _levelProgressedEvent;
 };

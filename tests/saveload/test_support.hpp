@@ -3,6 +3,7 @@
 // can be told to fail, a fixed clock and a few small saveable classes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -28,7 +29,9 @@ class TempDataFolder {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    _root = std::filesystem::temp_directory_path() / "sumfire_saveload_tests" / name;
+    // The process number keeps runs from other build trees on this machine apart.
+    _root = std::filesystem::temp_directory_path() /
+            ("sumfire_saveload_tests_" + std::to_string(::getpid())) / name;
     std::filesystem::remove_all(_root);
     std::filesystem::create_directories(_root);
     sumfire::engine::DataFolder::SetCurrentRoot(_root);
@@ -37,6 +40,7 @@ class TempDataFolder {
     SLS::Storage::WaitForPendingWrites();
     std::error_code ec;
     std::filesystem::remove_all(_root, ec);
+    std::filesystem::remove(_root.parent_path(), ec);  // only once empty
   }
   const std::filesystem::path& Root() const { return _root; }
   std::filesystem::path SaveFile(const std::string& capsule) const {

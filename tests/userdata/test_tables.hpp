@@ -3,6 +3,7 @@
 // progression tests.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -103,7 +104,9 @@ class PlayerFixture : public ::testing::Test {
     sumfire::progression::SkinUtils::ClearCache();
     analytics = sumfire::services::AnalyticsService::Instance().CaptureForTests();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::temp_directory_path() / "sumfire_player_tests" /
+    // The process number keeps runs from other build trees on this machine apart.
+    root = std::filesystem::temp_directory_path() /
+           ("sumfire_player_tests_" + std::to_string(::getpid())) /
            (std::string(info->test_suite_name()) + "_" + info->name());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
@@ -117,6 +120,7 @@ class PlayerFixture : public ::testing::Test {
     sumfire::SessionSettings::Clear(false);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+    std::filesystem::remove(root.parent_path(), ec);  // only once empty
   }
 
   // A player loaded from the data folder (a new player when there is no file).

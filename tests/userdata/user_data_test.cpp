@@ -281,6 +281,42 @@ namespace player_test {
 namespace {
 // Records unchanged since the last save reuse their stored text; every kind of change must
 // still reach the file.
+// A scene switch hands the saved level records to the next load instead of parsing them again:
+// only records exactly as saved may be handed over.
+TEST_F(PlayerFixture, TheNextSceneLoadsTheLevelRecordsAsTheyWereSaved) {
+  auto playOnce = [](sumfire::userdata::UserLevelsData& levels, const char* equation) {
+    levels.AddLevelPlayAmount(1, 2.5f);
+    sumfire::MathInputTrackData answer;
+    answer.EquationString = equation;
+    levels.AddMathInputDataToLevel(answer);
+  };
+  {
+    auto player = LoadPlayer();
+    playOnce(*player->LevelsData(), "1+1");
+    LastStorage().Save(true);
+    storages.clear();
+  }
+  {  // handed over: the same records, and the next change still reaches the file
+    auto player = LoadPlayer();
+    auto record = player->LevelsData()->GetLevelData(0);
+    ASSERT_EQ(record.PlayAmount(), 1);
+    EXPECT_EQ(record.AllPlayData()[0].MathTrackData.at(0).EquationString, "1+1");
+    playOnce(*player->LevelsData(), "2+2");
+    LastStorage().Save(true);
+    // Changed after its last save: what it holds now is not what the file holds.
+    playOnce(*player->LevelsData(), "3+3");
+    storages.clear();
+  }
+  auto player = LoadPlayer();
+  auto record = player->LevelsData()->GetLevelData(0);
+  ASSERT_EQ(record.PlayAmount(), 2);
+  EXPECT_EQ(record.AllPlayData()[1].MathTrackData.at(0).EquationString, "2+2");
+  // A second player loading the same file meanwhile parses it (the records went to the first).
+  auto second = LoadPlayer();
+  EXPECT_EQ(second->LevelsData()->GetLevelData(0).PlayAmount(), 2);
+  EXPECT_EQ(player->LevelsData()->GetLevelData(0).PlayAmount(), 2);
+}
+
 TEST_F(PlayerFixture, EveryLevelChangeAfterASaveReachesTheFile) {
   using LevelState = sumfire::userdata::UserLevelsData::LevelState;
   {
