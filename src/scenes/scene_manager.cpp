@@ -43,6 +43,14 @@ void SceneManagerModel::SwitchScene(const std::string& sceneName) {
     raiseSwitch();
 }
 
+void SceneManagerModel::OnSceneLoadFailed(const std::string& sceneName) {
+  if (IsDestroyed() || sceneName != _pendingScene) return;
+  _pendingScene.clear();
+  if (_overlayColorManagerModel && !_overlayColorManagerModel->IsDestroyed())
+    _overlayColorManagerModel->RequestOverlay(
+        OverlayRequestData::OutEffect(kBlack, SCENE_START_OVERLAY_STAY, _overlaySpeed));
+}
+
 void SceneManagerModel::OnModelDestroy() {
   _overlayColorManagerModel.reset();
 }
@@ -61,8 +69,10 @@ void SceneManagerView::OnViewReady() {
       try {
         if (_loader) _loader(n);
       } catch (const std::exception& e) {
+        // A scene that cannot load must not leave the game black and deaf to switches.
         engine::Log::Error(
             engine::Format("[SceneManager]: cannot load scene {0}: {1}", n, e.what()));
+        if (auto m = _sceneManagerModel.lock()) m->OnSceneLoadFailed(n);
       }
     });
 }

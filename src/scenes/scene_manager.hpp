@@ -36,6 +36,8 @@ class SceneManagerModel : public BaseModel {
   engine::Event<const std::string&>& SceneSwitchRequestEvent() { return _sceneSwitchRequestEvent; }
 
   void SwitchScene(const std::string& sceneName);
+  // The engine could not load the scene: the switch is over and the screen fades back in.
+  void OnSceneLoadFailed(const std::string& sceneName);
   // The scene a switch is under way to, or empty.
   const std::string& PendingScene() const { return _pendingScene; }
   float OverlaySpeed() const { return _overlaySpeed; }

@@ -151,6 +151,31 @@ TEST_F(SceneFlowTest, ASwitchSavesFadesToBlackAndLoadsAndASecondSwitchMeanwhileI
   EXPECT_EQ(ActiveScene().Name(), "Next");
 }
 
+TEST_F(SceneFlowTest, ASceneThatCannotLoadEndsTheSwitchAndTheScreenComesBack) {
+  Seconds(0.7);
+  Model().GetSceneManagerModel()->SwitchScene("NoSuchScene");
+  Seconds(0.6);
+  EXPECT_TRUE(log->Contains("cannot load scene NoSuchScene"));
+  EXPECT_EQ(ActiveScene().Name(), "Probe");
+  EXPECT_EQ(Model().GetSceneManagerModel()->PendingScene(), "");
+  Seconds(0.6);
+  EXPECT_FALSE(view->GetOverlayView()->OverlayImage()->Object().ActiveSelf());
+  Model().GetSceneManagerModel()->SwitchScene("Next");
+  Seconds(0.6);
+  EXPECT_EQ(ActiveScene().Name(), "Next");
+}
+
+TEST_F(SceneFlowTest, DestroyingTheSceneModelFirstTearsItDownOnceAndTheUnloadAfterIsSafe) {
+  std::weak_ptr<BaseModel> model = view->SceneModel();
+  Model().Destroy();
+  EXPECT_TRUE(model.expired() || model.lock()->IsDestroyed());
+  const auto saves = std::count(journal.begin(), journal.end(), "FinalSave");
+  Frames(2);
+  app->LoadScene("Next");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "FinalSave"), saves);
+  EXPECT_EQ(saves, 1);
+}
+
 TEST_F(SceneFlowTest, AFailingSaveIsLoggedAndNeitherStopsTheSwitchNorLosesTheData) {
   Model().GetUserData()->WalletData()->GainCurrency(5);
   files->failWrites = true;
