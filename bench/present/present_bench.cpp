@@ -57,7 +57,7 @@ struct BusyScene {
   }
 
   void Build(Scene& scene) {
-    auto& pictures = render::PictureLibrary::Main();
+    auto& pictures = render::PictureLibrary::Of(scene.App());
     const auto ship = pictures.Load("UI/Gallery/Ship");
     const auto enemy = pictures.Load("UI/Gallery/Enemy");
     SceneObject& cam = scene.CreateObject("Camera");
@@ -119,7 +119,7 @@ struct BusyScene {
 void BM_BusyFrameLogic(benchmark::State& state) {
   BusyScene busy;
   for (auto _ : state) busy.app.Advance(1.0 / 60.0);
-  state.counters["tweens"] = static_cast<double>(tween::TweenRunner::Main().ActiveCount());
+  state.counters["tweens"] = static_cast<double>(tween::TweenRunner::Of(busy.app).ActiveCount());
   state.counters["contacts/frame"] =
       benchmark::Counter(busy.contacts, benchmark::Counter::kAvgIterations);
 }

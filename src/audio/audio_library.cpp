@@ -15,12 +15,13 @@ std::unordered_set<std::string>& AudioLibrary::Missing() {
   return missing;
 }
 
-engine::audio::ClipPtr AudioLibrary::GetAudioClip(const std::string& resourcePath) {
+engine::audio::ClipPtr AudioLibrary::GetAudioClip(engine::audio::AudioSystem& system,
+                                                  const std::string& resourcePath) {
   auto& clips = Clips();
   if (auto it = clips.find(resourcePath); it != clips.end()) return it->second;
   // A miss is remembered for the run: no disk look-up on every shot of a missing sound.
   if (Missing().count(resourcePath) != 0) return nullptr;
-  auto clip = engine::audio::AudioSystem::Main().LoadClip(resourcePath);
+  auto clip = system.LoadClip(resourcePath);
   if (!clip) {
     // Once per path; the caller plays nothing (a missing sound must not stop a shot).
     Missing().insert(resourcePath);

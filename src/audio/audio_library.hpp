@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/audio/audio_system.hpp"
 #include "engine/audio/clip.hpp"
 
 namespace sumfire {
@@ -15,7 +16,8 @@ class AudioLibrary {
   // The cached clip, or the one loaded now. A path without a sound resource is logged once as
   // an error, "No Clip found at path Resources/ " + path, and gives none (nothing plays); the
   // miss is remembered until Clear, so later requests do not look on disk again.
-  static engine::audio::ClipPtr GetAudioClip(const std::string& resourcePath);
+  static engine::audio::ClipPtr GetAudioClip(engine::audio::AudioSystem& system,
+                                             const std::string& resourcePath);
   // Forgets every clip and every miss (tests; a content reload).
   static void Clear();
   static std::size_t CachedCount();

@@ -65,7 +65,7 @@ void AudioManagerView::OnPlayAudio(const std::string& path, int station, float v
   auto model = _audioManagerModel.lock();
   engine::audio::AudioSource* source = GetOrCreateSource(station);
   if (!model || source == nullptr || !source->IsActiveAndEnabled()) return;
-  auto clip = AudioLibrary::GetAudioClip(path);
+  auto clip = AudioLibrary::GetAudioClip(engine::audio::AudioSystem::Of(Object()), path);
   if (!clip) return;
   const StationSettings settings = model->GetStationSettings(station);
   source->SetClip(std::move(clip));
@@ -80,7 +80,7 @@ void AudioManagerView::OnPlaySoloAudio(const std::string& path, int station, flo
   auto model = _audioManagerModel.lock();
   engine::audio::AudioSource* source = GetOrCreateSource(station);
   if (!model || source == nullptr || !source->IsActiveAndEnabled()) return;
-  auto clip = AudioLibrary::GetAudioClip(path);
+  auto clip = AudioLibrary::GetAudioClip(engine::audio::AudioSystem::Of(Object()), path);
   if (!clip) return;
   source->SetPitch(model->GetStationSettings(station).Pitch * pitchScale);
   source->PlayOneShot(std::move(clip), volumeScale);

@@ -51,7 +51,7 @@ void SplashSceneView::Build(engine::Scene& scene) {
   SceneObject& content = *layout.content;
   Parts parts;
   SceneObject& logo = kit::Element(content, "Logo", {0.5f, 0.5f}, LOGO_POSITION, LOGO_SIZE);
-  if (auto picture = engine::render::PictureLibrary::Main().Find(kit::EMBLEM)) {
+  if (auto picture = engine::render::PictureLibrary::Of(scene.App()).Find(kit::EMBLEM)) {
     auto& image = logo.AddComponent<engine::ui::Image>(picture);
     image.SetPreserveAspect(true);
     image.SetRaycastTarget(false);
@@ -118,7 +118,7 @@ void SplashSceneView::OnViewReady() {
   std::weak_ptr<AudioManagerModel> audio;
   if (auto* model = GetSceneModel()) audio = model->GetAudioManagerModel();
   Tweens::Call(
-      CHIME_DELAY,
+      engine::Application::Of(*this), CHIME_DELAY,
       [audio] {
         if (auto a = audio.lock())
           a->PlaySoloAudio(SPLASH_CHIME, AudioGlobals::EFFECTS_STATION_NO_PITCH);

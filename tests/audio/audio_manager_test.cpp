@@ -35,8 +35,8 @@ struct AudioFixture : ::testing::Test {
 
   void SetUp() override {
     EntityTracker::Instance().Reset();
-    AudioSystem::Main().SetRecording(true);
-    AudioSystem::Main().ClearCalls();
+    AudioSystem::Of(app).SetRecording(true);
+    AudioSystem::Of(app).ClearCalls();
     app.Scenes().Register("A", [this](engine::Scene& scene) {
       view = &scene.CreateObject("<AudioManagerView>").AddComponent<AudioManagerView>();
     });
@@ -49,16 +49,16 @@ struct AudioFixture : ::testing::Test {
     EntityTracker::Instance().Reset();
     DeferredRelease::Flush();
     EXPECT_EQ(EntityFilter<EntityModel>::LiveFilterCount(), 0u);
-    AudioSystem::Main().SetRecording(false);
-    AudioSystem::Main().ClearCalls();
+    AudioSystem::Of(app).SetRecording(false);
+    AudioSystem::Of(app).ClearCalls();
   }
   void Link(std::vector<std::pair<int, StationSettings>> presets = {}) {
     model = MakeModel<AudioManagerModel>(std::move(presets));
     Controller::Link(*model, *view);
   }
-  static std::vector<AudioCall> Calls(AudioAction action, const std::string& source = {}) {
+  std::vector<AudioCall> Calls(AudioAction action, const std::string& source = {}) {
     std::vector<AudioCall> out;
-    for (const auto& c : AudioSystem::Main().Calls())
+    for (const auto& c : AudioSystem::Of(app).Calls())
       if (c.action == action && (source.empty() || c.source == source)) out.push_back(c);
     return out;
   }
@@ -118,7 +118,7 @@ TEST_F(AudioFixture, FirstUseOfAStationRegistersDefaults) {
 
 TEST_F(AudioFixture, SoloPlaysLayerPlainPlaysReplaceStopEndsOneShotsToo) {
   Link();
-  auto& mixer = AudioSystem::Main().GetMixer();
+  auto& mixer = AudioSystem::Of(app).GetMixer();
   const std::size_t before = mixer.VoiceCount();
   model->PlaySoloAudio(AudioGlobals::EFFECT_INPUT_CONSTRUCTION_SOUND, 1, 1, 1);
   model->PlaySoloAudio(AudioGlobals::EFFECT_INPUT_CONSTRUCTION_SOUND, 1, 1, 1);
@@ -153,11 +153,11 @@ TEST_F(AudioFixture, StopAllStopsOnlyRegisteredStationsAndTeardownSilencesEveryt
   model->Destroy();
   EXPECT_FALSE(music->IsPlaying());
   EXPECT_TRUE(model->GetAllRegisteredStations().empty());
-  const std::size_t calls = AudioSystem::Main().Calls().size();
+  const std::size_t calls = AudioSystem::Of(app).Calls().size();
   model->PlayAudio(AudioGlobals::MUSIC_MENU_LOOP, 2, 1, 1);  // ignored after teardown
   model->PlaySoloAudio(AudioGlobals::EFFECT_EXPLOSION, 1, 1, 1);
   model->StopAudio();
-  EXPECT_EQ(AudioSystem::Main().Calls().size(), calls);
+  EXPECT_EQ(AudioSystem::Of(app).Calls().size(), calls);
 }
 
 TEST_F(AudioFixture, RequestersConnectWhileTheirComponentIsEnabled) {
@@ -207,19 +207,20 @@ TEST_F(AudioFixture, MissingClipIsLoggedOncePerPathAndPlaysNothing) {
   EXPECT_TRUE(Calls(AudioAction::PlayOneShot).empty());
   EXPECT_TRUE(Calls(AudioAction::Play).empty());
   // Found clips are cached for the run.
-  EXPECT_EQ(AudioLibrary::GetAudioClip(AudioGlobals::EFFECT_ALARM_LOOP),
-            AudioLibrary::GetAudioClip("AlarmLoop"));
+  EXPECT_EQ(AudioLibrary::GetAudioClip(AudioSystem::Of(app), AudioGlobals::EFFECT_ALARM_LOOP),
+            AudioLibrary::GetAudioClip(AudioSystem::Of(app), "AlarmLoop"));
   // Every sound the code names has a clip (the synthesised set), the feedback sounds included.
   const auto& paths = AudioGlobals::AudioResourcePaths();
   EXPECT_NE(std::find(paths.begin(), paths.end(), AudioGlobals::EFFECT_DEFEAT), paths.end());
-  for (const auto& path : paths) EXPECT_NE(AudioLibrary::GetAudioClip(path), nullptr) << path;
+  for (const auto& path : paths)
+    EXPECT_NE(AudioLibrary::GetAudioClip(AudioSystem::Of(app), path), nullptr) << path;
   EXPECT_EQ(log.Sink().Count(engine::LogLevel::Error), 2u);
 }
 
 TEST_F(AudioFixture, AMissingClipIsNotLookedUpAgainUntilTheLibraryIsCleared) {
   // Any sound of the run will do as the late file.
   auto source = engine::Resources::Current().Find("AlarmLoop", engine::ResourceKind::Audio);
-  for (const auto& extra : AudioSystem::Main().SearchRoots())
+  for (const auto& extra : AudioSystem::Of(app).SearchRoots())
     if (!source) source = engine::Resources(extra).Find("AlarmLoop", engine::ResourceKind::Audio);
   ASSERT_TRUE(source);
   const auto before = engine::Resources::Current().Root();
@@ -230,13 +231,13 @@ TEST_F(AudioFixture, AMissingClipIsNotLookedUpAgainUntilTheLibraryIsCleared) {
   AudioLibrary::Clear();
   engine::ScopedLogCapture log(true);
 
-  EXPECT_EQ(AudioLibrary::GetAudioClip("Late/Beep"), nullptr);
+  EXPECT_EQ(AudioLibrary::GetAudioClip(AudioSystem::Of(app), "Late/Beep"), nullptr);
   // The sound appears on disk during the run: the remembered miss still answers.
   std::filesystem::copy_file(*source, root / "Late" / ("Beep" + source->extension().string()));
-  EXPECT_EQ(AudioLibrary::GetAudioClip("Late/Beep"), nullptr);
+  EXPECT_EQ(AudioLibrary::GetAudioClip(AudioSystem::Of(app), "Late/Beep"), nullptr);
   EXPECT_EQ(log.Sink().Count(engine::LogLevel::Error), 1u);
   AudioLibrary::Clear();
-  EXPECT_NE(AudioLibrary::GetAudioClip("Late/Beep"), nullptr);
+  EXPECT_NE(AudioLibrary::GetAudioClip(AudioSystem::Of(app), "Late/Beep"), nullptr);
 
   AudioLibrary::Clear();
   engine::Resources::SetCurrentRoot(before);
@@ -247,7 +248,7 @@ TEST_F(AudioFixture, InactiveSourceIgnoresRequests) {
   Link();
   model->PlaySoloAudio(AudioGlobals::EFFECT_SHOOT_GUN, 1, 1, 1);
   view->SourceOf(1)->SetEnabled(false);
-  AudioSystem::Main().ClearCalls();
+  AudioSystem::Of(app).ClearCalls();
   model->PlaySoloAudio(AudioGlobals::EFFECT_SHOOT_GUN, 1, 1, 1);
   model->PlayAudio(AudioGlobals::MUSIC_MENU_LOOP, 1, 1, 1);
   EXPECT_TRUE(Calls(AudioAction::PlayOneShot).empty());

@@ -26,6 +26,10 @@ void AudioSource::PlayOneShot(ClipPtr clip, float volumeScale) {
   _source->PlayOneShot(std::move(clip), volumeScale);
 }
 
+void AudioSource::OnCreated() {
+  if (Application* app = App()) _source->Bind(AudioSystem::Of(*app));
+}
+
 void AudioSource::OnStart() {
   if (_playOnStart) Play();
 }

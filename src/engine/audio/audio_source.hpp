@@ -1,7 +1,7 @@
 #pragma once
 // A sound source on a scene object: the behaviour form of SoundSource. Its settings are
-// copied with template copies (the copy gets a source of its own). It falls silent when its
-// object is disabled or destroyed.
+// copied with template copies (the copy gets a source of its own, in the copy's application).
+// It falls silent when its object is disabled or destroyed.
 
 #include <memory>
 #include <string>
@@ -40,6 +40,8 @@ class AudioSource : public Behaviour {
   bool IsPlaying() const { return _source->IsPlaying(); }
 
  protected:
+  // Binds the source to its application's audio system (a free template stays silent).
+  void OnCreated() override;
   void OnStart() override;
   void OnDisabled() override { _source->Stop(); }
   void OnDestroyed() override { _source->Stop(); }

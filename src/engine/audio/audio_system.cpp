@@ -44,11 +44,6 @@ void AudioSystem::RegisterGeneratedContent() {
   if (!folder.empty()) Resources::AddCurrentExtraRoot(folder);
 }
 
-AudioSystem& AudioSystem::Main() {
-  static AudioSystem system;
-  return system;
-}
-
 void AudioSystem::Update(float dt) {
   if (_deviceActive || dt <= 0) return;
   _pendingFrames += static_cast<double>(dt) * _mixer.OutputRate();
@@ -88,28 +83,40 @@ ClipPtr AudioSystem::LoadClip(std::string_view resourcePath) const {
   return nullptr;
 }
 
-SoundSource::SoundSource(std::string name, AudioSystem& system)
-    : _system(system), _id(system.GetMixer().CreateSource()), _name(std::move(name)) {}
+SoundSource::SoundSource(std::string name, AudioSystem* system) : _name(std::move(name)) {
+  if (system != nullptr) Bind(*system);
+}
 
 SoundSource::~SoundSource() {
-  _system.GetMixer().DestroySource(_id);
+  if (_system != nullptr) _system->GetMixer().DestroySource(_id);
+}
+
+void SoundSource::Bind(AudioSystem& system) {
+  if (_system != nullptr) return;
+  _system = &system;
+  _id = system.GetMixer().CreateSource();
+  system.GetMixer().SetSourceParams(_id, _pitch, _volume);
+  system.GetMixer().SetLoop(_id, _loop);
 }
 
 void SoundSource::SetPitch(float pitch) {
   _pitch = std::max(0.0f, pitch);
-  _system.GetMixer().SetSourceParams(_id, _pitch, _volume);
+  if (_system == nullptr) return;
+  _system->GetMixer().SetSourceParams(_id, _pitch, _volume);
   Record(AudioAction::SetPitch);
 }
 
 void SoundSource::SetVolume(float volume) {
   _volume = std::clamp(volume, 0.0f, 1.0f);
-  _system.GetMixer().SetSourceParams(_id, _pitch, _volume);
+  if (_system == nullptr) return;
+  _system->GetMixer().SetSourceParams(_id, _pitch, _volume);
   Record(AudioAction::SetVolume);
 }
 
 void SoundSource::SetLoop(bool loop) {
   _loop = loop;
-  _system.GetMixer().SetLoop(_id, loop);
+  if (_system == nullptr) return;
+  _system->GetMixer().SetLoop(_id, loop);
   Record(AudioAction::SetLoop);
 }
 
@@ -118,35 +125,39 @@ void SoundSource::CopySettingsFrom(const SoundSource& other) {
   _pitch = other._pitch;
   _volume = other._volume;
   _loop = other._loop;
-  _system.GetMixer().SetSourceParams(_id, _pitch, _volume);
-  _system.GetMixer().SetLoop(_id, _loop);
+  if (_system == nullptr) return;
+  _system->GetMixer().SetSourceParams(_id, _pitch, _volume);
+  _system->GetMixer().SetLoop(_id, _loop);
 }
 
 void SoundSource::Play() {
-  _system.GetMixer().SetSourceParams(_id, _pitch, _volume);
-  _system.GetMixer().PlayMain(_id, _clip, _loop);
+  if (_system == nullptr) return;
+  _system->GetMixer().SetSourceParams(_id, _pitch, _volume);
+  _system->GetMixer().PlayMain(_id, _clip, _loop);
   Record(AudioAction::Play, _clip ? _clip->Name() : std::string());
 }
 
 void SoundSource::PlayOneShot(ClipPtr clip, float volumeScale) {
+  if (_system == nullptr) return;
   const std::string name = clip ? clip->Name() : std::string();
-  _system.GetMixer().SetSourceParams(_id, _pitch, _volume);
-  _system.GetMixer().PlayOneShot(_id, std::move(clip), volumeScale);
+  _system->GetMixer().SetSourceParams(_id, _pitch, _volume);
+  _system->GetMixer().PlayOneShot(_id, std::move(clip), volumeScale);
   Record(AudioAction::PlayOneShot, name, volumeScale);
 }
 
 void SoundSource::Stop() {
-  _system.GetMixer().Stop(_id);
+  if (_system == nullptr) return;
+  _system->GetMixer().Stop(_id);
   Record(AudioAction::Stop);
 }
 
 bool SoundSource::IsPlaying() const {
-  return _system.GetMixer().IsPlaying(_id);
+  return _system != nullptr && _system->GetMixer().IsPlaying(_id);
 }
 
 void SoundSource::Record(AudioAction action, const std::string& clip, float volumeScale) {
-  if (!_system.Recording()) return;
-  _system.Record(AudioCall{_name, action, clip, _pitch, _volume, volumeScale, _loop});
+  if (!_system->Recording()) return;
+  _system->Record(AudioCall{_name, action, clip, _pitch, _volume, volumeScale, _loop});
 }
 
 }  // namespace sumfire::engine::audio

@@ -10,6 +10,7 @@
 
 #include "engine/audio/clip.hpp"
 #include "engine/audio/mixer.hpp"
+#include "engine/core/application.hpp"
 
 namespace sumfire::engine::audio {
 
@@ -31,7 +32,9 @@ struct AudioCall {
 class AudioSystem {
  public:
   explicit AudioSystem(int outputRate = 48000);
-  static AudioSystem& Main();
+  // The application's sound (each application has its own mixer and sources).
+  static AudioSystem& Of(Application& app) { return app.EnsureService<AudioSystem>(); }
+  static AudioSystem& Of(const SceneObject& object) { return Of(Application::Of(object)); }
 
   Mixer& GetMixer() { return _mixer; }
 
@@ -70,15 +73,19 @@ class AudioSystem {
 
 // A sound source: a clip with pitch, volume and loop, played on the main voice, plus
 // layered one-shots. Owned by whatever makes the sound (a scene-object behaviour, a view).
+// Until it is bound to an application's audio system it keeps its settings and is silent.
 class SoundSource {
  public:
-  explicit SoundSource(std::string name, AudioSystem& system = AudioSystem::Main());
+  explicit SoundSource(std::string name, AudioSystem* system = nullptr);
   ~SoundSource();
   SoundSource(const SoundSource&) = delete;
   SoundSource& operator=(const SoundSource&) = delete;
 
   const std::string& Name() const { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
+  // Gives the source its voice in that system (once; later calls do nothing).
+  void Bind(AudioSystem& system);
+  bool IsBound() const { return _system != nullptr; }
 
   void SetClip(ClipPtr clip) { _clip = std::move(clip); }
   const ClipPtr& Clip() const { return _clip; }
@@ -103,8 +110,8 @@ class SoundSource {
  private:
   void Record(AudioAction action, const std::string& clip = {}, float volumeScale = 1.0f);
 
-  AudioSystem& _system;
-  Mixer::SourceId _id;
+  AudioSystem* _system = nullptr;
+  Mixer::SourceId _id{};
   std::string _name;
   ClipPtr _clip;
   float _pitch = 1;

@@ -60,7 +60,8 @@ std::string_view ToString(FramePhase phase) {
 }
 
 Application::Application(ApplicationConfig config)
-    : _tasks([this] { return _time; }, [this] { return _frame; }),
+    : _templates(this),
+      _tasks([this] { return _time; }, [this] { return _frame; }),
       _screen(config.screen),
       _safeArea(0, 0, static_cast<float>(config.screen.width),
                 static_cast<float>(config.screen.height)) {
@@ -77,6 +78,18 @@ Application::~Application() {
   _services.clear();
   for (auto& list : _phases->lists) list.clear();
   std::erase(LiveApplications(), this);
+}
+
+Application& Application::Of(const SceneObject& object) {
+  Application* app = object.App();
+  if (app == nullptr)
+    throw std::logic_error(
+        Format("'{0}' belongs to no application (a free template)", object.Path()));
+  return *app;
+}
+
+Application& Application::Of(const Behaviour& behaviour) {
+  return Of(behaviour.Object());
 }
 
 Application* Application::Current() {

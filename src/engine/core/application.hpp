@@ -167,6 +167,19 @@ class Application {
     auto it = _services.find(std::type_index(typeid(T)));
     return it == _services.end() ? nullptr : static_cast<T*>(it->second.get());
   }
+  // The service of that type, made with its default constructor on first use (the tween
+  // runner, the audio system and the picture library are made this way).
+  template <typename T>
+  T& EnsureService() {
+    if (T* existing = Service<T>()) return *existing;
+    auto made = std::make_shared<T>();
+    T& service = *made;
+    SetService<T>(std::move(made));
+    return service;
+  }
+  // The application of an object or behaviour; throws std::logic_error for a free template.
+  static Application& Of(const SceneObject& object);
+  static Application& Of(const Behaviour& behaviour);
   template <typename T>
   void RemoveService() {
     _services.erase(std::type_index(typeid(T)));

@@ -35,8 +35,8 @@ Scene* Behaviour::GetScene() const {
 }
 
 Application* Behaviour::App() const {
-  Scene* scene = GetScene();
-  return scene ? &scene->App() : nullptr;
+  const SceneObject* object = ObjectOrNull();
+  return object != nullptr ? object->App() : nullptr;
 }
 
 void Behaviour::SetEnabled(bool enabled) {
@@ -80,11 +80,11 @@ std::string Behaviour::TypeName() const {
 
 namespace {
 Application& RequireApp(const Behaviour& b) {
-  Application* app = b.App();
-  if (app == nullptr)
+  Scene* scene = b.GetScene();
+  if (scene == nullptr)
     throw std::logic_error(Format(
         "{0} has no application: timers and tasks need a behaviour in a scene", b.TypeName()));
-  return *app;
+  return scene->App();
 }
 }  // namespace
 

@@ -64,7 +64,7 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   SceneObject* ObjectOrNull() const;
   // The scene of its object; null for templates.
   Scene* GetScene() const;
-  // The application running its scene; null for templates.
+  // The application of its object (see SceneObject::App).
   Application* App() const;
 
   // The behaviour's own flag. Turning it on or off runs OnEnabled / OnDisabled when the

@@ -76,7 +76,7 @@ SceneObject* Scene::FindByName(std::string_view name) const {
 }
 
 SceneObject& Scene::CreateTemplate(std::string name) {
-  _templates.push_back(SceneObject::CreateTemplate(std::move(name)));
+  _templates.push_back(SceneObject::CreateTemplate(std::move(name), _app));
   return *_templates.back();
 }
 
@@ -360,7 +360,8 @@ SceneObject* TemplateLibrary::Get(std::string_view path) {
   if (entry.built && !entry.built->IsDestroyed()) return entry.built.get();
   const std::string& key = it->first;
   const auto slash = key.rfind('/');
-  auto root = SceneObject::CreateTemplate(slash == std::string::npos ? key : key.substr(slash + 1));
+  auto root =
+      SceneObject::CreateTemplate(slash == std::string::npos ? key : key.substr(slash + 1), _app);
   try {
     if (entry.builder) entry.builder(*root);
   } catch (const std::exception& e) {

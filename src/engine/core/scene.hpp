@@ -170,6 +170,8 @@ class TemplateLibrary {
  public:
   using Builder = std::function<void(SceneObject& root)>;
 
+  explicit TemplateLibrary(Application* app = nullptr) : _app(app) {}
+
   // Registers or replaces the builder of a template; the root object is named after the
   // last path segment and handed to the builder on first use.
   void Register(std::string path, Builder builder);
@@ -188,6 +190,7 @@ class TemplateLibrary {
     Builder builder;
     std::shared_ptr<SceneObject> built;
   };
+  Application* _app;
   std::map<std::string, Entry, std::less<>> _entries;
 };
 

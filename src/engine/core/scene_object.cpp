@@ -17,16 +17,16 @@ std::shared_ptr<Behaviour> SharedOf(Behaviour* behaviour) {
 }
 }  // namespace detail
 
-SceneObject::SceneObject(PrivateTag, std::string name, Scene* scene)
-    : _name(std::move(name)), _scene(scene) {}
+SceneObject::SceneObject(PrivateTag, std::string name, Scene* scene, Application* app)
+    : _name(std::move(name)), _scene(scene), _app(scene != nullptr ? &scene->App() : app) {}
 
 SceneObject::~SceneObject() {
   // Children kept alive elsewhere must not point to freed memory.
   for (auto& child : _children) child->_parent = nullptr;
 }
 
-std::shared_ptr<SceneObject> SceneObject::CreateTemplate(std::string name) {
-  return std::make_shared<SceneObject>(PrivateTag{}, std::move(name), nullptr);
+std::shared_ptr<SceneObject> SceneObject::CreateTemplate(std::string name, Application* app) {
+  return std::make_shared<SceneObject>(PrivateTag{}, std::move(name), nullptr, app);
 }
 
 std::string SceneObject::Path() const {
@@ -198,7 +198,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement, bool a
 }
 
 SceneObject& SceneObject::CreateChild(std::string name, bool asFirstChild) {
-  auto child = std::make_shared<SceneObject>(PrivateTag{}, std::move(name), _scene);
+  auto child = std::make_shared<SceneObject>(PrivateTag{}, std::move(name), _scene, _app);
   child->_parent = this;
   child->_destroyRequested = _destroyRequested;
   SceneObject& ref = *child;

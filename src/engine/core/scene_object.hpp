@@ -33,20 +33,22 @@
 
 namespace sumfire::engine {
 
+class Application;
 class Scene;
 
 class SceneObject final : public std::enable_shared_from_this<SceneObject> {
   struct PrivateTag {};
 
  public:
-  SceneObject(PrivateTag, std::string name, Scene* scene);
+  SceneObject(PrivateTag, std::string name, Scene* scene, Application* app = nullptr);
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
 
   // A root object that lives outside any scene (a template to copy into scenes). Its
-  // behaviours get no hooks. The caller (usually a TemplateLibrary) owns it.
-  static std::shared_ptr<SceneObject> CreateTemplate(std::string name);
+  // behaviours get no hooks. The caller (usually a TemplateLibrary) owns it. A template of an
+  // application reaches that application's services (pictures) while it is built.
+  static std::shared_ptr<SceneObject> CreateTemplate(std::string name, Application* app = nullptr);
 
   const std::string& Name() const { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
@@ -61,6 +63,8 @@ class SceneObject final : public std::enable_shared_from_this<SceneObject> {
   // The scene it belongs to; null for templates and once torn down.
   Scene* GetScene() const { return _scene; }
   bool IsTemplate() const { return _scene == nullptr && !_torndown; }
+  // The application of its scene, or of its template library; null for a free template.
+  Application* App() const { return _app; }
 
   // --- hierarchy ---------------------------------------------------------------------
   // Children whose destruction was requested are no longer counted or listed.
@@ -185,6 +189,7 @@ class SceneObject final : public std::enable_shared_from_this<SceneObject> {
 
   std::string _name;
   Scene* _scene;
+  Application* _app;
   SceneObject* _parent = nullptr;
   std::vector<std::shared_ptr<SceneObject>> _children;
   std::vector<std::shared_ptr<Behaviour>> _components;

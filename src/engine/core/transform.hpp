@@ -40,6 +40,7 @@ struct Matrix4x4 {
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : _owner(&owner) {}
+  SceneObject& Owner() const { return *_owner; }
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 

@@ -19,8 +19,8 @@ Presentation::Presentation(Application& app)
       app.AddPhaseHandler(FramePhase::Input, "input",
                           [this](Application& a, const FrameInfo&) { _input->Process(a); }));
   _handlers.push_back(
-      app.AddPhaseHandler(FramePhase::Tweens, "tweens", [](Application&, const FrameInfo& frame) {
-        tween::TweenRunner::Main().Update(frame.deltaSeconds);
+      app.AddPhaseHandler(FramePhase::Tweens, "tweens", [](Application& a, const FrameInfo& frame) {
+        tween::TweenRunner::Of(a).Update(frame.deltaSeconds);
       }));
   _handlers.push_back(app.AddPhaseHandler(FramePhase::Contacts, "contacts",
                                           [this](Application& a, const FrameInfo&) {
@@ -39,7 +39,7 @@ Presentation::Presentation(Application& app)
 Presentation::~Presentation() {
   _handlers.clear();
   _sceneLoaded.Reset();
-  tween::TweenRunner::Main().KillAll();
+  tween::TweenRunner::Of(_app).KillAll();
   if (_app.Service<ui::InputSystem>() == _input.get()) _app.RemoveService<ui::InputSystem>();
   if (_app.Service<contacts::ContactWorld>() == _contacts.get())
     _app.RemoveService<contacts::ContactWorld>();

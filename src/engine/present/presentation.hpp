@@ -41,7 +41,7 @@ class Presentation {
   Application& App() { return _app; }
   ui::InputSystem& Input() { return *_input; }
   contacts::ContactWorld& Contacts() { return *_contacts; }
-  audio::AudioSystem& Audio() { return audio::AudioSystem::Main(); }
+  audio::AudioSystem& Audio() { return audio::AudioSystem::Of(_app); }
 
   // Called in every Render step with the frame's draw list; none: nothing is collected.
   using Renderer = std::function<void(const render::DrawList&)>;

@@ -46,7 +46,7 @@ Text& Label(SceneObject& parent, std::string name, std::string text, int size,
 Button& MakeButton(SceneObject& parent, std::string name, std::string label, Vector2 anchor,
                    Vector2 position, Vector2 size, Color color) {
   SceneObject& o = Element(parent, name, anchor, position, size);
-  o.AddComponent<Image>(PictureLibrary::Main().Load("UI/Gallery/RoundedBox"), color);
+  o.AddComponent<Image>(PictureLibrary::Of(parent).Load("UI/Gallery/RoundedBox"), color);
   Button& button = o.AddComponent<Button>();
   Text& text = Label(o, name + "Label", std::move(label), 44);
   text.SetRaycastTarget(false);
@@ -81,7 +81,7 @@ void BuildWorld(Scene& scene) {
   auto& camera = cameraObject.AddComponent<Camera>(5.0f);
   camera.SetBackgroundColor(Color{0.05f, 0.06f, 0.14f, 1});
 
-  auto& pictures = PictureLibrary::Main();
+  auto& pictures = PictureLibrary::Of(scene.App());
   const float stars[][2] = {{-2.1f, 3.9f}, {1.7f, 4.3f},   {-1.2f, 1.1f},
                             {2.3f, -0.4f}, {-2.4f, -3.1f}, {0.6f, -4.2f}};
   for (const auto& s : stars) {
@@ -132,11 +132,11 @@ void BuildCanvas(Scene& scene) {
   SceneObject& canvasObject = scene.CreateObject("Canvas");
   canvasObject.AddComponent<RectTransform>();
   canvasObject.AddComponent<ui::Canvas>(Vector2{1080, 1920}, 0.5f);
-  auto& pictures = PictureLibrary::Main();
+  auto& pictures = PictureLibrary::Of(scene.App());
 
   SceneObject& titleObject = Element(canvasObject, "Title", {0.5f, 1}, {0, -90}, {1000, 110});
   titleObject.AddComponent<Text>("Widget gallery", 72, Color::White());
-  auto titleLoop = Tweens::Sequence();
+  auto titleLoop = Tweens::Sequence(scene.App());
   titleLoop->Append(Tweens::PunchScale(titleObject, Vector3{0.06f, 0.06f, 0}, 0.6f, 3, 1))
       .AppendInterval(1.4f);
   titleLoop->SetLoops(-1, tween::LoopType::Restart);
@@ -194,7 +194,7 @@ void BuildCanvas(Scene& scene) {
   // Typing: the text types itself out, then wipes away, again and again.
   SceneObject& typed = Element(canvasObject, "TypedText", {0.5f, 0.5f}, {0, -480}, {1000, 80});
   Text& typedText = typed.AddComponent<Text>("", 40, Color{0.85f, 0.9f, 1, 1});
-  auto typing = Tweens::Sequence();
+  auto typing = Tweens::Sequence(scene.App());
   typing->Append(Tweens::Type(typedText, "Typing towards a target, left to right", 1.6f))
       .AppendInterval(0.8f)
       .Append(Tweens::Type(typedText, "", 0.6f))

@@ -121,11 +121,6 @@ bool ReadPictureSize(const std::filesystem::path& file, Vector2& size) {
   return false;
 }
 
-PictureLibrary& PictureLibrary::Main() {
-  static PictureLibrary library;
-  return library;
-}
-
 PicturePtr PictureLibrary::LoadUncached(std::string_view path) {
   auto file = Resources::Current().Find(path, ResourceKind::Picture);
   if (!file) return nullptr;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/application.hpp"
 #include "engine/core/math.hpp"
 
 namespace sumfire::engine::render {
@@ -82,7 +83,9 @@ using PicturePtr = std::shared_ptr<const Picture>;
 
 class PictureLibrary {
  public:
-  static PictureLibrary& Main();
+  // The application's pictures (templates of the application reach them too).
+  static PictureLibrary& Of(Application& app) { return app.EnsureService<PictureLibrary>(); }
+  static PictureLibrary& Of(const SceneObject& object) { return Of(Application::Of(object)); }
 
   // The picture at a resource path, cached. Missing: the fallback picture and a warning
   // (once per path).

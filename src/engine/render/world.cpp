@@ -52,7 +52,7 @@ void TrailRenderer::Record(double now) {
 void TrailRenderer::Emit(DrawList& list, const OrthographicView& view, float screenHeight,
                          double now) const {
   if (_points.Size() < 2 || _time <= 0) return;
-  const auto white = PictureLibrary::Main().White();
+  const auto white = PictureLibrary::Of(Object()).White();
   for (std::size_t i = 0; i + 1 < _points.Size(); ++i) {
     const Point& a = _points[i];
     const Point& b = _points[i + 1];

@@ -168,7 +168,7 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
       exitCode = 1;
     } else {
       SdlGraphics graphics(renderer, fonts);
-      SdlAudioDevice sound(audio::AudioSystem::Main());
+      SdlAudioDevice sound(audio::AudioSystem::Of(app));
       ui::InputSystem& input = presentation.Input();
 
       auto outputSize = [&] {

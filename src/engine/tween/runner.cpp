@@ -9,11 +9,6 @@
 
 namespace sumfire::engine::tween {
 
-TweenRunner& TweenRunner::Main() {
-  static TweenRunner runner;
-  return runner;
-}
-
 void TweenRunner::PlayTween(const TweenPtr& tween) {
   if (!tween) return;
   if (tween->IsNested())

@@ -8,14 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/application.hpp"
 #include "engine/tween/tween.hpp"
 
 namespace sumfire::engine::tween {
 
 class TweenRunner {
  public:
-  // The runner of the application's frame loop.
-  static TweenRunner& Main();
+  // The application's runner, stepped by its frame loop (each application has its own).
+  static TweenRunner& Of(Application& app) { return app.EnsureService<TweenRunner>(); }
+  static TweenRunner& Of(const SceneObject& object) { return Of(Application::Of(object)); }
 
   template <typename T>
   std::shared_ptr<T> Play(std::shared_ptr<T> tween) {

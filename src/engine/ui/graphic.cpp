@@ -27,7 +27,8 @@ void Image::Draw(UiDrawContext& context) {
   if (rect == nullptr) return;
   const Color color = DrawColor(context.alpha);
   if (color.a <= 0) return;
-  const render::PicturePtr picture = _picture ? _picture : render::PictureLibrary::Main().White();
+  const render::PicturePtr picture =
+      _picture ? _picture : render::PictureLibrary::Of(Object()).White();
   const RectPlacement placement = context.placement ? *context.placement : rect->Placement();
   ::sumfire::engine::Rect local = placement.rect;
   if (_preserveAspect && picture->Size().x > 0 && picture->Size().y > 0 && local.width > 0 &&

@@ -1,5 +1,6 @@
 #include "engine/ui/tweens.hpp"
 
+#include "engine/core/application.hpp"
 #include "engine/core/camera.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/scene_object.hpp"
@@ -17,12 +18,25 @@ std::function<bool()> AliveOf(T& thing) {
   return [ref] { return static_cast<bool>(ref); };
 }
 
+tween::TweenRunner& RunnerOf(const Transform* target) {
+  return tween::TweenRunner::Of(target->Owner());
+}
+tween::TweenRunner& RunnerOf(const Behaviour* target) {
+  return tween::TweenRunner::Of(target->Object());
+}
+
 template <typename TweenT>
-std::shared_ptr<TweenT> Play(std::shared_ptr<TweenT> t, const void* target,
-                             std::function<bool()> alive) {
+std::shared_ptr<TweenT> PlayOn(tween::TweenRunner& runner, std::shared_ptr<TweenT> t,
+                               const void* target, std::function<bool()> alive) {
   t->SetTarget(target).SetAliveCheck(std::move(alive));
-  tween::TweenRunner::Main().Play(t);
+  runner.Play(t);
   return t;
+}
+// Played on the runner of the target's application.
+template <typename TweenT, typename Target>
+std::shared_ptr<TweenT> Play(std::shared_ptr<TweenT> t, Target* target,
+                             std::function<bool()> alive) {
+  return PlayOn(RunnerOf(target), std::move(t), target, std::move(alive));
 }
 
 Transform* TransformOf(SceneObject& object) {
@@ -220,22 +234,32 @@ Tweens::Fn Tweens::Type(Text& text, std::string to, float duration, tween::Scram
       t, AliveOf(text));
 }
 
-Tweens::F Tweens::Float(std::function<float()> get, std::function<void(float)> set, float to,
-                        float duration, const void* target, std::function<bool()> alive) {
-  return Play(tween::To<float>(
-                  std::move(get), [set = std::move(set)](const float& v) { set(v); }, to, duration),
-              target, std::move(alive));
+Tweens::F Tweens::Float(Application& app, std::function<float()> get,
+                        std::function<void(float)> set, float to, float duration,
+                        const void* target, std::function<bool()> alive) {
+  return PlayOn(
+      tween::TweenRunner::Of(app),
+      tween::To<float>(
+          std::move(get), [set = std::move(set)](const float& v) { set(v); }, to, duration),
+      target, std::move(alive));
 }
 
-Tweens::Fn Tweens::Call(float delay, std::function<void()> call, const void* target,
-                        std::function<bool()> alive) {
+Tweens::Fn Tweens::Call(Application& app, float delay, std::function<void()> call,
+                        const void* target, std::function<bool()> alive) {
   auto t = tween::Custom(0.0f, nullptr, nullptr);
   t->SetDelay(delay).OnComplete(std::move(call));
-  return Play(t, target, std::move(alive));
+  return PlayOn(tween::TweenRunner::Of(app), t, target, std::move(alive));
 }
 
-int Tweens::Kill(const void* target, bool complete) {
-  return tween::TweenRunner::Main().Kill(target, complete);
+int Tweens::Kill(const Transform* target, bool complete) {
+  if (target == nullptr || target->Owner().App() == nullptr) return 0;
+  return RunnerOf(target).Kill(target, complete);
+}
+
+int Tweens::Kill(const Behaviour* target, bool complete) {
+  const SceneObject* object = target != nullptr ? target->ObjectOrNull() : nullptr;
+  if (object == nullptr || object->App() == nullptr) return 0;
+  return tween::TweenRunner::Of(*object).Kill(target, complete);
 }
 
 int Tweens::KillObject(SceneObject& object, bool complete) {
@@ -244,13 +268,24 @@ int Tweens::KillObject(SceneObject& object, bool complete) {
   return n;
 }
 
-bool Tweens::IsTweening(const void* target) {
-  return tween::TweenRunner::Main().IsTweening(target);
+bool Tweens::IsTweening(const Transform* target) {
+  return target != nullptr && target->Owner().App() != nullptr &&
+         RunnerOf(target).IsTweening(target);
 }
 
-tween::SequencePtr Tweens::Sequence() {
+bool Tweens::IsTweening(const Behaviour* target) {
+  const SceneObject* object = target != nullptr ? target->ObjectOrNull() : nullptr;
+  return object != nullptr && object->App() != nullptr &&
+         tween::TweenRunner::Of(*object).IsTweening(target);
+}
+
+tween::SequencePtr Tweens::Sequence(SceneObject& owner) {
+  return Sequence(Application::Of(owner));
+}
+
+tween::SequencePtr Tweens::Sequence(Application& app) {
   auto s = tween::MakeSequence();
-  tween::TweenRunner::Main().Play(s);
+  tween::TweenRunner::Of(app).Play(s);
   return s;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Tweens of scene objects and widgets, played at once on the main runner (stepped by the
-// frame loop after the per-frame hooks). Each tween names what it animates as its target
-// (the transform, the rectangle, the image, ...) and stops on its own once that is destroyed.
-// To build a sequence, append the returned tweens to it before the next frame.
+// Tweens of scene objects and widgets, played at once on the runner of the target's
+// application (stepped by its frame loop after the per-frame hooks). Each tween names what it
+// animates as its target (the transform, the rectangle, the image, ...) and stops on its own
+// once that is destroyed. To build a sequence, append the returned tweens to it before the
+// next frame.
 //
 //   Tweens::AnchorPosX(title, 0, 0.5f)->SetDelay(0.85f).SetEase(tween::Ease::OutBack);
 //   Tweens::Kill(&text);            // stop: the text stays where it is
@@ -18,7 +19,10 @@
 #include "engine/tween/tween.hpp"
 
 namespace sumfire::engine {
+class Application;
+class Behaviour;
 class SceneObject;
+class Transform;
 class Camera;
 namespace render {
 class SpriteRenderer;
@@ -84,19 +88,24 @@ class Tweens {
   static Fn Type(Text& text, std::string to, float duration,
                  tween::ScrambleMode scramble = tween::ScrambleMode::None);
   // Any float through a getter and a setter; `target` and `alive` as for any tween.
-  static F Float(std::function<float()> get, std::function<void(float)> set, float to,
-                 float duration, const void* target = nullptr, std::function<bool()> alive = {});
-  // A delayed call (a zero-length tween with a delay) on engine time.
-  static Fn Call(float delay, std::function<void()> call, const void* target = nullptr,
+  static F Float(Application& app, std::function<float()> get, std::function<void(float)> set,
+                 float to, float duration, const void* target = nullptr,
                  std::function<bool()> alive = {});
+  // A delayed call (a zero-length tween with a delay) on engine time.
+  static Fn Call(Application& app, float delay, std::function<void()> call,
+                 const void* target = nullptr, std::function<bool()> alive = {});
 
   // --- control ----------------------------------------------------------------------------
-  static int Kill(const void* target, bool complete = false);
+  // The tweens of a transform or a component (a widget, a behaviour).
+  static int Kill(const Transform* target, bool complete = false);
+  static int Kill(const Behaviour* target, bool complete = false);
   // Every tween of the object: its transform and each of its components.
   static int KillObject(SceneObject& object, bool complete = false);
-  static bool IsTweening(const void* target);
-  static tween::SequencePtr Sequence();
-  static tween::TweenRunner& Runner() { return tween::TweenRunner::Main(); }
+  static bool IsTweening(const Transform* target);
+  static bool IsTweening(const Behaviour* target);
+  static tween::SequencePtr Sequence(SceneObject& owner);
+  static tween::SequencePtr Sequence(Application& app);
+  static tween::TweenRunner& Runner(Application& app) { return tween::TweenRunner::Of(app); }
 };
 
 }  // namespace sumfire::engine::ui

@@ -134,7 +134,7 @@ bool FormulasDisplay::StartRound(Pooled& pooled) {
   pooled.delay = engine::Random::Range(FormulaRainTimings::MIN_DELAY_SECONDS,
                                        FormulaRainTimings::MAX_DELAY_SECONDS);
   const float punch = FormulaRainTimings::PUNCH_SCALE;
-  auto round = Tweens::Sequence();
+  auto round = Tweens::Sequence(Object());
   round->AppendInterval(pooled.delay)
       .Append(Tweens::Type(text, pooled.target, FormulaRainTimings::TYPE_SECONDS))
       .Append(Tweens::PunchScale(

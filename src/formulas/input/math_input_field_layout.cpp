@@ -45,7 +45,7 @@ engine::ui::Text& FilledText(SceneObject& parent, const std::string& name, int f
 MathInputFieldLayout::Built MathInputFieldLayout::Build(SceneObject& parent,
                                                         const AnswerKeyScheme* keyScheme,
                                                         const std::string& name) {
-  auto& pictures = engine::render::PictureLibrary::Main();
+  auto& pictures = engine::render::PictureLibrary::Of(parent);
   SceneObject& root = parent.CreateChild(name);
   root.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{1, 0}, Vector2{0, 0},
                                    Vector2{0, FIELD_HEIGHT}, Vector2{0.5f, 0});

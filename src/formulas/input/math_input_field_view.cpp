@@ -224,7 +224,7 @@ void MathInputFieldView::UpdateErrorText() {
 void MathInputFieldView::UpdateLockLook() {
   auto model = Model();
   const bool locked = model && model->IsLocked();
-  auto& pictures = engine::render::PictureLibrary::Main();
+  auto& pictures = engine::render::PictureLibrary::Of(Object());
   for (auto& ref : _setup.inputButtons) {
     auto* button = ref.Get();
     if (button == nullptr) continue;

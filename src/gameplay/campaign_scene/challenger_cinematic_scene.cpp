@@ -41,8 +41,9 @@ localization::LocalizedString SkinName(const std::string& skinID) {
 
 void ShowSprite(engine::ui::Image* image, const DataAssets::SpriteReference& sprite) {
   if (image == nullptr) return;
-  image->SetPicture(sprite.IsEmpty() ? nullptr
-                                     : engine::render::PictureLibrary::Main().Load(sprite.Path));
+  image->SetPicture(sprite.IsEmpty()
+                        ? nullptr
+                        : engine::render::PictureLibrary::Of(image->Object()).Load(sprite.Path));
   image->SetNativeSize();
 }
 
@@ -87,7 +88,7 @@ void ChallengerCinematicScene::PlayAnimation(const std::string& challengerSkinID
   }
   if (title) title->SetText("");
 
-  auto sequence = Tweens::Sequence();
+  auto sequence = Tweens::Sequence(Object());
   sequence->SetTarget(this);
   if (banner) sequence->Append(Tweens::ScaleX(*banner, 1.0f, BANNER_IN_SECONDS));
   if (title) sequence->Append(Tweens::Type(*title, titleText, TITLE_TYPE_SECONDS));
@@ -107,7 +108,7 @@ void ChallengerCinematicScene::PlayAnimation(const std::string& challengerSkinID
 }
 
 void ChallengerCinematicScene::PlayExit(std::function<void()> ended) {
-  auto sequence = Tweens::Sequence();
+  auto sequence = Tweens::Sequence(Object());
   sequence->SetTarget(this);
   sequence->AppendInterval(HOLD_SECONDS);
   sequence->AppendInterval(0.0f);

@@ -63,7 +63,7 @@ void IntroCinematicScene::PlayAnimation(const std::shared_ptr<IntroGameplayEvent
   Hide(_parts.arrowAnswers.Get());
   Hide(_parts.arrowBullets.Get());
 
-  auto sequence = Tweens::Sequence();
+  auto sequence = Tweens::Sequence(Object());
   sequence->SetTarget(this);
   if (background) sequence->Append(Tweens::Fade(*background, 1.0f, FADE_SECONDS));
   if (welcome) sequence->Append(Tweens::Fade(*welcome, 1.0f, FADE_SECONDS));

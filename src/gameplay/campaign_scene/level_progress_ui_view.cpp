@@ -45,7 +45,7 @@ void LevelProgressUIView::StopTweens() {
 
 void LevelProgressUIView::Setup(bool isEmpty) {
   Tweens::Kill(&Object().GetTransform());
-  auto sequence = Tweens::Sequence();
+  auto sequence = Tweens::Sequence(Object());
   if (!isEmpty) {
     sequence->Append(Tweens::ScaleX(Object(), 1.0f, UNFOLD_WIDTH_SECONDS))
         .Append(Tweens::ScaleY(Object(), 1.0f, UNFOLD_HEIGHT_SECONDS));

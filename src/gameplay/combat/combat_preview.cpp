@@ -55,7 +55,7 @@ ui::LocalizedTextDisplay& Label(engine::SceneObject& canvas, const std::string& 
 
 // The bar sits at the right edge, one slot above the other, filling from the bottom.
 void BuildBulletBar(engine::Scene& scene, engine::SceneObject& canvas) {
-  auto& pictures = PictureLibrary::Main();
+  auto& pictures = PictureLibrary::Of(scene.App());
   engine::SceneObject& slot = scene.CreateTemplate("BulletSlot");
   slot.AddComponent<RectTransform>(Vector2{0.5f, 0.5f}, Vector2{0.5f, 0.5f}, Vector2{},
                                    Vector2{96, 96});
@@ -85,7 +85,7 @@ void BuildCombatPreview(engine::Scene& scene) {
 
   engine::SceneObject& backdrop = scene.CreateObject("Backdrop");
   auto& sprite = backdrop.AddComponent<engine::render::SpriteRenderer>(
-      PictureLibrary::Main().Load(CombatSprites::BACKDROP), Color::White(),
+      PictureLibrary::Of(scene.App()).Load(CombatSprites::BACKDROP), Color::White(),
       engine::render::WorldLayer::Background);
   const Vector2 size = sprite.LocalSize();
   const float height = 2 * kCameraSize;

@@ -32,7 +32,7 @@ SpriteRenderer& SpriteChild(engine::SceneObject& parent, const std::string& name
 }  // namespace
 
 CombatTemplates CombatTemplates::Build(engine::Scene& scene) {
-  auto& pictures = PictureLibrary::Main();
+  auto& pictures = PictureLibrary::Of(scene.App());
   CombatTemplates t;
 
   engine::SceneObject& projectile = scene.CreateTemplate("Projectile");

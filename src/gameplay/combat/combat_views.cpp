@@ -40,7 +40,7 @@ void PlayerView::OnViewDestroy() {
 
 void PlayerView::ShowSkin(const std::string& skinID) {
   if (auto* body = PlayerBody.Get())
-    body->SetPicture(PictureLibrary::Main().Load(CombatSprites::PartsOfSkin(skinID).body));
+    body->SetPicture(PictureLibrary::Of(Object()).Load(CombatSprites::PartsOfSkin(skinID).body));
 }
 
 // --- GunView --------------------------------------------------------------------------------
@@ -66,7 +66,8 @@ void GunView::OnViewDestroy() {
 void GunView::ShowSkin(const std::string& skinID) {
   const CombatSprites::SkinParts parts = CombatSprites::PartsOfSkin(skinID);
   _projectileColor = parts.gunColor;
-  if (auto* sprite = GunSprite.Get()) sprite->SetPicture(PictureLibrary::Main().Load(parts.gun));
+  if (auto* sprite = GunSprite.Get())
+    sprite->SetPicture(PictureLibrary::Of(Object()).Load(parts.gun));
 }
 
 void GunView::OnProjectileFired(const std::shared_ptr<ProjectileModel>& projectile) {
@@ -182,7 +183,7 @@ void EnemyView::ViewDestruction() {
 
 void HitTargetView::OnCreated() {
   EntityView::OnCreated();
-  if (auto* fuse = FuseColorRenderer.Get()) fuse->SetPicture(PictureLibrary::Main().White());
+  if (auto* fuse = FuseColorRenderer.Get()) fuse->SetPicture(PictureLibrary::Of(Object()).White());
   IgnoreModelTransform = true;
 }
 

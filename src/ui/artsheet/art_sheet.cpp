@@ -127,7 +127,7 @@ void BuildArtSheet(engine::Scene& scene) {
           {layout.width / 2, 106}, {layout.width - 2 * kMargin, 50}, 34, kGold)
       .SetBold(true);
 
-  auto& pictures = PictureLibrary::Main();
+  auto& pictures = PictureLibrary::Of(scene.App());
   for (const ArtSheetCell& cell : layout.cells) {
     const std::string name = cell.path.substr(cell.path.rfind('/') + 1);
     if (cell.startsFolder) {

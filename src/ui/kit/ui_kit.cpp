@@ -56,7 +56,7 @@ SceneObject& Stretched(SceneObject& parent, std::string name, float inset) {
 }
 
 eui::Image& AddImage(SceneObject& object, const std::string& picture, engine::Color color) {
-  auto& pictures = engine::render::PictureLibrary::Main();
+  auto& pictures = engine::render::PictureLibrary::Of(object);
   return object.AddComponent<eui::Image>(
       picture.empty() ? pictures.White() : pictures.Load(picture), color);
 }

@@ -179,7 +179,7 @@ void GenericPopupView::ShowDescription(const localization::LocalizedString& desc
 
 void GenericPopupView::ShowIcon(const std::string& icon) {
   if (auto* image = _parts.icon.Get()) {
-    if (!icon.empty()) image->SetPicture(engine::render::PictureLibrary::Main().Load(icon));
+    if (!icon.empty()) image->SetPicture(engine::render::PictureLibrary::Of(Object()).Load(icon));
     image->Object().SetActive(!icon.empty());
   }
   Relayout();

@@ -93,7 +93,7 @@ TEST(SoundSource, CallsAreRecordedWithTheSettingsInForce) {
   AudioSystem system(1000);
   system.SetRecording(true);
   {
-    SoundSource source("Station 1", system);
+    SoundSource source("Station 1", &system);
     source.SetPitch(0.5f);
     source.SetVolume(0.75f);
     source.SetLoop(true);
@@ -119,7 +119,7 @@ TEST(SoundSource, CallsAreRecordedWithTheSettingsInForce) {
 
 TEST(AudioSystem, WithoutDeviceUpdateEndsSoundsOnTime) {
   AudioSystem system(1000);
-  SoundSource source("fx", system);
+  SoundSource source("fx", &system);
   source.PlayOneShot(Constant(0.1f, 500), 1.0f);  // half a second
   for (int i = 0; i < 29; ++i) system.Update(1.0f / 60.0f);
   EXPECT_TRUE(source.IsPlaying());

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/camera.hpp"
 #include "engine/core/resources.hpp"
@@ -21,6 +22,45 @@
 
 namespace sumfire::engine::present {
 namespace {
+
+// Each application has its own tween runner, sound and pictures: two of them in one process
+// (two tests, a tool beside a game) never step, stop or hear each other's.
+TEST(Services, TwoApplicationsShareNoTweensSoundsOrPictures) {
+  Application first;
+  Application second;
+  Presentation firstPresentation(first);
+  Presentation secondPresentation(second);
+  for (Application* app : {&first, &second})
+    app->Scenes().Register("S", [](Scene& scene) {
+      SceneObject& o = scene.CreateObject("Box");
+      o.AddComponent<audio::AudioSource>("Voice");
+    });
+  first.LoadScene("S");
+  second.LoadScene("S");
+  SceneObject& box = *first.ActiveScene()->Find("Box");
+  ui::Tweens::MoveBy(box, Vector3{1, 0, 0}, 1.0f);
+  EXPECT_EQ(tween::TweenRunner::Of(first).ActiveCount(), 1u);
+  EXPECT_EQ(tween::TweenRunner::Of(second).ActiveCount(), 0u);
+  second.Advance(0.5);  // the second frame loop does not move the first one's box
+  EXPECT_EQ(box.GetTransform().Position(), (Vector3{0, 0, 0}));
+  first.Advance(0.5);
+  EXPECT_GT(box.GetTransform().Position().x, 0.0f);
+  // Stopping everything in one application leaves the other's tweens alone.
+  tween::TweenRunner::Of(second).KillAll();
+  EXPECT_EQ(tween::TweenRunner::Of(first).ActiveCount(), 1u);
+
+  audio::AudioSystem::Of(first).SetRecording(true);
+  audio::AudioSystem::Of(second).SetRecording(true);
+  second.ActiveScene()->Find("Box")->GetComponent<audio::AudioSource>()->Play();
+  EXPECT_TRUE(audio::AudioSystem::Of(first).Calls().empty());
+  ASSERT_EQ(audio::AudioSystem::Of(second).Calls().size(), 1u);
+  EXPECT_EQ(audio::AudioSystem::Of(second).Calls()[0].source, "Voice");
+  EXPECT_NE(&render::PictureLibrary::Of(first), &render::PictureLibrary::Of(second));
+  // A template made by an application's library reaches its services; a free one does not.
+  auto free = SceneObject::CreateTemplate("Free");
+  EXPECT_THROW(ui::Tweens::MoveBy(*free, Vector3{1, 0, 0}, 1.0f), std::logic_error);
+  EXPECT_EQ(ui::Tweens::Kill(&free->GetTransform()), 0);
+}
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -154,9 +194,8 @@ TEST(SceneTweens, StopWithTheirTargetAndApplyAfterFrameHooks) {
   box->Destroy();
   for (int i = 0; i < 60; ++i) app.Advance(kFrame);
   EXPECT_EQ(done, 0);
-  EXPECT_FALSE(ui::Tweens::IsTweening(&box));
   EXPECT_EQ(offset->Offset(), Vector3{});  // the shake ended where it began
-  EXPECT_EQ(tween::TweenRunner::Main().ActiveCount(), 0u);
+  EXPECT_EQ(tween::TweenRunner::Of(app).ActiveCount(), 0u);
 }
 
 }  // namespace
@@ -181,7 +220,7 @@ namespace {
 TEST(Flipbook, StepsThroughPicturesOnEngineTimeOnceOrLooping) {
   Application app;
   Presentation presentation(app);
-  auto& pictures = render::PictureLibrary::Main();
+  auto& pictures = render::PictureLibrary::Of(app);
   std::vector<render::PicturePtr> frames;
   for (int i = 0; i < 3; ++i)
     frames.push_back(pictures.FromTexture(render::Texture::Solid(2, 2, Color::White())));

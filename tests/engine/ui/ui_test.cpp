@@ -423,7 +423,7 @@ TEST_F(UiFixture, ImagesKnowTheirPictureSizeAndTextsTheirPreferredWidth) {
   Text* text = nullptr;
   Build([&](Scene&, SceneObject& canvas) {
     image = &Element(canvas, "Img", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10})
-                 .AddComponent<Image>(render::PictureLibrary::Main().FromTexture(
+                 .AddComponent<Image>(render::PictureLibrary::Of(app).FromTexture(
                      render::Texture::Solid(64, 32, Color::White())));
     text = &Element(canvas, "Txt", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10})
                 .AddComponent<Text>("abc", 20);

@@ -144,7 +144,7 @@ TEST_F(RainTest, CreationPoolsEmptyCopiesHidesThePrototypeAndParsesEveryTier) {
   }
   EXPECT_EQ(display->FormulaCount(),
             FormulasParser::ParseStringToFormulas(FormulaFilesLocator::LocateAll()).size());
-  EXPECT_EQ(Tweens::Runner().ActiveCount(), 0u);
+  EXPECT_EQ(Tweens::Runner(app).ActiveCount(), 0u);
 
   // Added at run time with its settings given up front; a prototype that starts hidden still
   // gives visible copies.
@@ -294,7 +294,7 @@ TEST_F(RainTest, TheSameSeedsGiveTheSameRain) {
 
 TEST_F(RainTest, RemovingTheDisplayStopsEveryRoundAndForgetsTheCopies) {
   for (int i = 0; i < 70; ++i) app.Advance(kFrame);
-  ASSERT_EQ(Tweens::Runner().ActiveCount(), 10u);
+  ASSERT_EQ(Tweens::Runner(app).ActiveCount(), 10u);
   std::vector<Text*> copies = Copies();
   auto keep = display->SharedAs<FormulasDisplay>();
 
@@ -302,7 +302,7 @@ TEST_F(RainTest, RemovingTheDisplayStopsEveryRoundAndForgetsTheCopies) {
   display->Destroy();
   app.Advance(kFrame);
   EXPECT_EQ(keep->PooledCount(), 0u);
-  EXPECT_EQ(Tweens::Runner().ActiveCount(), 0u);
+  EXPECT_EQ(Tweens::Runner(app).ActiveCount(), 0u);
   std::vector<std::string> texts;
   for (Text* copy : copies) texts.push_back(copy->GetText());
   // The copies stay where they are, untouched from now on.
@@ -317,17 +317,17 @@ TEST_F(RainTest, RemovingTheDisplayStopsEveryRoundAndForgetsTheCopies) {
 
 TEST_F(RainTest, DestroyingTheObjectStopsEveryRound) {
   for (int i = 0; i < 100; ++i) app.Advance(kFrame);
-  ASSERT_EQ(Tweens::Runner().ActiveCount(), 10u);
+  ASSERT_EQ(Tweens::Runner(app).ActiveCount(), 10u);
   area->Destroy();
   app.Advance(kFrame);
-  EXPECT_EQ(Tweens::Runner().ActiveCount(), 0u);
+  EXPECT_EQ(Tweens::Runner(app).ActiveCount(), 0u);
   for (int i = 0; i < 10; ++i) app.Advance(kFrame);
   // Unloading a scene in the middle of the rain is just as clean.
   app.LoadScene("Rain");
   for (int i = 0; i < 100; ++i) app.Advance(kFrame);
-  ASSERT_EQ(Tweens::Runner().ActiveCount(), 10u);
+  ASSERT_EQ(Tweens::Runner(app).ActiveCount(), 10u);
   app.LoadScene("Rain");
-  EXPECT_EQ(Tweens::Runner().ActiveCount(), 0u);
+  EXPECT_EQ(Tweens::Runner(app).ActiveCount(), 0u);
 }
 
 TEST_F(RainTest, ACopiedDisplayRainsWithItsOwnCopyOfThePrototype) {
@@ -346,7 +346,7 @@ TEST_F(RainTest, ACopiedDisplayRainsWithItsOwnCopyOfThePrototype) {
   EXPECT_EQ(display->PooledCount(), 10u);
   EXPECT_EQ(area->ChildCount(), 11u);
   app.Advance(kFrame);
-  EXPECT_EQ(Tweens::Runner().ActiveCount(), 20u);
+  EXPECT_EQ(Tweens::Runner(app).ActiveCount(), 20u);
   EXPECT_EQ(copied->FormulaTextPrototype()->GetColor(), kPrototypeColor);
   for (std::size_t i = 0; i < 10; ++i)
     EXPECT_EQ(copied->PooledText(i)->GetColor(), kPrototypeColor);
@@ -370,7 +370,7 @@ TEST_F(RainTest, APrototypeThatIsMissingOrHoldsTheDisplayIsLoggedAndRainsNothing
   EXPECT_TRUE(itself.ActiveSelf());
   EXPECT_EQ(log.Sink().Count(engine::LogLevel::Error), 2u);
   for (int i = 0; i < 10; ++i) app.Advance(kFrame);
-  EXPECT_EQ(Tweens::Runner().ActiveCount(), 10u);  // the fixture's display only
+  EXPECT_EQ(Tweens::Runner(app).ActiveCount(), 10u);  // the fixture's display only
 }
 
 // A content folder of our own: one good formula, one that never gives a question and a file
@@ -414,7 +414,7 @@ TEST_F(BrokenContentRainTest, LeavesOutWhatCannotBeShownAndGoesOn) {
     EXPECT_TRUE(display->IsAnimating(i));
     EXPECT_EQ(display->TargetText(i), "2+3=5");
   }
-  EXPECT_EQ(Tweens::Runner().ActiveCount(), 10u);
+  EXPECT_EQ(Tweens::Runner(app).ActiveCount(), 10u);
 }
 
 TEST_F(BrokenContentRainTest, WithNothingToShowTheCopiesStayEmpty) {
@@ -423,7 +423,7 @@ TEST_F(BrokenContentRainTest, WithNothingToShowTheCopiesStayEmpty) {
   app.LoadScene("Rain");
   for (int i = 0; i < 60 * 3; ++i) app.Advance(kFrame);
   EXPECT_EQ(display->FormulaCount(), 0u);
-  EXPECT_EQ(Tweens::Runner().ActiveCount(), 0u);
+  EXPECT_EQ(Tweens::Runner(app).ActiveCount(), 0u);
   for (std::size_t i = 0; i < display->PooledCount(); ++i) {
     EXPECT_FALSE(display->IsAnimating(i));
     EXPECT_EQ(display->PooledText(i)->GetText(), "");

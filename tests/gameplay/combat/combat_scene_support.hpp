@@ -50,7 +50,7 @@ struct CombatSceneFixture : ::testing::Test {
     app.LoadScene("Empty");
     app.Advance(kFrame);
     DeferredRelease::Flush();
-    engine::tween::TweenRunner::Main().KillAll();
+    engine::tween::TweenRunner::Of(app).KillAll();
   }
   engine::Scene& Scene() { return *app.ActiveScene(); }
   void Frames(int n, double dt = kFrame) {

@@ -77,7 +77,7 @@ TEST_F(CombatViewsTest, AKilledEnemyExplodesAndSinksForASecondThenLeavesNothingB
   Frames(32);
   EXPECT_EQ(Count<EnemyView>(), 0u);
   EXPECT_EQ(Count<Collider2D>(), 0u);
-  EXPECT_EQ(engine::tween::TweenRunner::Main().ActiveCount(), 0u);
+  EXPECT_EQ(engine::tween::TweenRunner::Of(app).ActiveCount(), 0u);
 }
 
 TEST_F(CombatViewsTest, AWaveOf200DestroyedInOneFrameLeavesNoViewColliderTweenOrListener) {
@@ -109,7 +109,7 @@ TEST_F(CombatViewsTest, AWaveOf200DestroyedInOneFrameLeavesNoViewColliderTweenOr
   Frames(62);
   EXPECT_EQ(Count<EnemyView>(), 0u);
   EXPECT_EQ(Count<Collider2D>(), 0u);
-  EXPECT_EQ(engine::tween::TweenRunner::Main().ActiveCount(), 0u);
+  EXPECT_EQ(engine::tween::TweenRunner::Of(app).ActiveCount(), 0u);
   EXPECT_EQ(EntityTracker::Instance().Count(), 0u);
 }
 
@@ -177,7 +177,7 @@ TEST_F(CombatViewsTest, TheHitTargetGlidesToItsPlaceAndShowsItsColour) {
   target->SetColor(red);
   EXPECT_EQ(view->FuseColorRenderer.Get()->GetColor(), red);
   EXPECT_EQ(view->FuseColorRenderer.Get()->Picture(),
-            engine::render::PictureLibrary::Main().White());
+            engine::render::PictureLibrary::Of(app).White());
   DestroyNow(*target);
   Frames(1);
   EXPECT_EQ(Count<HitTargetView>(), 0u);
