@@ -102,7 +102,7 @@ struct Fight {
     app.LoadScene("Empty");
     app.Advance(kFrame);
     DeferredRelease::Flush();
-    engine::tween::TweenRunner::Main().KillAll();
+    engine::tween::TweenRunner::Of(app).KillAll();
   }
 
   std::size_t kills = 0;

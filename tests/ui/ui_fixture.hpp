@@ -63,8 +63,8 @@ class UiFixture : public ::testing::Test {
     analytics = sumfire::services::AnalyticsService::Instance().CaptureForTests();
     log = std::make_shared<LogRecorder>();
     sumfire::engine::Log::AddSink(log);
-    sumfire::engine::audio::AudioSystem::Main().SetRecording(true);
     app = std::make_unique<sumfire::engine::Application>();
+    sumfire::engine::audio::AudioSystem::Of(*app).SetRecording(true);
     presentation = std::make_unique<sumfire::engine::present::Presentation>(*app);
   }
 
@@ -72,7 +72,6 @@ class UiFixture : public ::testing::Test {
     presentation.reset();
     app.reset();
     sumfire::DeferredRelease::Flush();
-    sumfire::engine::audio::AudioSystem::Main().SetRecording(false);
     sumfire::engine::Log::RemoveSink(log);
     sumfire::services::AnalyticsService::Instance().ResetSinks();
     sumfire::localization::Localization::Reset();

@@ -34,7 +34,7 @@ struct HostOptions {
 bool InstallFonts();
 
 // Runs `frames` frames of fixed length; writes the screenshot of the last frame if asked.
-// Sound calls are recorded (audio::AudioSystem::Main().Calls()) instead of played.
+// Sound calls are recorded (audio::AudioSystem::Of(app).Calls()) instead of played.
 // Returns false when the screenshot could not be written.
 bool RunHeadless(Application& app, present::Presentation& presentation, int frames,
                  const HostOptions& options);

@@ -62,7 +62,7 @@ CanvasGroup& Group(SceneObject& object) {
 }
 
 BulletSlotsUIView& BuildBulletBar(engine::Scene& scene, SceneObject& parent) {
-  auto& pictures = engine::render::PictureLibrary::Main();
+  auto& pictures = engine::render::PictureLibrary::Of(scene.App());
   SceneObject& slot = scene.CreateTemplate("BulletSlot");
   slot.AddComponent<RectTransform>(Vector2{0.5f, 0.5f}, Vector2{0.5f, 0.5f}, Vector2{},
                                    kBulletSlotSize);

@@ -30,7 +30,7 @@ float ScaleFor(const SpriteRenderer& sprite, float height) {
 }  // namespace
 
 void SpaceBackdrop::OnCreated() {
-  auto& pictures = PictureLibrary::Main();
+  auto& pictures = PictureLibrary::Of(Object());
   SceneObject& gradient = Object().CreateChild("Gradient");
   auto& gradientSprite = gradient.AddComponent<SpriteRenderer>(
       pictures.Load(GRADIENT_PICTURE), engine::Color::White(), WorldLayer::Background - 4);

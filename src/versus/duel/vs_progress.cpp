@@ -205,7 +205,7 @@ void VsProgressView::Pulse(engine::Color color) {
                                             },
                                             0.0f, PULSE_OUT_SECONDS));
   sequence->SetTarget(indicator).SetAliveCheck([ref] { return static_cast<bool>(ref); });
-  Tweens::Runner().Play(sequence);
+  Tweens::Runner(engine::Application::Of(*this)).Play(sequence);
   _indicatorTween = sequence;
 }
 

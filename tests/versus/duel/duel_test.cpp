@@ -222,7 +222,7 @@ struct VsProgressViewTest : DuelTest {
   void TearDown() override {
     app.LoadScene("Empty");
     app.Advance(1.0 / 60);
-    engine::tween::TweenRunner::Main().KillAll();
+    engine::tween::TweenRunner::Of(app).KillAll();
     DuelTest::TearDown();
   }
   void Seconds(double seconds) {
