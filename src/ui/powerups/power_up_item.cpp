@@ -104,7 +104,7 @@ void PowerUpItem::DisplayItem(const data::ItemData& itemData, std::uint64_t amou
   _iconSprite = IconOf(itemData);
   if (auto* icon = _parts.powerUpIcon.Get()) {
     if (!_iconSprite.empty())
-      icon->SetPicture(engine::render::PictureLibrary::Main().Load(_iconSprite));
+      icon->SetPicture(engine::render::PictureLibrary::Of(icon->Object()).Load(_iconSprite));
     icon->Object().SetActive(!_iconSprite.empty());
   }
   auto& loc = localization::Localization::Instance();
