@@ -41,6 +41,8 @@ using engine::ui::RectTransform;
 
 namespace {
 
+constexpr Vector2 PLAY_CANVAS_REFERENCE = MathGameView::PLAY_CANVAS_REFERENCE;
+
 // Layout units of the play canvas (1350 x 2400).
 constexpr float kBackdropHeight = 16.0f;  // world units: covers the duel's wider view
 constexpr Vector2 kBulletSlotSize{110, 110};
@@ -48,11 +50,13 @@ constexpr float kBulletSlotSpacing = 16;
 constexpr Vector2 kBulletBarPosition{-80, 40};
 constexpr Vector2 kKillBarPosition{60, 40};
 constexpr Vector2 kKillBarSize{48, 620};
-constexpr Vector2 kVsBarPosition{0, -330};
+// The duel's bar stands where the kill bar is (folded away during the duel), turned so that
+// the player's share grows upwards from the player's side.
+constexpr Vector2 kVsBarPosition{60, 40};
 constexpr Vector2 kVsBarSize{900, 56};
 constexpr int kIntroTextFont = 78;
 constexpr int kHintFont = 64;
-constexpr int kTitleFont = 96;
+constexpr int kTitleFont = 80;
 constexpr int kNameFont = 84;
 constexpr Color kOrange{1.0f, 0.6f, 0.2f, 1};
 constexpr Color kDim{0.043f, 0.063f, 0.188f, 0.86f};
@@ -96,7 +100,8 @@ LevelProgressUIView& BuildKillBar(SceneObject& parent) {
 }
 
 VsProgressView& BuildDuelBar(SceneObject& parent) {
-  SceneObject& bar = kit::Element(parent, "VsProgress", {0.5f, 1}, kVsBarPosition, kVsBarSize);
+  SceneObject& bar = kit::Element(parent, "VsProgress", {0, 0.5f}, kVsBarPosition, kVsBarSize);
+  bar.GetTransform().SetLocalEulerAngles({0, 0, 90});
   auto& user2 = kit::AddImage(bar, "UI/Kit/slider_track");
   SceneObject& fill = bar.CreateChild("Fill");
   auto& fillRect = fill.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{0.5f, 1}, Vector2{},
@@ -155,22 +160,28 @@ IntroCinematicScene& BuildIntro(SceneObject& parent) {
 ChallengerCinematicScene& BuildChallenger(SceneObject& parent) {
   SceneObject& root = kit::Stretched(parent, "ChallengerCinematic");
   ChallengerCinematicScene::Parts parts;
+  kit::AddImage(kit::Stretched(root, "Background"), "", kDim);
   SceneObject& banner = kit::Element(root, "Banner", {0.5f, 0.5f}, {0, 360}, {1350, 450});
   kit::AddImage(banner, "Sprites/Challengers/banner");
   parts.bannerImage = banner;
-  SceneObject& title = kit::Element(banner, "Title", {0.5f, 0.5f}, {0, 0}, {1250, 200});
+  SceneObject& title = kit::Element(banner, "Title", {0.5f, 0.5f}, {0, 10}, {900, 200});
   parts.titleDisplayText =
       kit::KeyLabel(title, "Text", ChallengerCinematicScene::TITLE_KEY, kTitleFont);
 
-  SceneObject& portrait = kit::Element(root, "Portrait", {0.5f, 0.5f}, {0, -120}, {400, 400});
-  parts.fullImagePanel = *portrait.GetComponent<RectTransform>();
-  SceneObject& body = kit::Element(portrait, "Body", {0.5f, 0.5f}, {}, {256, 256});
-  parts.bodyImage = kit::AddImage(body, "");
-  SceneObject& gun = kit::Element(portrait, "Gun", {0.5f, 0.5f}, {0, 120}, {64, 96});
+  // The portrait hangs from the right edge by its left side: at rest it is centred, pushed by
+  // the ship's width it is out of sight.
+  constexpr Vector2 portraitSize{400, 400};
+  SceneObject& portrait = root.CreateChild("Portrait");
+  parts.fullImagePanel = portrait.AddComponent<RectTransform>(
+      Vector2{1, 0.5f}, Vector2{1, 0.5f},
+      Vector2{-(PLAY_CANVAS_REFERENCE.x + portraitSize.x) / 2, -120}, portraitSize,
+      Vector2{0, 0.5f});
+  // The gun first: the body covers its foot, as on the ship.
+  SceneObject& gun = kit::Element(portrait, "Gun", {0.5f, 0.5f}, {0, 112}, {64, 96});
   parts.gunImage = kit::AddImage(gun, "");
-  body.GetTransform().SetLocalScale({2.0f, -2.0f, 1.0f});  // upside down, as it flies
-  gun.GetTransform().SetLocalScale({2.0f, -2.0f, 1.0f});
-
+  SceneObject& body = kit::Element(portrait, "Body", {0.5f, 0.5f}, {}, {128, 128});
+  parts.bodyImage = kit::AddImage(body, "");
+  body.GetTransform().SetLocalScale({1.6f, 1.6f, 1.0f});
   SceneObject& name = kit::Element(root, "NameHolder", {0.5f, 0.5f}, {0, -440}, {1200, 160});
   parts.nameHolder = Group(name);
   SceneObject& nameText = kit::Stretched(name, "Name");

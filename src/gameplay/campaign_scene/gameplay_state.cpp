@@ -239,6 +239,7 @@ void GameplayState::OnChallengerStarting(const std::shared_ptr<ChallengerEvent>&
   challenger->GetMethodPermitter()->BlockPermission(ChallengerEvent::EVENT_START_PERMISSION_CHANNEL,
                                                     release);
   PlayMusic(AudioGlobals::MUSIC_COMBAT_SHORT_LOOP, 1.0f, CHALLENGER_MUSIC_PITCH);
+  SetCameraCenterY(DUEL_CAMERA_CENTER_Y);
   if (_vsProgress)
     _vsProgress->LinkToVersusGameplayManager(challenger->GetHitVersusGameplayManager());
   engine::Lifetime life = _life;
@@ -250,6 +251,11 @@ void GameplayState::OnChallengerStarting(const std::shared_ptr<ChallengerEvent>&
                                       release();
                                     });
   }
+}
+
+void GameplayState::SetCameraCenterY(float y) {
+  if (std::shared_ptr<CameraModel> camera = Camera(); camera && !camera->IsDestroyed())
+    camera->GetModelTransform()->SetPosY(y);
 }
 
 void GameplayState::CreateDuelBar() {
@@ -266,7 +272,8 @@ void GameplayState::DestroyDuelBar() {
 
 void GameplayState::OnTimelineEventEnded(
     const std::shared_ptr<timeline::IReadableTimelineEvent>& event) {
-  (void)event;
+  if (event && event->EventClass() == Type::Of<ChallengerEvent>())
+    SetCameraCenterY(LEVEL_CAMERA_CENTER_Y);
   UnlinkDuelBar();
   if (!_timeline) return;
   const auto next = _timeline->GetCurrentlyPotentialEvent(_timeline->TimelinePosition() + 1);

@@ -55,6 +55,8 @@ class GameplayState : public GameState<MathGameModel>,
   // The view's centre sits a little below the field's centre so the ship stays clear of the
   // answer buttons.
   static constexpr float LEVEL_CAMERA_CENTER_Y = -0.5f;
+  // The duel's wider view is centred so that both ships clear the buttons and the top bar.
+  static constexpr float DUEL_CAMERA_CENTER_Y = 0.0f;
   static constexpr engine::Vector2 PLAYER_START{0.0f, -2.5f};
   static constexpr float POPUP_TIME_SCALE = 0.45f;
   static constexpr const char* SETTINGS_POPUP_ID = "SettingsPopup";
@@ -125,6 +127,7 @@ class GameplayState : public GameState<MathGameModel>,
   void OnTimelineEventStarting(const std::shared_ptr<timeline::IReadableTimelineEvent>& event);
   void OnTimelineEventEnded(const std::shared_ptr<timeline::IReadableTimelineEvent>& event);
   void OnChallengerStarting(const std::shared_ptr<ChallengerEvent>& challenger);
+  void SetCameraCenterY(float y);
   void CreateDuelBar();
   void UnlinkDuelBar();
   void DestroyDuelBar();

@@ -236,11 +236,14 @@ TEST_F(GameSceneFixture, LeavingTheSceneInTheMiddleOfACinematicTearsEverythingDo
     app->LoadScene(SceneGlobals::MAIN_MENU);
     Frames(3);
     EXPECT_EQ(View(), nullptr);
+    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
     // The play was recorded in the save file.
     auto player = std::make_shared<userdata::UserData>();
     auto storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player});
     storage->Load();
     EXPECT_EQ(player->LevelsData()->GetLevelData(c.level).PlayAmount(), 1);
+    storage.reset();
+    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
     std::filesystem::remove_all(dataRoot);
     std::filesystem::create_directories(dataRoot);
   }
