@@ -75,6 +75,7 @@ BaseSceneModel::BaseSceneModel(float orthographicSize, SceneModelOptions options
     engine::Log::Error(engine::Format("[Scene]: the save file could not be read: {0}", e.what()));
   }
   Trace("LoadStorage");
+  SettingsPopupModel::ApplyFontPreference(*_userData);
   const auto& preferences = _userData->PreferedData();
   const StationSettings music =
       preferences ? preferences->GetPreferedMusicStationSettings() : StationSettings{};

@@ -4,6 +4,7 @@
 
 #include "audio/audio_globals.hpp"
 #include "audio/audio_manager_model.hpp"
+#include "engine/render/fonts.hpp"
 #include "localization/localization_system.hpp"
 #include "services/analytics/analytics_globals.hpp"
 #include "userdata/user_data.hpp"
@@ -82,6 +83,24 @@ void SettingsPopupModel::SetVolumeSounds(float volume) {
   StationSettings settings = Station(AudioGlobals::EFFECTS_STATION);
   settings.Volume = std::clamp(volume, 0.0f, 1.0f);
   StoreSounds(settings);
+}
+
+bool SettingsPopupModel::GetUsesDyslexicFont() const {
+  auto user = _userData.lock();
+  return user && user->PreferedData() && user->PreferedData()->UsesDyslexicFont();
+}
+
+void SettingsPopupModel::SetUsesDyslexicFont(bool on) {
+  if (auto user = _userData.lock(); user && user->PreferedData()) {
+    user->PreferedData()->SetUsesDyslexicFont(on);
+    ApplyFontPreference(*user);
+  }
+}
+
+void SettingsPopupModel::ApplyFontPreference(const userdata::UserData& userData) {
+  const bool dyslexic = userData.PreferedData() && userData.PreferedData()->UsesDyslexicFont();
+  engine::render::Fonts::SetFace(dyslexic ? engine::render::FontFace::Dyslexic
+                                          : engine::render::FontFace::Reading);
 }
 
 std::vector<std::string> SettingsPopupModel::LanguageIDs() const {

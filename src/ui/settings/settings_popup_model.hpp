@@ -58,6 +58,12 @@ class SettingsPopupModel : public BasePopupModel {
   void SetVolumeMusic(float volume);
   void SetVolumeSounds(float volume);
 
+  // The dyslexia-friendly reading face for every text (stored in the preferences).
+  bool GetUsesDyslexicFont() const;
+  void SetUsesDyslexicFont(bool on);
+  // Shows every text in the face the player's preferences name.
+  static void ApplyFontPreference(const userdata::UserData& userData);
+
   // The loaded languages, the current one and switching to the next one in that list.
   std::vector<std::string> LanguageIDs() const;
   std::string CurrentLanguageID() const;

@@ -30,6 +30,7 @@ namespace {
 constexpr float WIDTH = 480;
 constexpr float ROW_HEIGHT = 64;
 constexpr float ROW_GAP = 14;
+constexpr float ROW_COUNT = 4;  // music, sounds, reading font, language
 constexpr float LABEL_WIDTH = 120;
 constexpr float TOGGLE_WIDTH = 104;
 constexpr float STEP_SIZE = 48;
@@ -57,9 +58,9 @@ struct StationRow {
   engine::ui::Button* up = nullptr;
 };
 
-// Label, switch, volume down, volume, volume up.
-StationRow BuildStationRow(SceneObject& content, const std::string& name, const std::string& key,
-                           float y) {
+// A row of the popup with its label on the left.
+SceneObject& LabelledRow(SceneObject& content, const std::string& name, const std::string& key,
+                         float y) {
   SceneObject& row = kit::Element(content, name + "Row", {0.5f, 1}, {0, -y - ROW_HEIGHT / 2},
                                   {WIDTH - 2 * PopupFrame::PADDING, ROW_HEIGHT});
   SceneObject& label =
@@ -67,10 +68,15 @@ StationRow BuildStationRow(SceneObject& content, const std::string& name, const 
   kit::KeyLabel(label, name + "LabelText", key, kit::BODY_FONT)
       .TextComponent()
       ->SetAlignment(engine::render::HAlign::Left, engine::render::VAlign::Middle);
+  return row;
+}
 
-  float x = LABEL_WIDTH + 8 + TOGGLE_WIDTH / 2;
+// An on/off switch right of the row's label, showing the texts of the two keys.
+ui::Toggle& Switch(SceneObject& row, const std::string& name, const char* onKey = "toggle_on",
+                   const char* offKey = "toggle_off") {
   SceneObject& toggleObject =
-      kit::Element(row, name + "Toggle", {0, 0.5f}, {x, 0}, {TOGGLE_WIDTH, ROW_HEIGHT - 8});
+      kit::Element(row, name + "Toggle", {0, 0.5f}, {LABEL_WIDTH + 8 + TOGGLE_WIDTH / 2, 0},
+                   {TOGGLE_WIDTH, ROW_HEIGHT - 8});
   auto& background = kit::AddImage(toggleObject, kit::BUTTON_POSITIVE);
   auto& button = toggleObject.AddComponent<engine::ui::Button>();
   button.SetTargetGraphic(&background);
@@ -80,12 +86,18 @@ StationRow BuildStationRow(SceneObject& content, const std::string& name, const 
   setup.background = &background;
   setup.text = &text;
   setup.button = &button;
-  setup.onOption = {true, "toggle_on", kit::WHITE, kit::WHITE};
-  setup.offOption = {true, "toggle_off", kit::WHITE, TOGGLE_OFF};
-  StationRow out;
-  out.toggle = &toggleObject.AddComponent<ui::Toggle>(setup);
+  setup.onOption = {true, onKey, kit::WHITE, kit::WHITE};
+  setup.offOption = {true, offKey, kit::WHITE, TOGGLE_OFF};
+  return toggleObject.AddComponent<ui::Toggle>(setup);
+}
 
-  x += TOGGLE_WIDTH / 2 + 12 + STEP_SIZE / 2;
+// Label, switch, volume down, volume, volume up.
+StationRow BuildStationRow(SceneObject& content, const std::string& name, const std::string& key,
+                           float y) {
+  SceneObject& row = LabelledRow(content, name, key, y);
+  StationRow out;
+  out.toggle = &Switch(row, name);
+  float x = LABEL_WIDTH + 8 + TOGGLE_WIDTH + 12 + STEP_SIZE / 2;
   out.down = &Step(row, name + "VolumeDown", "-", x);
   x += STEP_SIZE / 2 + VOLUME_WIDTH / 2;
   SceneObject& volume =
@@ -115,14 +127,11 @@ SettingsPopupView* SettingsPopupView::BuildTemplate(SceneObject& parent) {
   StationRow sounds = BuildStationRow(content, "Sounds", "settings_sounds", y);
   y += ROW_HEIGHT + ROW_GAP;
 
-  SceneObject& languageRow =
-      kit::Element(content, "LanguageRow", {0.5f, 1}, {0, -y - ROW_HEIGHT / 2},
-                   {WIDTH - 2 * PopupFrame::PADDING, ROW_HEIGHT});
-  SceneObject& languageLabel = kit::Element(languageRow, "LanguageLabel", {0, 0.5f},
-                                            {LABEL_WIDTH / 2, 0}, {LABEL_WIDTH, ROW_HEIGHT});
-  kit::KeyLabel(languageLabel, "LanguageLabelText", "settings_language", kit::BODY_FONT)
-      .TextComponent()
-      ->SetAlignment(engine::render::HAlign::Left, engine::render::VAlign::Middle);
+  ui::Toggle& font =
+      Switch(LabelledRow(content, "Font", "settings_font", y), "Font", "font_easy", "font_normal");
+  y += ROW_HEIGHT + ROW_GAP;
+
+  SceneObject& languageRow = LabelledRow(content, "Language", "settings_language", y);
   auto& language =
       kit::MakeButton(languageRow, "LanguageButton", kit::ButtonKind::Neutral,
                       localization::LocalizedString(), kit::BUTTON_FONT, {200, ROW_HEIGHT - 8});
@@ -143,6 +152,7 @@ SettingsPopupView* SettingsPopupView::BuildTemplate(SceneObject& parent) {
   view._buttonsHolder = &buttons;
   view._musicToggle = music.toggle;
   view._soundsToggle = sounds.toggle;
+  view._fontToggle = &font;
   view._musicVolumeText = music.volume;
   view._soundsVolumeText = sounds.volume;
   view._languageText = language.GetComponentInChildren<ui::LocalizedTextDisplay>();
@@ -169,6 +179,12 @@ void SettingsPopupView::OnViewReady() {
     toggle->SetToggleValue(!model->GetMuteValueSounds());
     _soundsToggled = toggle->ToggleEvent().Subscribe([weak](bool on) {
       if (auto m = weak.lock()) m->SetMuteValueSounds(!on);
+    });
+  }
+  if (auto* toggle = _fontToggle.Get()) {
+    toggle->SetToggleValue(model->GetUsesDyslexicFont());
+    _fontToggled = toggle->ToggleEvent().Subscribe([weak](bool on) {
+      if (auto m = weak.lock()) m->SetUsesDyslexicFont(on);
     });
   }
   auto step = [this, weak](engine::ObjectRef<engine::ui::Button>& ref, bool music, float delta) {
@@ -259,7 +275,7 @@ void SettingsPopupView::Relayout() {
       }
     y += BUTTON_HEIGHT + ROW_GAP;
   }
-  const float rows = 3 * (ROW_HEIGHT + ROW_GAP);
+  const float rows = ROW_COUNT * (ROW_HEIGHT + ROW_GAP);
   const float height =
       PopupFrame::TITLE_BAND + 2 * PopupFrame::PADDING + rows + y + VERSION_HEIGHT + ROW_GAP;
   PopupFrame::Resize(*root, {WIDTH, height});
@@ -276,6 +292,7 @@ void SettingsPopupView::OnViewDestroy() {
     if (auto* button = ref->Get()) button->RemoveAllListeners();
   _musicToggled.Reset();
   _soundsToggled.Reset();
+  _fontToggled.Reset();
   _model.reset();
 }
 

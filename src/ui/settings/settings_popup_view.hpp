@@ -41,6 +41,7 @@ class SettingsPopupView : public GamePopupView {
 
   ui::Toggle* MusicToggle() const { return _musicToggle.Get(); }
   ui::Toggle* SoundsToggle() const { return _soundsToggle.Get(); }
+  ui::Toggle* FontToggle() const { return _fontToggle.Get(); }
   engine::ui::Text* VersionText() const { return _gameVersionText.Get(); }
   const std::vector<engine::ObjectRef<engine::ui::Button>>& ButtonsCreated() const {
     return _buttonsCreated;
@@ -59,6 +60,7 @@ class SettingsPopupView : public GamePopupView {
   engine::ObjectRef<engine::SceneObject> _buttonsHolder;
   engine::ObjectRef<ui::Toggle> _musicToggle;
   engine::ObjectRef<ui::Toggle> _soundsToggle;
+  engine::ObjectRef<ui::Toggle> _fontToggle;
   engine::ObjectRef<engine::ui::Text> _musicVolumeText;
   engine::ObjectRef<engine::ui::Text> _soundsVolumeText;
   engine::ObjectRef<ui::LocalizedTextDisplay> _languageText;
@@ -68,7 +70,7 @@ class SettingsPopupView : public GamePopupView {
   } _steps;
   std::weak_ptr<SettingsPopupModel> _model;
   std::vector<engine::ObjectRef<engine::ui::Button>> _buttonsCreated;
-  engine::Subscription _musicToggled, _soundsToggled;
+  engine::Subscription _musicToggled, _soundsToggled, _fontToggled;
   std::vector<engine::Subscription> _clicks;
 };
 

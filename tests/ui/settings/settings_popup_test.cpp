@@ -7,6 +7,7 @@
 #include "audio/audio_globals.hpp"
 #include "audio/audio_manager_model.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/render/fonts.hpp"
 #include "framework/core/controller.hpp"
 #include "framework/core/mvc_util.hpp"
 #include "ui/kit/ui_kit.hpp"
@@ -80,6 +81,20 @@ TEST_F(SettingsPopupTest, TheSwitchesMuteTheStationsStoreThePreferenceAndAreSave
   view->MusicToggle()->TogglePressed();  // back on
   EXPECT_FALSE(audio->GetStationSettings(AudioGlobals::MUSIC_STATION).Muted);
   EXPECT_FALSE(player.data->PreferedData()->GetPreferedMusicStationSettings().Muted);
+}
+
+TEST_F(SettingsPopupTest, TheReadingFontSwitchChangesTheFaceOfEveryTextAndIsStored) {
+  using engine::render::FontFace;
+  using engine::render::Fonts;
+  SettingsPopupView* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->FontToggle()->ToggleValue());
+  view->FontToggle()->TogglePressed();
+  EXPECT_EQ(Fonts::Face(), FontFace::Dyslexic);
+  EXPECT_TRUE(player.data->PreferedData()->UsesDyslexicFont());
+  view->FontToggle()->TogglePressed();
+  EXPECT_EQ(Fonts::Face(), FontFace::Reading);
+  EXPECT_FALSE(player.data->PreferedData()->UsesDyslexicFont());
 }
 
 TEST_F(SettingsPopupTest, VolumeStepsStayBetweenNothingAndFull) {
