@@ -170,6 +170,9 @@ void MathInputFieldModel::SubmitAnswer(float answer) {
   analytics.TotalIncorrect = _inputInfoData.TotalIncorrectAnswers;
   services::AnalyticsGlobals::SendAnsweredEquationEvent(analytics, question);
   const MathInputInfoData info = _inputInfoData;
+  if (auto audio = _audioManagerModel.lock())
+    audio->PlaySoloAudio(correct ? AudioGlobals::EFFECT_RIGHT : AudioGlobals::EFFECT_WRONG,
+                         AudioGlobals::EFFECTS_STATION_NO_PITCH);
   _answerGivenEvent.Raise(correct, answer, info, question);
   EmptyQuiz();
 }

@@ -1,6 +1,7 @@
 #include "formulas/input/math_input_field_view.hpp"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
@@ -74,6 +75,12 @@ void MathInputFieldView::OnViewReady() {
       model->ErrorStartedEvent().Subscribe(life, [this] { OnErrorStarted(); }));
   _subscriptions.push_back(model->ErrorTickEvent().Subscribe(life, [this] { UpdateErrorText(); }));
   _subscriptions.push_back(model->ErrorEndedEvent().Subscribe(life, [this] { OnErrorEnded(); }));
+  _subscriptions.push_back(model->AnswerGivenEvent().Subscribe(
+      life, [this](bool correct, float answer, const MathInputFieldModel::MathInputInfoData&,
+                   const formulas::FormulaCalcResult&) {
+        if (_pressedIndex != static_cast<std::size_t>(-1))
+          ShowAnswerFeedback(_pressedIndex, correct, answer);
+      }));
   for (std::size_t i = 0; i < _setup.inputButtons.size(); ++i) {
     if (auto* button = _setup.inputButtons[i].Get())
       _buttonClicks.push_back(button->OnClick().Subscribe(life, [this, i] { OnButtonClicked(i); }));
@@ -113,6 +120,11 @@ void MathInputFieldView::StopAllTweens() {
   if (auto* holder = _setup.errorHolder.Get()) Tweens::Kill(holder);
   if (auto* display = _setup.errorText.Get())
     if (auto* text = display->TextComponent()) Tweens::Kill(text);
+  if (auto* feedback = _feedback.Get()) {
+    Tweens::KillObject(*feedback);
+    if (auto* rect = feedback->GetComponent<engine::ui::RectTransform>()) Tweens::Kill(rect);
+    feedback->SetActive(false);
+  }
 }
 
 std::string MathInputFieldView::QuestionText() const {
@@ -237,7 +249,83 @@ void MathInputFieldView::UpdateLockLook() {
 void MathInputFieldView::OnButtonClicked(std::size_t index) {
   auto model = Model();
   if (!model || index >= _answerList.size()) return;
+  _pressedIndex = index;
   model->SubmitAnswer(_answerList[index]);
+  _pressedIndex = static_cast<std::size_t>(-1);
+}
+
+void MathInputFieldView::ShowAnswerFeedback(std::size_t index, bool correct, float answer) {
+  auto* button = InputButton(index);
+  auto* buttonRect = button ? button->GetComponent<engine::ui::RectTransform>() : nullptr;
+  engine::SceneObject* parent = button ? button->Object().Parent() : nullptr;
+  if (buttonRect == nullptr || parent == nullptr) return;
+  engine::SceneObject* feedback = _feedback.Get();
+  if (feedback == nullptr) {
+    // Made once, after the buttons, so it is drawn over them; it never takes a tap.
+    feedback = &parent->CreateChild("AnswerFeedback");
+    feedback->AddComponent<engine::ui::RectTransform>();
+    // Placed by hand over the pressed button, outside the row's layout.
+    feedback->AddComponent<engine::ui::LayoutElement>().SetIgnoreLayout(true);
+    feedback->AddComponent<engine::ui::Image>().SetRaycastTarget(false);
+    engine::SceneObject& labelObject = feedback->CreateChild("AnswerFeedbackLabel");
+    labelObject.AddComponent<engine::ui::RectTransform>().Stretch();
+    labelObject.AddComponent<engine::ui::Text>().SetRaycastTarget(false);
+    _feedback = engine::ObjectRef<engine::SceneObject>(feedback);
+  }
+  Tweens::KillObject(*feedback);
+  auto* rect = feedback->GetComponent<engine::ui::RectTransform>();
+  Tweens::Kill(rect);
+  rect->SetAnchorMin(buttonRect->AnchorMin());
+  rect->SetAnchorMax(buttonRect->AnchorMax());
+  rect->SetPivot(buttonRect->Pivot());
+  rect->SetAnchoredPosition(buttonRect->AnchoredPosition());
+  rect->SetSizeDelta(buttonRect->SizeDelta());
+  feedback->GetTransform().SetLocalScale({1, 1, 1});
+  auto* image = feedback->GetComponent<engine::ui::Image>();
+  image->SetPicture(
+      engine::render::PictureLibrary::Main().Load(correct ? RIGHT_PICTURE : WRONG_PICTURE));
+  image->SetColor(engine::Color::White());
+  auto* label = feedback->GetComponentInChildren<engine::ui::Text>(true);
+  if (auto* buttonLabel = LabelOf(button); label != nullptr && buttonLabel != nullptr) {
+    label->SetFontSize(buttonLabel->FontSize());
+    label->SetBold(buttonLabel->Bold());
+    label->SetColor(buttonLabel->GetColor());
+  }
+  if (label != nullptr) label->SetText(engine::ToText(answer));
+  feedback->SetActive(true);
+
+  const float seconds = correct ? RIGHT_FEEDBACK_SECONDS : WRONG_FEEDBACK_SECONDS;
+  if (correct) {
+    Tweens::PunchScale(*feedback, engine::Vector3{0.12f, 0.12f, 0}, seconds, 3, 0.5f);
+  } else {
+    // Three sideways swings of 8 units that die away.
+    const engine::Vector2 rest = rect->AnchoredPosition();
+    engine::ObjectRef<engine::SceneObject> shaken(feedback);
+    auto phase = std::make_shared<float>(0.0f);
+    auto shakenRect = [shaken]() -> engine::ui::RectTransform* {
+      auto* object = shaken.Get();
+      return object ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
+    };
+    Tweens::Float([phase] { return *phase; },
+                  [phase, shakenRect, rest](float p) {
+                    *phase = p;
+                    if (auto* r = shakenRect())
+                      r->SetAnchoredPosition(
+                          {rest.x + 8.0f * std::sin(p * 6.2831853f * 3) * (1 - p), rest.y});
+                  },
+                  1.0f, seconds, rect, [shakenRect] { return shakenRect() != nullptr; })
+        ->SetEase(engine::tween::Ease::Linear);
+  }
+  // Fades out over the last third, then hides.
+  Tweens::Fade(*image, 0.0f, seconds / 3)->SetDelay(seconds * 2 / 3);
+  if (label != nullptr) Tweens::Fade(*label, 0.0f, seconds / 3)->SetDelay(seconds * 2 / 3);
+  engine::ObjectRef<engine::SceneObject> ref(feedback);
+  Tweens::Call(
+      seconds,
+      [ref] {
+        if (auto* alive = ref.Get()) alive->SetActive(false);
+      },
+      rect, [ref] { return ref.Get() != nullptr; });
 }
 
 bool MathInputFieldView::PressButton(std::size_t index) {

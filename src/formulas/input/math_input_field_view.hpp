@@ -25,6 +25,12 @@ class MathInputFieldView : public MonoBaseView {
   // Pictures of an answer button: normal, and locked after a wrong answer.
   static constexpr const char* BUTTON_PICTURE = "UI/Kit/answer_normal";
   static constexpr const char* BUTTON_LOCKED_PICTURE = "UI/Kit/answer_disabled";
+  // The answer just given, shown for a moment over its button: right pops with a check mark,
+  // wrong shakes with a cross (so the meaning never rests on green and red alone).
+  static constexpr const char* RIGHT_PICTURE = "UI/Kit/answer_right";
+  static constexpr const char* WRONG_PICTURE = "UI/Kit/answer_wrong";
+  static constexpr float RIGHT_FEEDBACK_SECONDS = 0.25f;
+  static constexpr float WRONG_FEEDBACK_SECONDS = 0.3f;
 
   struct Setup {
     engine::ObjectRef<ui::LocalizedTextDisplay> formulaDisplayText;
@@ -60,6 +66,8 @@ class MathInputFieldView : public MonoBaseView {
 
   // The model, while linked and alive.
   std::shared_ptr<MathInputFieldModel> Model() const;
+  // The feedback of the last answer given through a button; none before the first.
+  engine::SceneObject* AnswerFeedback() const { return _feedback.Get(); }
 
  protected:
   void OnCreated() override;
@@ -74,11 +82,15 @@ class MathInputFieldView : public MonoBaseView {
   void UpdateErrorText();
   void UpdateLockLook();
   void OnButtonClicked(std::size_t index);
+  void ShowAnswerFeedback(std::size_t index, bool correct, float answer);
   std::string QuestionText() const;
   void TypeQuestion(const std::string& text, float duration);
   void StopAllTweens();
 
   Setup _setup;
+  // The button pressed for the answer being submitted, and the feedback shown for it.
+  std::size_t _pressedIndex = static_cast<std::size_t>(-1);
+  engine::ObjectRef<engine::SceneObject> _feedback;
   std::weak_ptr<MathInputFieldModel> _model;
   bool _isCensored = false;
   bool _keyHintsShown = false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/application.hpp"
+#include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/resources.hpp"
@@ -179,6 +180,61 @@ TEST_F(FieldViewTest, KeysPressButtonsOrTypeTheAnswer) {
     EXPECT_EQ(view->KeyHintsShown(), c.hints);  // keys of no scheme are left alone
     model->EmptyQuiz();
   }
+}
+
+TEST_F(FieldViewTest, AnAnswerShowsItsMarkOverItsButtonForAMoment) {
+  Build();
+  EXPECT_EQ(view->AnswerFeedback(), nullptr);
+  auto pictureOf = [](engine::SceneObject* o) {
+    return o->GetComponent<engine::ui::Image>()->Picture()->Path();
+  };
+  auto pressAnswer = [this](bool right) {
+    model->SetupFieldQuiz(Question(21, "7*3"));
+    Run(30);
+    const auto& answers = view->AnswerList();
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      if ((answers[i] == 21.0f) == right) {
+        EXPECT_TRUE(view->PressButton(i));
+        return answers[i];
+      }
+    }
+    ADD_FAILURE() << "no such answer on the buttons";
+    return 0.0f;
+  };
+  const float right = pressAnswer(true);
+  engine::SceneObject* feedback = view->AnswerFeedback();
+  ASSERT_NE(feedback, nullptr);
+  EXPECT_TRUE(feedback->ActiveSelf());
+  EXPECT_EQ(pictureOf(feedback), MathInputFieldView::RIGHT_PICTURE);
+  EXPECT_EQ(feedback->GetComponentInChildren<engine::ui::Text>()->GetText(), engine::ToText(right));
+  EXPECT_FALSE(feedback->GetComponent<engine::ui::Image>()->RaycastTarget());
+  Run(18);  // 0.3 s: gone, within the short feedback time
+  EXPECT_FALSE(feedback->ActiveSelf());
+
+  // A wrong answer shakes sideways and comes back to rest over its button; the buttons keep
+  // their places (the feedback is outside the row's layout).
+  auto buttonX = [this] {
+    return view->InputButton(0)->GetComponent<engine::ui::RectTransform>()->AnchoredPosition().x;
+  };
+  const float firstButtonX = buttonX();
+  const float wrong = pressAnswer(false);
+  ASSERT_EQ(view->AnswerFeedback(), feedback);  // the same object, reused
+  EXPECT_EQ(pictureOf(feedback), MathInputFieldView::WRONG_PICTURE);
+  EXPECT_EQ(feedback->GetComponentInChildren<engine::ui::Text>()->GetText(), engine::ToText(wrong));
+  auto* rect = feedback->GetComponent<engine::ui::RectTransform>();
+  const float restX = rect->AnchoredPosition().x;
+  Run(2);
+  EXPECT_NE(rect->AnchoredPosition().x, restX);
+  EXPECT_EQ(buttonX(), firstButtonX);
+  Run(20);
+  EXPECT_FLOAT_EQ(rect->AnchoredPosition().x, restX);
+  EXPECT_FALSE(feedback->ActiveSelf());
+
+  // The scene may go while the feedback runs.
+  pressAnswer(true);
+  app.Scenes().Register("Gone", [](engine::Scene&) {});
+  app.LoadScene("Gone");
+  Run(30);
 }
 
 // Two players on one screen: the second field is the same layout in a holder turned by 180°.
