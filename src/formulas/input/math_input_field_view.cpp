@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/application.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -283,7 +284,7 @@ void MathInputFieldView::ShowAnswerFeedback(std::size_t index, bool correct, flo
   feedback->GetTransform().SetLocalScale({1, 1, 1});
   auto* image = feedback->GetComponent<engine::ui::Image>();
   image->SetPicture(
-      engine::render::PictureLibrary::Main().Load(correct ? RIGHT_PICTURE : WRONG_PICTURE));
+      engine::render::PictureLibrary::Of(Object()).Load(correct ? RIGHT_PICTURE : WRONG_PICTURE));
   image->SetColor(engine::Color::White());
   auto* label = feedback->GetComponentInChildren<engine::ui::Text>(true);
   if (auto* buttonLabel = LabelOf(button); label != nullptr && buttonLabel != nullptr) {
@@ -306,14 +307,15 @@ void MathInputFieldView::ShowAnswerFeedback(std::size_t index, bool correct, flo
       auto* object = shaken.Get();
       return object ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
     };
-    Tweens::Float([phase] { return *phase; },
-                  [phase, shakenRect, rest](float p) {
-                    *phase = p;
-                    if (auto* r = shakenRect())
-                      r->SetAnchoredPosition(
-                          {rest.x + 8.0f * std::sin(p * 6.2831853f * 3) * (1 - p), rest.y});
-                  },
-                  1.0f, seconds, rect, [shakenRect] { return shakenRect() != nullptr; })
+    Tweens::Float(
+        engine::Application::Of(Object()), [phase] { return *phase; },
+        [phase, shakenRect, rest](float p) {
+          *phase = p;
+          if (auto* r = shakenRect())
+            r->SetAnchoredPosition(
+                {rest.x + 8.0f * std::sin(p * 6.2831853f * 3) * (1 - p), rest.y});
+        },
+        1.0f, seconds, rect, [shakenRect] { return shakenRect() != nullptr; })
         ->SetEase(engine::tween::Ease::Linear);
   }
   // Fades out over the last third, then hides.
@@ -321,7 +323,7 @@ void MathInputFieldView::ShowAnswerFeedback(std::size_t index, bool correct, flo
   if (label != nullptr) Tweens::Fade(*label, 0.0f, seconds / 3)->SetDelay(seconds * 2 / 3);
   engine::ObjectRef<engine::SceneObject> ref(feedback);
   Tweens::Call(
-      seconds,
+      engine::Application::Of(Object()), seconds,
       [ref] {
         if (auto* alive = ref.Get()) alive->SetActive(false);
       },
