@@ -17,6 +17,7 @@
 #include "framework/world/entity_model.hpp"
 #include "scenes/base_scene_view.hpp"
 #include "scenes/overlay_color_manager.hpp"
+#include "scenes/safe_area.hpp"
 #include "scenes/scene_flow.hpp"
 #include "scenes/scene_keys.hpp"
 #include "scenes/scene_layout.hpp"
@@ -319,6 +320,34 @@ TEST_F(OverlayTest, AnyEntityCanAskForAnOverlayAndWithoutAViewItFinishesAtOnce) 
   EXPECT_EQ(lonelyFinished, 1);
   lonely->Destroy();
   lonely->Destroy();
+}
+
+}  // namespace
+}  // namespace sumfire
+
+namespace sumfire {
+namespace {
+
+// ---- the safe area ----------------------------------------------------------------------
+
+using SafeAreaTest = ui_test::UiFixture;
+
+TEST_F(SafeAreaTest, APanelFollowsTheSafeAreaOfTheScreen) {
+  engine::ui::RectTransform* panel = nullptr;
+  Load("Safe", [&panel](engine::Scene& scene) {
+    engine::SceneObject& canvas = scene.CreateObject("Canvas");
+    ui::kit::MakeCanvas(canvas, 0);
+    engine::SceneObject& area = ui::kit::Stretched(canvas, "SafeArea");
+    area.AddComponent<SafeArea>();
+    panel = area.GetComponent<engine::ui::RectTransform>();
+  });
+  EXPECT_EQ(panel->AnchorMin(), (engine::Vector2{0, 0}));  // the desktop: the whole window
+  EXPECT_EQ(panel->AnchorMax(), (engine::Vector2{1, 1}));
+  // A notch of 48 pixels at the top and a bar of 24 at the bottom of a 540 x 960 screen.
+  app->SetSafeArea(engine::Rect{0, 24, 540, 960 - 24 - 48});
+  EXPECT_FLOAT_EQ(panel->AnchorMin().y, 24.0f / 960);
+  EXPECT_FLOAT_EQ(panel->AnchorMax().y, (960.0f - 48) / 960);
+  EXPECT_FLOAT_EQ(panel->AnchorMax().x, 1.0f);
 }
 
 }  // namespace
