@@ -5,7 +5,8 @@
 // BM_MainThreadLoad (a scene start: new player, storage and load, the file unchanged since this
 // run wrote it), BM_SceneSwitch (both, as one scene switch does them). Whole work:
 // BM_WriteAtOnce (the same save written before it returns), BM_FirstLoad (a load that decodes
-// the file, as the first start of a run does), and the parts of each.
+// the file, as the first start of a run does without a prefetch), BM_FirstLoadAfterPrefetch
+// (the same once the writer decoded it while the window opened), and the parts of each.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -134,16 +135,34 @@ void BM_FlushAtOnceOnly(benchmark::State& state) {
   for (auto _ : state) loaded.storage->Flush();
 }
 
-void BM_FirstLoad(benchmark::State& state) {
+// A first load of a run: nothing decoded, no level records handed over by an earlier scene;
+// with `prefetched`, the writer decoded the file meanwhile, as while the window opens.
+void FirstLoad(benchmark::State& state, bool prefetched) {
   SavedPlayer saved(state);
+  std::unique_ptr<LoadedStorage> loaded;
   for (auto _ : state) {
     state.PauseTiming();
+    // Changed since its load: the player of the last round hands nothing to the next load.
+    if (loaded) loaded->player->LevelsData()->AddLevelLostCounter(0);
+    loaded.reset();
     saved.ForgetDecoded();
+    if (prefetched) {
+      SLS::StorageGlobals::PrefetchSave(userdata::UserData::STORAGE_CAPSULE_ID);
+      SLS::SaveWriter::Instance().WaitForAll();
+    }
     state.ResumeTiming();
-    LoadedStorage loaded;
-    benchmark::DoNotOptimize(loaded.player->LevelsData()->CurrentLevel);
+    loaded = std::make_unique<LoadedStorage>();
+    benchmark::DoNotOptimize(loaded->player->LevelsData()->CurrentLevel);
   }
   state.counters["file_bytes"] = saved.FileBytes();
+}
+
+void BM_FirstLoad(benchmark::State& state) {
+  FirstLoad(state, false);
+}
+
+void BM_FirstLoadAfterPrefetch(benchmark::State& state) {
+  FirstLoad(state, true);
 }
 
 // Reading the file's three layers alone (decode, integrity value, content JSON).
@@ -163,6 +182,7 @@ BENCHMARK(BM_WriteAtOnce)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePassOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlushAtOnceOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoadAfterPrefetch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFileLayers)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "scenes/scene_globals.hpp"
 #include "scenes/ui_dump.hpp"
 #include "ui/artsheet/art_sheet.hpp"
+#include "userdata/user_data.hpp"
 
 namespace {
 
@@ -180,6 +181,9 @@ std::unique_ptr<Application> BuildApplication(const RunOptions& options,
 
 int Run(const RunOptions& options) {
   if (!ConfigureServices(options)) return 1;
+  // Decoded on the save writer's thread while the window opens; the first scene finds it ready.
+  Orlo::SaveLoadSystem::StorageGlobals::PrefetchSave(
+      sumfire::userdata::UserData::STORAGE_CAPSULE_ID);
   auto report = std::make_shared<PlaceholderReport>();
   auto app = BuildApplication(options, report);
   const std::string scene = StartScene(*app, options);

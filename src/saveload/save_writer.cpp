@@ -107,7 +107,16 @@ void SaveWriter::Run() {
     Queued next = std::move(_queue.front());
     _queue.pop_front();
     _writing = Key{next.Job.Files.get(), next.Job.File};
+    _writingIsRead = next.Read;
     lock.unlock();
+    if (next.Read) {
+      RunPrefetch(next);
+      lock.lock();
+      _writing.reset();
+      next = Queued{};
+      _changed.notify_all();
+      continue;
+    }
     std::string error, password;
     const bool ok = WriteSaveFile(next.Job, error, password);
     std::optional<FileStamp> stamp;
@@ -131,6 +140,50 @@ void SaveWriter::Finish(const Queued& done, bool ok, const std::string& error, s
   record->second.Written = true;
   record->second.Stamp = stamp;
   record->second.Password = std::move(password);
+}
+
+void SaveWriter::Prefetch(const std::shared_ptr<ISaveFileSystem>& files, const std::string& file,
+                          EncodingType encoding) {
+  const Key key{files.get(), file};
+  {
+    std::lock_guard lock(_mutex);
+    if (_known.count(key) != 0 || Busy(key)) return;
+    Queued read;
+    read.Job.Files = files;
+    read.Job.File = file;
+    read.Job.Encoding = encoding;
+    read.Read = true;
+    _queue.push_back(std::move(read));
+    if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+  }
+  _changed.notify_all();
+}
+
+// On the writer thread, without the lock.
+void SaveWriter::RunPrefetch(const Queued& job) {
+  std::string error;
+  auto text = job.Job.Files->ReadAllText(job.Job.File, error);
+  if (!text) return;
+  SaveFileFormat::ReadResult result = SaveFileFormat::ReadFileText(*text, job.Job.Encoding);
+  text.reset();
+  if (!result.Ok) return;
+  FileRecord record;
+  record.Stamp = job.Job.Files->StampOf(job.Job.File);
+  if (!record.Stamp) return;
+  record.Files = job.Job.Files;
+  record.Data = std::make_shared<const Internal::SaveData>(std::move(result.Data));
+  record.Password = std::move(result.Password);
+  const Key key{job.Job.Files.get(), job.Job.File};
+  std::lock_guard lock(_mutex);
+  // A write submitted meanwhile is newer than the file.
+  if (_known.count(key) == 0) RememberLocked(key, std::move(record));
+}
+
+bool SaveWriter::Prefetching(const Key& key) const {
+  if (_writing && *_writing == key && _writingIsRead) return true;
+  return std::any_of(_queue.begin(), _queue.end(), [&](const Queued& q) {
+    return q.Read && q.Job.Files.get() == key.first && q.Job.File == key.second;
+  });
 }
 
 bool SaveWriter::Busy(const Key& key) const {
@@ -167,7 +220,8 @@ std::shared_ptr<const Internal::SaveData> SaveWriter::Known(ISaveFileSystem& fil
   const Key key{&files, file};
   FileRecord record;
   {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
+    _changed.wait(lock, [&] { return !Prefetching(key); });
     auto found = _known.find(key);
     if (found == _known.end()) return nullptr;
     found->second.LastUse = ++_uses;
@@ -203,6 +257,10 @@ void SaveWriter::RememberRead(const std::shared_ptr<ISaveFileSystem>& files,
 
 void SaveWriter::Remember(const Key& key, FileRecord record) {
   std::lock_guard lock(_mutex);
+  RememberLocked(key, std::move(record));
+}
+
+void SaveWriter::RememberLocked(const Key& key, FileRecord record) {
   record.LastUse = ++_uses;
   _known[key] = std::move(record);
   // Keep a few files only, never one whose snapshot is not written yet.

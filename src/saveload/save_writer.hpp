@@ -65,6 +65,11 @@ class SaveWriter {
   // Writes at once on the calling thread, after any queued write of that file; the result is
   // also remembered for later reads. False with the reason when it failed.
   bool WriteNow(SaveFileJob job, std::string& error);
+  // Reads and decodes a sound save file on the writer thread ahead of its first load (at the
+  // start of a run, while the window opens), so that load finds it decoded. A damaged or
+  // unreadable file is left for the storage to handle; nothing when the file is known already.
+  void Prefetch(const std::shared_ptr<ISaveFileSystem>& files, const std::string& file,
+                EncodingType encoding);
   // Blocks until no write of that file is queued or under way.
   void WaitFor(const ISaveFileSystem& files, const std::string& file);
   // Blocks until every queued write is done: for quitting.
@@ -98,13 +103,17 @@ class SaveWriter {
   struct Queued {
     SaveFileJob Job;
     std::uint64_t Sequence = 0;
+    bool Read = false;  // a prefetch, not a write
   };
 
   void Run();
   void Finish(const Queued& done, bool ok, const std::string& error, std::string password,
               std::optional<FileStamp> stamp);
   void Remember(const Key& key, FileRecord record);
+  void RememberLocked(const Key& key, FileRecord record);
+  void RunPrefetch(const Queued& job);
   bool Busy(const Key& key) const;
+  bool Prefetching(const Key& key) const;
 
   static constexpr std::size_t kKeptFiles = 8;
 
@@ -112,6 +121,7 @@ class SaveWriter {
   std::condition_variable _changed;
   std::deque<Queued> _queue;
   std::optional<Key> _writing;
+  bool _writingIsRead = false;
   std::map<Key, FileRecord> _known;
   std::vector<std::string> _failures;
   std::uint64_t _sequence = 0;

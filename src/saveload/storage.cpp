@@ -634,6 +634,14 @@ EditableRefValue Storage::RegisterNewRefInCapsule(const std::string& storageCaps
   return EditableRefValue{id, referenceType, dictionary, true};
 }
 
+void StorageGlobals::PrefetchSave(const std::string& capsuleID) {
+  if (!Storage::IsValidCapsuleID(capsuleID)) return;
+  SaveWriter::Instance().Prefetch(
+      DataFolderFileSystem::ForRoot(sumfire::engine::DataFolder::Current().Root()),
+      std::string(STORAGE_LOCATION) + capsuleID + "." + Storage::SAVE_FILE_EXTENSION,
+      STORAGE_ENCODING);
+}
+
 std::unique_ptr<Storage> StorageGlobals::CreateStorage(Storage::CapsuleList capsules,
                                                        StorageEnvironment environment) {
   return std::make_unique<Storage>(STORAGE_LOCATION, STORAGE_ENCODING, std::move(capsules),

@@ -154,6 +154,10 @@ class StorageGlobals {
   static constexpr EncodingType STORAGE_ENCODING = EncodingType::Base64;
   // The game's environment (the defaults): the current data folder, written in the background.
   static StorageEnvironment GameEnvironment() { return {}; }
+  // Starts decoding a capsule's save file of the current data folder on the save writer's
+  // thread, so that the first load of the run finds it ready (the game calls it at start, before
+  // the window opens). Harmless when the file is missing or damaged: the load then reads it.
+  static void PrefetchSave(const std::string& capsuleID);
   static std::unique_ptr<Storage> CreateStorage(Storage::CapsuleList capsules,
                                                 StorageEnvironment environment = GameEnvironment());
 };

@@ -137,5 +137,25 @@ TEST_F(BackgroundWrites, AFileChangedOnDiskIsDecodedAgain) {
   EXPECT_EQ(files->fullReads, 2);
 }
 
+TEST_F(BackgroundWrites, APrefetchedFileIsDecodedOnTheWriterAndADamagedOneLeftToTheLoad) {
+  MakeStorage(Capsule(8), false)->Save(true);
+  const std::string file = "Saves/TestCapsule.orlosf";
+  auto& writer = SLS::SaveWriter::Instance();
+  writer.Forget(*files, file);  // as at the start of a run
+  files->fullReads = 0;
+  writer.Prefetch(files, file, SLS::EncodingType::Base64);
+  EXPECT_EQ(LoadedNumber(), 8);    // waits for the prefetch if it is still running
+  EXPECT_EQ(files->fullReads, 1);  // read once, by the writer
+
+  writer.Forget(*files, file);
+  WriteFile(folder.SaveFile("TestCapsule"), "damaged");
+  writer.Prefetch(files, file, SLS::EncodingType::Base64);
+  SLS::SaveWriter::Instance().WaitForAll();
+  ScopedLogCapture capture(true);
+  EXPECT_EQ(LoadedNumber(), 0);
+  EXPECT_TRUE(capture->Contains(LogLevel::Error, "SAVE FILE IS CORRUPT, NEW SAVE FILE CREATED!"));
+  EXPECT_EQ(FilesIn(folder.Root() / "Saves").size(), 1u);  // moved aside by the load
+}
+
 }  // namespace
 }  // namespace saveload_test
