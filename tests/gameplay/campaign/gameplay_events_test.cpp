@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/campaign/challenger_event.hpp"
 #include "gameplay/campaign/intro_gameplay_event.hpp"
 #include "gameplay/campaign/kills_progressor.hpp"
 #include "gameplay/campaign/power_up_selection_event.hpp"
 #include "gameplay/campaign/spawn_mobs_event.hpp"
 #include "gameplay/combat/enemy_model.hpp"
+#include "gameplay/combat/hit_target_model.hpp"
 #include "gameplay/combat/lives_comp.hpp"
 #include "level_test_support.hpp"
 
@@ -211,6 +213,97 @@ TEST_F(LevelFixture, ThePowerUpChoiceEndsWhenItsPopupClosesAndClosesItIfEndedFir
   choice->EndEvent();  // ended from outside: the popup goes with it
   EXPECT_FALSE(level.powerUpOpen);
   EXPECT_EQ(endedCount, 2);
+}
+
+}  // namespace
+
+namespace {
+
+using gameplay::ChallengerAI;
+using gameplay::ChallengerEvent;
+using gameplay::ChallengerEventEventData;
+
+struct DuelTest : LevelFixture {
+  std::shared_ptr<EntityModel> shot;
+  void SetUp() override {
+    LevelFixture::SetUp();
+    DestroyNow(*level.camera);
+    level.camera = MakeEntity<CameraModel>(7.0f);  // the scene allows the duel's wider view
+    level.camera->SetOrtographicSize(5.0f);
+    Enqueue<ChallengerEvent>(
+        std::make_shared<ChallengerEventEventData>("skin_a", ChallengerAI::Difficulty::Easy, 4));
+    line->Up();
+  }
+  void TearDown() override {
+    if (shot) DestroyNow(*shot);
+    LevelFixture::TearDown();
+  }
+  std::shared_ptr<ChallengerEvent> Duel() const {
+    return std::dynamic_pointer_cast<ChallengerEvent>(line->CurrentEvent());
+  }
+  // A hit on the target by a projectile of the side that carries `tag`.
+  void Hit(const std::string& tag) {
+    if (shot) DestroyNow(*shot);
+    shot = MakeEntity<EntityModel>();
+    shot->GetModelTags()->AddTag(tag);
+    Duel()->HitTarget()->Lives()->Damage(1, shot.get());
+  }
+};
+
+TEST_F(DuelTest, TheDuelWidensTheViewUntilThePlayerWinsAndPutsEverythingBack) {
+  auto duel = Duel();
+  ASSERT_TRUE(duel && duel->Challenger() && duel->HitTarget());
+  EXPECT_FLOAT_EQ(level.camera->OrthographicSize(), 7.0f);
+  EXPECT_FLOAT_EQ(level.player->GetModelTransform()->Position().y, -3.5f);
+  EXPECT_FLOAT_EQ(level.player->Range(), 17.0f);
+  EXPECT_TRUE(level.player->Gun()->GetModelTags()->HasTag(duel->PlayerSideTag()));
+  EXPECT_TRUE(duel->Challenger()->Gun()->GetModelTags()->HasTag(ChallengerEvent::CHALLENGER_TAG));
+  EXPECT_TRUE(duel->Challenger()->IsInverted());
+  EXPECT_TRUE(level.answersActive);
+  EXPECT_NE(duel->AI(), nullptr) << "nobody held the start";
+  auto challenger = duel->Challenger();
+  auto target = duel->HitTarget();
+
+  for (int i = 0; i < 4; ++i) Hit(duel->PlayerSideTag());
+  EXPECT_FALSE(duel->IsActive());
+  EXPECT_TRUE(challenger->IsDestroyed());
+  EXPECT_TRUE(target->IsDestroyed());
+  EXPECT_FLOAT_EQ(level.camera->OrthographicSize(), 5.0f);
+  EXPECT_FLOAT_EQ(level.player->GetModelTransform()->Position().y, -2.5f);
+  EXPECT_FLOAT_EQ(level.player->Range(), PlayerModel::DEFAULT_RANGE);
+  EXPECT_FALSE(level.player->Gun()->GetModelTags()->HasTag(duel->PlayerSideTag()));
+  EXPECT_TRUE(level.player->Lives()->IsAlive());
+}
+
+TEST_F(DuelTest, TheChallengerWinningKillsThePlayerThoughNoEnemyPassed) {
+  auto duel = Duel();
+  Hit(duel->PlayerSideTag());
+  for (int i = 0; i < 5; ++i) Hit(duel->ChallengerSideTag());
+  EXPECT_FALSE(level.player->Lives()->IsAlive());
+  EXPECT_TRUE(duel->IsActive()) << "the level ends it, not the duel";
+  line->SetNewTimelinePosition(5);
+  EXPECT_FLOAT_EQ(level.camera->OrthographicSize(), 5.0f);
+}
+
+TEST_F(DuelTest, TheChallengerStartsAnsweringWhenItsEntranceHasPlayed) {
+  line->SetNewTimelinePosition(-1);
+  Enqueue<ChallengerEvent>(
+      std::make_shared<ChallengerEventEventData>("skin_b", ChallengerAI::Difficulty::Hard, 4));
+  MethodPermitter::Signaller release;
+  auto held = line->TimelineEventStartingEvent().Subscribe(
+      [&](const std::shared_ptr<timeline::IReadableTimelineEvent>& event) {
+        std::dynamic_pointer_cast<ChallengerEvent>(event)->GetMethodPermitter()->BlockPermission(
+            ChallengerEvent::EVENT_START_PERMISSION_CHANNEL, release);
+      });
+  line->SetNewTimelinePosition(1);
+  auto duel = Duel();
+  EXPECT_EQ(duel->AI(), nullptr);
+  release();
+  ASSERT_NE(duel->AI(), nullptr);
+  EXPECT_EQ(duel->AI()->AIDifficulty(), ChallengerAI::Difficulty::Hard);
+  const int before = duel->Challenger()->Gun()->BulletsHolder()->BulletAmount();
+  Tick(16);  // 4 s: a hard challenger has gained at least one bullet
+  EXPECT_GT(duel->Challenger()->Gun()->BulletsHolder()->BulletAmount(), before);
 }
 
 }  // namespace
