@@ -7,6 +7,8 @@
 #include "scenes/scene_globals.hpp"
 #include "scenes/scene_manager.hpp"
 #include "ui/popups/generic_popup_model.hpp"
+#include "ui/powerups/power_ups_usage_popup_model.hpp"
+#include "userdata/user_data.hpp"
 
 namespace sumfire::gameplay {
 
@@ -23,9 +25,8 @@ std::function<void()> SwitchTo(MathGameModel& game, const char* scene) {
 
 std::shared_ptr<BasePopupModel> CampaignResultPopup::CreatePowerUpSelection(
     userdata::UserData& userData, std::function<void(const data::ItemData&)> selected) {
-  (void)userData;
-  (void)selected;
-  return nullptr;
+  return MakeModel<PowerUpsUsagePopupModel>(userData.WalletData(), userData.InventoryData(),
+                                            std::move(selected));
 }
 
 std::shared_ptr<BasePopupModel> CampaignResultPopup::CreateVictory(MathGameModel& game,

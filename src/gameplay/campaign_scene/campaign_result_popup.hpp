@@ -27,7 +27,6 @@ struct CampaignResultPopup {
   static constexpr const char* VICTORY_DESCRIPTION_KEY = "campaign_victory_description";
   static constexpr const char* NEXT_LEVEL_KEY = "campaign_next_level";
 
-  // None while the game has no power-up choice popup.
   static std::shared_ptr<BasePopupModel> CreatePowerUpSelection(
       userdata::UserData& userData, std::function<void(const data::ItemData&)> selected);
   static std::shared_ptr<BasePopupModel> CreateVictory(MathGameModel& game,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/settings/data_settings.hpp"
+#include "formulas/bullets/math_to_bullets_manager.hpp"
 #include "formulas/formula_globals.hpp"
 #include "framework/core/session_settings.hpp"
 #include "framework/world/camera_model.hpp"
@@ -130,6 +131,26 @@ TEST_F(GameSceneFixture, TheFifthLevelChoosesAPowerUpSendsFifteenAndEndsWithACha
                                       "currency_level_complete_milestone_reached"}));
 }
 
+TEST_F(GameSceneFixture, APowerUpPickedBeforeTheLevelIsUsedUpAndActsOnTheAnswers) {
+  SavePlayerAt(
+      1, 0, [](userdata::UserData& player) { player.InventoryData()->AddItem("safety_net", 1); });
+  StartLevel();
+  auto state = State();
+  ASSERT_TRUE(WaitUntil([&] { return CurrentEventIs<PowerUpSelectionEvent>(); }, 5));
+  Seconds(1);
+  BasePopupModel* popup = OpenPopup();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->PopupModelID(), PowerUpsUsagePopupModel::POPUP_ID);
+  EXPECT_FLOAT_EQ(state->Timekeeper()->TimeScale, 0.45f) << "play slows behind the choice";
+  ASSERT_TRUE(presentation->Input().TapObject(ActiveScene(), "UseButton", 0));
+  Frames(2);
+  ASSERT_TRUE(presentation->Input().TapObject(ActiveScene(), "ContinueButton", 0));
+  ASSERT_TRUE(WaitUntil([&] { return CurrentEventIs<SpawnMobsEvent>(); }, 5));
+  EXPECT_EQ(Player().InventoryData()->GetItemAmount("safety_net"), 0u);
+  EXPECT_FLOAT_EQ(state->GetMathToBulletsManager()->WrongAnswerErrorTime(), 0.5f);
+  EXPECT_FLOAT_EQ(state->Timekeeper()->TimeScale, 1.0f);
+}
+
 TEST_F(GameSceneFixture, ALevelBeyondTheFirstFiveTakesItsFiguresFromTheRankWithDefaults) {
   namespace d = data;
   SessionSettings::Request<d::UserStatSettings>()->SetItemsDatabase(
@@ -181,6 +202,7 @@ TEST_F(GameSceneFixture, AWonLevelEarnsRankExperienceFromItsAnswers) {
   int wrongGiven = 0;
   const auto& bullets = state->Player()->Gun()->BulletsHolder();
   for (int frame = 0; frame < 90 * 60 && !state->IsOver(); ++frame) {
+    SkipPowerUps();
     if (!state->GetMathInputFieldModel()->IsLocked()) {
       const bool wrong = wrongGiven < 2 && bullets->BulletAmount() >= 4;
       if (Answer(!wrong) && wrong) ++wrongGiven;

@@ -23,6 +23,7 @@
 #include "scenes/scene_globals.hpp"
 #include "timeline/timeline.hpp"
 #include "ui/popups/popup_manager_model.hpp"
+#include "ui/powerups/power_ups_usage_popup_model.hpp"
 #include "userdata/user_data.hpp"
 
 namespace campaign_scene_test {
@@ -48,10 +49,12 @@ class GameSceneFixture : public ui_test::UiFixture {
   }
 
   // Saves a player whose current level is `level` (and who lost it `losses` times).
-  void SavePlayerAt(int level, int losses = 0) {
+  void SavePlayerAt(int level, int losses = 0,
+                    const std::function<void(userdata::UserData&)>& edit = nullptr) {
     auto player = std::make_shared<userdata::UserData>();
     auto storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player});
     storage->Load();
+    if (edit) edit(*player);
     player->LevelsData()->CurrentLevel = level;
     auto record = player->LevelsData()->GetLevelData(level);
     record.LossCount = losses;
@@ -95,22 +98,33 @@ class GameSceneFixture : public ui_test::UiFixture {
     return button != 0 && presentation->Input().TapObject(
                               ActiveScene(), engine::Format("AnswerButton{0}", button), 0);
   }
-  // Plays on: taps the right answer whenever one can be given, until `done` or the time is up.
+  // Taps "continue" on the power-up choice when it is open (no power-up picked).
+  bool SkipPowerUps() {
+    BasePopupModel* popup = OpenPopup();
+    if (popup == nullptr || popup->PopupModelID() != PowerUpsUsagePopupModel::POPUP_ID ||
+        popup->PopupState() != BasePopupModel::PopupModelState::Focussed)
+      return false;
+    return presentation->Input().TapObject(ActiveScene(), "ContinueButton", 0);
+  }
+  // Plays on: skips the power-up choice and taps the right answer whenever one can be given,
+  // until `done` or the time is up.
   template <typename Done>
   bool PlayUntil(Done done, double maxSeconds) {
     for (int frame = 0; frame < static_cast<int>(maxSeconds * 60); ++frame) {
       if (done()) return true;
+      SkipPowerUps();
       auto state = State();
       if (state && !state->GetMathInputFieldModel()->IsLocked()) Answer(true);
       Frames(1);
     }
     return done();
   }
-  // Waits without answering.
+  // Waits without answering (past the power-up choice).
   template <typename Done>
   bool WaitUntil(Done done, double maxSeconds) {
     for (int frame = 0; frame < static_cast<int>(maxSeconds * 60); ++frame) {
       if (done()) return true;
+      SkipPowerUps();
       Frames(1);
     }
     return done();
