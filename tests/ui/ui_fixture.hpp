@@ -4,6 +4,7 @@
 // common popup templates, captured analytics and a log recorder.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -54,7 +55,9 @@ class UiFixture : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dataRoot = std::filesystem::temp_directory_path() / "sumfire_ui_tests" / name;
+    // The process number keeps runs from other build trees on this machine apart.
+    dataRoot = std::filesystem::temp_directory_path() /
+               ("sumfire_ui_tests_" + std::to_string(::getpid())) / name;
     std::filesystem::remove_all(dataRoot);
     std::filesystem::create_directories(dataRoot);
     sumfire::engine::DataFolder::SetCurrentRoot(dataRoot);
@@ -79,6 +82,7 @@ class UiFixture : public ::testing::Test {
     sumfire::SessionSettings::Reset();
     std::error_code ec;
     std::filesystem::remove_all(dataRoot, ec);
+    std::filesystem::remove(dataRoot.parent_path(), ec);  // only once empty
   }
 
   // Registers and loads a scene built by `build`.

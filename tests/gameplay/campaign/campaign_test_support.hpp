@@ -3,6 +3,7 @@
 // tests.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -79,8 +80,11 @@ class CampaignFixture : public ::testing::Test {
     sumfire::services::AnalyticsService::Instance().ResetSinks();
     sumfire::progression::SkinUtils::ClearCache();
     sumfire::SessionSettings::Clear(false);
+    // A save may still be on the background writer.
+    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+    std::filesystem::remove(root.parent_path(), ec);  // only once empty
   }
 
   void InstallTables(const char* quests, const char* stats = kStats) {
@@ -100,7 +104,9 @@ class CampaignFixture : public ::testing::Test {
     analytics = sumfire::services::AnalyticsService::Instance().CaptureForTests();
     sumfire::engine::Random::SeedShared(20261224);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::temp_directory_path() / "sumfire_campaign_tests" /
+    // The process number keeps runs from other build trees on this machine apart.
+    root = std::filesystem::temp_directory_path() /
+           ("sumfire_campaign_tests_" + std::to_string(::getpid())) /
            (std::string(info->test_suite_name()) + "_" + info->name());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
