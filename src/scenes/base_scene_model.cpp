@@ -85,6 +85,17 @@ BaseSceneModel::BaseSceneModel(float orthographicSize, SceneModelOptions options
       *_audioManagerModel,
       preferences ? preferences->GetPreferedEffectsStationSettings() : StationSettings{});
   Trace("AudioManager");
+  // Every popup of the scene opens and closes with its sweep.
+  _popupOpenedSound = _popupManagerModel->OpenedPopupEvent().Subscribe([this](BasePopupModel*) {
+    _audioManagerModel->PlaySoloAudio(AudioGlobals::EFFECT_POPUP_OPEN,
+                                      AudioGlobals::EFFECTS_STATION);
+  });
+  _popupClosedSound =
+      _popupManagerModel->PopupStateChangedEvent().Subscribe([this](BasePopupModel* popup) {
+        if (popup->PopupState() == BasePopupModel::PopupModelState::Closed)
+          _audioManagerModel->PlaySoloAudio(AudioGlobals::EFFECT_POPUP_CLOSE,
+                                            AudioGlobals::EFFECTS_STATION);
+      });
   // The scene's buttons are asked for when the settings popup opens, when the concrete scene
   // is complete.
   std::weak_ptr<BaseModel> weak = WeakSelf();
@@ -136,6 +147,8 @@ void BaseSceneModel::OnPreSceneSwitchRequest(const std::string& sceneName) {
 
 void BaseSceneModel::OnModelDestroy() {
   _preSceneSwitchSubscription.Reset();
+  _popupOpenedSound.Reset();
+  _popupClosedSound.Reset();
   Step("OnDestroyScenePreSave", [this] { OnDestroyScenePreSave(); });
   Trace("OnDestroyScenePreSave");
   Save(_quitting, "at the end of the scene");

@@ -117,6 +117,8 @@ class BaseSceneModel : public BaseModel {
   std::shared_ptr<AudioManagerModel> _audioManagerModel;
   std::shared_ptr<TopBarModel> _topBarModel;
   engine::Subscription _preSceneSwitchSubscription;
+  engine::Subscription _popupOpenedSound;
+  engine::Subscription _popupClosedSound;
   bool _quitting = false;
 };
 

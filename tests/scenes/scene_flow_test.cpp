@@ -9,6 +9,8 @@
 
 #include "../saveload/test_support.hpp"
 #include "../ui/ui_fixture.hpp"
+#include "audio/audio_globals.hpp"
+#include "audio/audio_manager_model.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/input.hpp"
@@ -217,6 +219,9 @@ TEST_F(SceneFlowTest, EscapeOpensTheSettingsAndClosesThemAndTabAndSpacePressABut
   Seconds(0.7);
   auto& input = presentation->Input();
   auto& popups = *Model().GetPopupManagerModel();
+  std::vector<std::string> sounds;
+  auto listen = Model().GetAudioManagerModel()->PlaySoloAudioEvent().Subscribe(
+      [&](const std::string& path, int, float, float) { sounds.push_back(path); });
   input.PressKey(engine::ui::Key::Escape);
   Frames(1);
   ASSERT_EQ(popups.PopupsOpen(), 1);
@@ -225,6 +230,8 @@ TEST_F(SceneFlowTest, EscapeOpensTheSettingsAndClosesThemAndTabAndSpacePressABut
   input.PressKey(engine::ui::Key::Escape);
   Frames(1);
   EXPECT_EQ(popups.PopupsOpen(), 0);
+  EXPECT_EQ(sounds, (std::vector<std::string>{AudioGlobals::EFFECT_POPUP_OPEN,
+                                              AudioGlobals::EFFECT_POPUP_CLOSE}));
   Seconds(0.3);
 
   // The only button of this scene is the top bar's settings button.
