@@ -71,6 +71,15 @@ void GunView::ShowSkin(const std::string& skinID) {
 }
 
 void GunView::OnProjectileFired(const std::shared_ptr<ProjectileModel>& projectile) {
+  if (auto* sprite = GunSprite.Get()) {
+    // An earlier kick still running is finished first, so the barrel always returns to rest.
+    engine::SceneObject& barrel = sprite->Object();
+    Tweens::Kill(&barrel.GetTransform(), true);
+    const engine::Vector3 rest = barrel.GetTransform().LocalPosition();
+    Tweens::LocalMove(barrel, rest + engine::Vector3{0, -RECOIL, 0}, RECOIL_SECONDS / 2)
+        ->SetEase(engine::tween::Ease::OutQuad)
+        .SetLoops(2, engine::tween::LoopType::Yoyo);
+  }
   if (!projectile || projectile->IsDestroyed() || MVCUtil::HasView(*projectile)) return;
   const ProjectileView* viewTemplate = ProjectileTemplate.Get();
   engine::Scene* scene = GetScene();

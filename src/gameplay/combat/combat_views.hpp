@@ -61,6 +61,10 @@ class GunView : public EntityView {
         ProjectileTemplate(other.ProjectileTemplate),
         GunSprite(other.GunSprite) {}
 
+  // The barrel kicks back this far (world units, along the barrel) on each shot and returns.
+  static constexpr float RECOIL = 0.05f;
+  static constexpr float RECOIL_SECONDS = 0.12f;
+
   engine::ObjectRef<ProjectileView> ProjectileTemplate;
   engine::ObjectRef<engine::render::SpriteRenderer> GunSprite;
   engine::Color ProjectileColor() const { return _projectileColor; }

@@ -136,6 +136,17 @@ TEST_F(CombatViewsTest, TheShipShowsItsSkinAndItsGunColoursTheProjectiles) {
   EXPECT_EQ(projectile->Trail.Get()->StartColor(), orange);
   EXPECT_EQ(projectile->Trail.Get()->EndColor(), (engine::Color{2.0f, 1.2f, 0.4f, 2.0f}));
 
+  // The barrel kicks back on the shot and is at rest again within the kick's time, also when
+  // a second shot comes while the first kick runs.
+  auto& barrel = gunView->GunSprite.Get()->Object().GetTransform();
+  const engine::Vector3 rest = barrel.LocalPosition();
+  Frames(2);
+  EXPECT_LT(barrel.LocalPosition().y, rest.y);
+  player->Gun()->BulletsHolder()->AddBullets(1);
+  ASSERT_TRUE(player->Gun()->Shoot());
+  Frames(static_cast<int>(GunView::RECOIL_SECONDS * 60) + 2);
+  EXPECT_FLOAT_EQ(barrel.LocalPosition().y, rest.y);
+
   DestroyNow(*player);
   Frames(1);
   EXPECT_EQ(Count<PlayerView>(), 0u);
