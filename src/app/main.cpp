@@ -38,6 +38,7 @@
 #include "scenes/ui_dump.hpp"
 #include "ui/artsheet/art_sheet.hpp"
 #include "userdata/user_data.hpp"
+#include "versus/duel/duel_preview.hpp"
 
 namespace {
 
@@ -138,6 +139,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   sumfire::RegisterAnswerFieldPreviewScene(app);
   sumfire::ui::artsheet::RegisterArtSheet(app);
   sumfire::RegisterCombatPreviewScene(app);
+  sumfire::RegisterDuelPreviewScene(app);
   // The game's scenes register here as they are built, one line each.
   sumfire::RegisterSceneFlow(app);
   sumfire::RegisterMenuStandInScene(app);

@@ -34,7 +34,7 @@ inline constexpr const char* kCombatPreviewScene = "CombatPreview";
 class CombatPreview : public engine::Behaviour {
  public:
   static constexpr float BULLET_EVERY_SECONDS = 1.0f;
-  static constexpr float SPAWN_EVERY_SECONDS = 1.3f;
+  static constexpr float SPAWN_EVERY_SECONDS = 0.85f;
   static constexpr float ENEMY_SPEED = 1.6f;
   static constexpr float RESTART_AFTER_SECONDS = 2.0f;
   // Enemies that sank this far below the centre have left the screen.

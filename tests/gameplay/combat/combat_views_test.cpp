@@ -8,9 +8,12 @@
 #include "engine/contacts/contacts.hpp"
 #include "engine/render/world.hpp"
 #include "framework/core/mvc_util.hpp"
+#include "gameplay/combat/bullet_slots.hpp"
 #include "gameplay/combat/bullets_holder_comp.hpp"
+#include "gameplay/combat/combat_preview.hpp"
 #include "gameplay/combat/combat_views.hpp"
 #include "gameplay/combat/enemy_model.hpp"
+#include "gameplay/combat/enemy_spawner.hpp"
 #include "gameplay/combat/gun_model.hpp"
 #include "gameplay/combat/hit_target_model.hpp"
 #include "gameplay/combat/lives_comp.hpp"
@@ -228,6 +231,45 @@ TEST_F(CombatViewsTest, ARetiredProjectilesViewHidesUntilItIsFiredAgain) {
   DestroyNow(*player);
   Frames(1);
   EXPECT_EQ(Count<ProjectileView>(), 0u);
+}
+
+}  // namespace
+}  // namespace sumfire
+
+namespace sumfire {
+namespace {
+
+TEST(CombatPreviewScene, TheShipFightsTheWaveAndARoundStartsAgainAfterAnEnemyGetsThrough) {
+  EntityTracker::Instance().Reset();
+  engine::Random::SeedShared(3);
+  {
+    engine::Application app;
+    engine::present::Presentation presentation{app};
+    RegisterCombatPreviewScene(app);
+    app.Scenes().Register("Empty", [](engine::Scene&) {});
+    app.LoadScene(kCombatPreviewScene);
+    app.Advance(1.0 / 60);
+    auto* preview = app.ActiveScene()->FindComponent<CombatPreview>();
+    ASSERT_NE(preview, nullptr);
+    auto* bar = app.ActiveScene()->FindComponent<BulletSlotsUIView>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->SlotDisplays().size(), 5u);
+    for (int frame = 0; frame < 60 * 20; ++frame) app.Advance(1.0 / 60);
+    EXPECT_GT(preview->Kills(), 5);
+    EXPECT_TRUE(preview->Player()->Lives()->IsAlive());
+    // An enemy that slipped below the ship takes its life; the round starts again 2 s later.
+    auto enemy = preview->Spawner()->Spawn(0.0f);
+    enemy->GetModelTransform()->SetPos({2.0f, -3.0f, 0});
+    app.Advance(1.0 / 60);
+    EXPECT_FALSE(preview->Player()->Lives()->IsAlive());
+    for (int frame = 0; frame < 60 * 3; ++frame) app.Advance(1.0 / 60);
+    EXPECT_EQ(preview->Rounds(), 2);
+    EXPECT_TRUE(preview->Player()->Lives()->IsAlive());
+    app.LoadScene("Empty");
+    app.Advance(1.0 / 60);
+  }
+  EntityTracker::Instance().Reset();
+  DeferredRelease::Flush();
 }
 
 }  // namespace

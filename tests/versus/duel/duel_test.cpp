@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/application.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/present/presentation.hpp"
@@ -17,9 +18,12 @@
 #include "framework/core/timekeeper_model.hpp"
 #include "framework/world/entity_tracker.hpp"
 #include "gameplay/combat/combat_globals.hpp"
+#include "gameplay/combat/gun_model.hpp"
 #include "gameplay/combat/hit_target_model.hpp"
 #include "gameplay/combat/lives_comp.hpp"
+#include "gameplay/combat/player_model.hpp"
 #include "gameplay/combat/projectile_model.hpp"
+#include "versus/duel/duel_preview.hpp"
 #include "versus/duel/hit_versus_gameplay_manager.hpp"
 #include "versus/duel/vs_progress.hpp"
 
@@ -262,6 +266,40 @@ TEST_F(VsProgressViewTest, GrowsInWhenLinkedThenMovesAndFlashesAtEveryHit) {
   model->EmptyGameplayManagerLink();
   EXPECT_EQ(SliderScaleX(), 0.0f);
   DestroyNow(*model);
+}
+
+}  // namespace
+}  // namespace sumfire
+
+namespace sumfire {
+namespace {
+
+TEST(DuelPreviewScene, TheShipsDuelUntilOneWinsAndADuelStartsAgain) {
+  EntityTracker::Instance().Reset();
+  engine::Random::SeedShared(3);
+  {
+    engine::Application app;
+    engine::present::Presentation presentation{app};
+    RegisterDuelPreviewScene(app);
+    app.Scenes().Register("Empty", [](engine::Scene&) {});
+    app.LoadScene(kDuelPreviewScene);
+    app.Advance(1.0 / 60);
+    auto* preview = app.ActiveScene()->FindComponent<DuelPreview>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->Player(2)->IsInverted());
+    EXPECT_LT(preview->Player(2)->Gun()->FireDirection().y, 0.0f);
+    bool moved = false;
+    for (int frame = 0; frame < 60 * 90 && preview->Duels() < 2; ++frame) {
+      app.Advance(1.0 / 60);
+      moved = moved || preview->Duel()->GameProgress() != DuelPreview::SIDE_PROGRESS;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_GE(preview->Duels(), 2) << "a duel was won within 90 s and the next one began";
+    app.LoadScene("Empty");
+    app.Advance(1.0 / 60);
+  }
+  EntityTracker::Instance().Reset();
+  DeferredRelease::Flush();
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+#include "versus/duel/duel_preview.hpp"
+
+#include "data/assets/game_assets.hpp"
+#include "engine/core/application.hpp"
+#include "engine/core/camera.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/render/picture.hpp"
+#include "engine/render/world.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
+#include "framework/core/controller.hpp"
+#include "framework/core/timekeeper_model.hpp"
+#include "framework/core/timekeeper_view.hpp"
+#include "framework/world/camera_model.hpp"
+#include "framework/world/camera_view.hpp"
+#include "gameplay/combat/bullets_holder_comp.hpp"
+#include "gameplay/combat/combat_globals.hpp"
+#include "gameplay/combat/combat_sprites.hpp"
+#include "gameplay/combat/combat_templates.hpp"
+#include "gameplay/combat/gun_model.hpp"
+#include "gameplay/combat/hit_target_model.hpp"
+#include "gameplay/combat/player_model.hpp"
+#include "localization/localization_system.hpp"
+#include "ui/widgets/localized_text_display.hpp"
+#include "versus/duel/hit_versus_gameplay_manager.hpp"
+#include "versus/duel/vs_progress.hpp"
+
+namespace sumfire {
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::render::PictureLibrary;
+using engine::ui::RectTransform;
+
+constexpr float kCameraSize = 5.0f;
+constexpr Vector2 kUser1Start{0.0f, -3.5f};
+constexpr Vector2 kUser2Start{0.0f, 3.5f};
+constexpr Vector2 kUser1Goal{0.0f, -2.4f};
+constexpr Vector2 kUser2Goal{0.0f, 2.4f};
+constexpr float kShipRange = 8.0f;
+
+engine::SceneObject& Element(engine::SceneObject& parent, const std::string& name, Vector2 anchor,
+                             Vector2 position, Vector2 size) {
+  engine::SceneObject& o = parent.CreateChild(name);
+  o.AddComponent<RectTransform>(anchor, anchor, position, size);
+  return o;
+}
+
+void BuildProgressBar(engine::SceneObject& canvas) {
+  engine::SceneObject& bar = Element(canvas, "VsProgress", {0.5f, 1}, {0, -130}, {760, 40});
+  engine::SceneObject& sliderObject = bar.CreateChild("Slider");
+  sliderObject.AddComponent<RectTransform>().Stretch();
+  auto& user2 = sliderObject.AddComponent<engine::ui::Image>(nullptr, Color::Black());
+  engine::SceneObject& fill = sliderObject.CreateChild("Fill");
+  fill.AddComponent<RectTransform>();
+  auto& user1 = fill.AddComponent<engine::ui::Image>(nullptr, Color::White());
+  auto& slider = sliderObject.AddComponent<engine::ui::Slider>();
+  slider.SetFillRect(fill.GetComponent<RectTransform>());
+  engine::SceneObject& line = Element(bar, "Indicator", {0.5f, 0.5f}, {0, 0}, {800, 70});
+  auto& indicator = line.AddComponent<engine::ui::Image>(nullptr, Color::Clear());
+  line.SetSiblingIndex(0);  // drawn behind the slider, a glow around it
+  auto& view = bar.AddComponent<VsProgressView>();
+  view.HitProgressSlider = slider;
+  view.LineProgressIndicator = indicator;
+  view.User1ProgressColorImage = user1;
+  view.User2ProgressColorImage = user2;
+}
+
+void BuildDuelPreview(engine::Scene& scene) {
+  scene.CreateObject("Clock").AddComponent<TimekeeperView>();
+  engine::SceneObject& cameraObject = scene.CreateObject("Main Camera");
+  cameraObject.AddComponent<engine::Camera>(kCameraSize)
+      .SetBackgroundColor(Color{0.043f, 0.063f, 0.188f, 1});
+  cameraObject.AddComponent<CameraView>();
+  engine::SceneObject& backdrop = scene.CreateObject("Backdrop");
+  auto& sprite = backdrop.AddComponent<engine::render::SpriteRenderer>(
+      PictureLibrary::Of(scene.App()).Load(CombatSprites::BACKDROP), Color::White(),
+      engine::render::WorldLayer::Background);
+  const Vector2 size = sprite.LocalSize();
+  if (size.y > 0) {
+    const float scale = 2 * kCameraSize / size.y;
+    backdrop.GetTransform().SetLocalScale({scale, scale, 1});
+  }
+  CombatTemplates::AddFactories(scene, CombatTemplates::Build(scene));
+
+  engine::SceneObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<engine::ui::Canvas>(Vector2{1080, 1920}, 0.5f);
+  engine::SceneObject& title = Element(canvas, "Title", {0.5f, 1}, {0, -52}, {980, 80});
+  auto& titleText = title.AddComponent<engine::ui::Text>("", 56, Color::White());
+  title.AddComponent<ui::LocalizedTextDisplay>("duel_preview_title",
+                                               engine::ObjectRef<engine::ui::Text>(titleText));
+  BuildProgressBar(canvas);
+  engine::SceneObject& winner = Element(canvas, "Winner", {0.5f, 0.5f}, {0, 0}, {980, 110});
+  auto& winnerText = winner.AddComponent<engine::ui::Text>("", 72, Color::White());
+  auto& winnerDisplay = winner.AddComponent<ui::LocalizedTextDisplay>(
+      "", engine::ObjectRef<engine::ui::Text>(winnerText));
+
+  auto& preview = scene.CreateObject("DuelPreview").AddComponent<DuelPreview>();
+  preview.WinnerText = winnerDisplay;
+}
+
+std::shared_ptr<PlayerModel> MakeShip(const std::shared_ptr<TimekeeperModel>& clock,
+                                      const char* skin, const char* tag, Vector2 start,
+                                      bool inverted) {
+  PlayerModel::Settings settings;
+  settings.Inverted = inverted;
+  settings.StartPosition = start;
+  auto ship = MakeEntity<PlayerModel>(skin, clock, settings);
+  ship->SetRange(kShipRange);
+  ship->Gun()->GetModelTags()->AddTag(tag);
+  return ship;
+}
+
+}  // namespace
+
+DuelPreview::~DuelPreview() {
+  Release();
+}
+
+void DuelPreview::OnCreated() {
+  engine::Scene* scene = GetScene();
+  if (scene == nullptr) return;
+  _clock = MakeModel<TimekeeperModel>();
+  if (auto* clockView = scene->FindComponent<TimekeeperView>())
+    Controller::Link(*_clock, *clockView);
+  _camera = MakeEntity<CameraModel>(kCameraSize);
+  if (auto* cameraView = scene->FindComponent<CameraView>())
+    Controller::Link(*_camera, *cameraView);
+  _user1 = MakeShip(_clock, DataAssets::SkinAssets::DEFAULT_SKIN_ID, USER1_TAG, kUser1Start, false);
+  _user2 = MakeShip(_clock, "skin_c", USER2_TAG, kUser2Start, true);
+  _progress = MakeModel<VsProgressModel>();
+  if (auto* bar = scene->FindComponent<VsProgressView>()) Controller::Link(*_progress, *bar);
+  StartDuel();
+  _tick = _clock->ListenToFrameTick(engine::Lifetime::Of(*this),
+                                    [this](float dt, float scale) { OnTick(dt * scale); });
+}
+
+void DuelPreview::StartDuel() {
+  if (_duel) _duel->Clean();
+  _gameOver.Reset();
+  if (_target) DestroyNow(*_target);
+  _target = MakeEntity<HitTargetModel>();
+  _duel = std::make_shared<HitVersusGameplayManager>(SIDE_PROGRESS, _target, USER1_TAG, USER2_TAG,
+                                                     kUser1Goal, kUser2Goal);
+  _gameOver = _duel->GameOverEvent().Subscribe(engine::Lifetime::Of(*this),
+                                               [this](const std::string& won) { _winner = won; });
+  _winner.clear();
+  _restartTimer = 0;
+  for (const auto& ship : {_user1, _user2}) ship->Gun()->BulletsHolder()->Empty();
+  if (auto* text = WinnerText.Get()) text->SetLocalizedString(localization::LocalizedString());
+  _progress->LinkToVersusGameplayManager(_duel);
+  ++_duels;
+}
+
+void DuelPreview::OnTick(float dt) {
+  if (!_winner.empty()) {
+    if (_restartTimer == 0) {
+      auto& localization = localization::Localization::Instance();
+      const char* key = _winner == USER1_TAG ? "duel_preview_player1" : "duel_preview_player2";
+      if (auto* text = WinnerText.Get())
+        text->SetLocalizedString(localization.LocalizeFormatKeys("x_wins", {key}));
+      for (const auto& ship : {_user1, _user2}) ship->Gun()->BulletsHolder()->Empty();
+    }
+    _restartTimer += dt;
+    if (_restartTimer >= RESTART_AFTER_SECONDS) StartDuel();
+    return;
+  }
+  _timer1 += dt;
+  _timer2 += dt;
+  if (_timer1 >= USER1_BULLET_SECONDS) {
+    _timer1 -= USER1_BULLET_SECONDS;
+    _user1->Gun()->BulletsHolder()->AddBullets(1);
+  }
+  if (_timer2 >= USER2_BULLET_SECONDS) {
+    _timer2 -= USER2_BULLET_SECONDS;
+    _user2->Gun()->BulletsHolder()->AddBullets(1);
+  }
+}
+
+void DuelPreview::OnDestroyed() {
+  Release();
+}
+
+void DuelPreview::Release() {
+  _tick.Reset();
+  _gameOver.Reset();
+  if (_duel) _duel->Clean();
+  _duel.reset();
+  for (BaseModel* model :
+       {static_cast<BaseModel*>(_progress.get()), static_cast<BaseModel*>(_target.get()),
+        static_cast<BaseModel*>(_user1.get()), static_cast<BaseModel*>(_user2.get()),
+        static_cast<BaseModel*>(_camera.get()), static_cast<BaseModel*>(_clock.get())}) {
+    if (model != nullptr) DestroyNow(*model);
+  }
+  _progress.reset();
+  _target.reset();
+  _user1.reset();
+  _user2.reset();
+  _camera.reset();
+  _clock.reset();
+}
+
+void RegisterDuelPreviewScene(engine::Application& app) {
+  app.Scenes().Register(kDuelPreviewScene, &BuildDuelPreview);
+}
+
+}  // namespace sumfire
