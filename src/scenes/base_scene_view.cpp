@@ -103,6 +103,9 @@ void SceneRootView::DestroySceneModel() {
   if (BaseSceneModel* model = GetBaseSceneModel()) {
     std::shared_ptr<BaseModel> keep = model->SharedSelf();
     model->Destroy();
+    // A scene whose build failed before the model was linked still saves and cleans up: an
+    // unlinked model's first Destroy only marks it.
+    if (!model->IsDestroyed()) model->Destroy();
   }
   ForgetSceneModel();
   _destroyingModel = false;

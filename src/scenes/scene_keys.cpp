@@ -12,6 +12,7 @@
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
 #include "scenes/base_scene_view.hpp"
+#include "scenes/scene_manager.hpp"
 #include "ui/kit/ui_kit.hpp"
 #include "ui/popups/game_popup_view.hpp"
 #include "ui/popups/mono_popup_manager_view.hpp"
@@ -81,6 +82,10 @@ void SceneKeys::HandleKey(const engine::ui::KeyEvent& key) {
   BaseSceneModel* model = root != nullptr ? root->GetBaseSceneModel() : nullptr;
   MonoPopupManagerView* popups = root != nullptr ? root->GetPopupManagerView() : nullptr;
   GamePopupView* focussedPopup = popups != nullptr ? popups->FocussedPopupView() : nullptr;
+  // Nothing is pressed while the screen fades to the next scene.
+  if (model != nullptr && model->GetSceneManagerModel() &&
+      !model->GetSceneManagerModel()->PendingScene().empty())
+    return;
   switch (key.key) {
     case Key::Escape:
       if (key.repeat) return;

@@ -179,6 +179,34 @@ TEST_F(SceneFlowTest, DestroyingTheSceneModelFirstTearsItDownOnceAndTheUnloadAft
   EXPECT_EQ(saves, 1);
 }
 
+// A concrete scene whose own links fail: the model is never linked, yet the unload still saves
+// and cleans up.
+class BrokenSceneView : public ProbeSceneView {
+ public:
+  using ProbeSceneView::ProbeSceneView;
+
+ protected:
+  void SetLinks(ProbeSceneModel& model) override {
+    ProbeSceneView::SetLinks(model);
+    throw std::runtime_error("a view of this scene is missing");
+  }
+};
+
+TEST_F(SceneFlowTest, AFailedSceneBuildStillSavesAndCleansUpWhenItUnloads) {
+  Journal broken;
+  std::weak_ptr<EntityModel> entity;
+  Load("Broken", [&](engine::Scene& scene) {
+    SceneLayout::Build(scene).FinishScene<BrokenSceneView>(scene, &broken,
+                                                           saveload_test::TestEnvironment(files));
+  });
+  EXPECT_TRUE(log->Contains("a view of this scene is missing"));
+  entity = MakeEntity<EntityModel>(engine::Vector3{0, 0, 0});
+  app->LoadScene("Next");
+  EXPECT_NE(std::find(broken.begin(), broken.end(), "FinalSave"), broken.end());
+  EXPECT_EQ(broken.back(), "CleanEntities");
+  EXPECT_TRUE(entity.expired() || entity.lock()->IsDestroyed());
+}
+
 TEST_F(SceneFlowTest, AFailingSaveIsLoggedAndNeitherStopsTheSwitchNorLosesTheData) {
   Model().GetUserData()->WalletData()->GainCurrency(5);
   files->failWrites = true;
