@@ -139,11 +139,12 @@ IntroCinematicScene& BuildIntro(SceneObject& parent) {
 
   const float fieldTop = MathInputFieldLayout::FIELD_HEIGHT;
   SceneObject& answers =
-      kit::Element(root, "ArrowAnswers", {0.5f, 0}, {0, fieldTop + 150}, {220, 220});
+      kit::Element(root, "ArrowAnswers", {0.5f, 0}, {-420, fieldTop + 130}, {200, 200});
   auto& answersArrow = kit::AddImage(answers, "Sprites/Tutorial/arrow_answers");
   answersArrow.SetPreserveAspect(true);
   answersArrow.SetRaycastTarget(false);
-  SceneObject& hint = kit::Element(answers, "Hint", {0.5f, 1}, {0, 110}, {1200, 150});
+  // Beside the ship, which sits just above the buttons; the hint goes above the ship.
+  SceneObject& hint = kit::Element(answers, "Hint", {0.5f, 1}, {420, 380}, {1250, 150});
   kit::KeyLabel(hint, "Text", "intro_tutorial_hint", kHintFont);
   parts.arrowAnswers = Group(answers);
 
