@@ -62,21 +62,25 @@ CombatTemplates CombatTemplates::Build(engine::Scene& scene) {
   playerView.GunViewRef = gunView;
   t.player = &playerView;
 
-  engine::SceneObject& enemy = scene.CreateTemplate("Enemy");
-  auto& enemyView = enemy.AddComponent<EnemyView>();
-  enemyView.LivingSprite = SpriteChild(enemy, "Living", pictures.Load(CombatSprites::ENEMY_BLOB),
-                                       ENEMY_SIZE, ENEMY_SIZE, Layer::Enemies);
   std::vector<engine::render::PicturePtr> frames;
   for (int i = 0; i < CombatSprites::EXPLOSION_FRAMES; ++i)
     frames.push_back(pictures.Load(CombatSprites::EXPLOSION_FRAME_PREFIX + std::to_string(i)));
-  SpriteRenderer& explosion = SpriteChild(enemy, "Explosion", frames.front(), ENEMY_SIZE * 1.4f,
-                                          ENEMY_SIZE * 1.4f, Layer::Enemies + 1);
-  explosion.Object().AddComponent<engine::render::Flipbook>(
-      frames, CombatSprites::EXPLOSION_FRAMES_PER_SECOND, false);
-  explosion.Object().SetActive(false);
-  enemyView.DeathAnimationObject = explosion.Object();
-  enemy.AddComponent<engine::contacts::CircleCollider2D>(ENEMY_RADIUS);
-  t.enemy = &enemyView;
+  for (const char* look :
+       {CombatSprites::ENEMY_BLOB, CombatSprites::ENEMY_PUFF, CombatSprites::ENEMY_ORB}) {
+    engine::SceneObject& enemy = scene.CreateTemplate("Enemy");
+    auto& enemyView = enemy.AddComponent<EnemyView>();
+    enemyView.LivingSprite =
+        SpriteChild(enemy, "Living", pictures.Load(look), ENEMY_SIZE, ENEMY_SIZE, Layer::Enemies);
+    SpriteRenderer& explosion = SpriteChild(enemy, "Explosion", frames.front(), ENEMY_SIZE * 1.4f,
+                                            ENEMY_SIZE * 1.4f, Layer::Enemies + 1);
+    explosion.Object().AddComponent<engine::render::Flipbook>(
+        frames, CombatSprites::EXPLOSION_FRAMES_PER_SECOND, false);
+    explosion.Object().SetActive(false);
+    enemyView.DeathAnimationObject = explosion.Object();
+    enemy.AddComponent<engine::contacts::CircleCollider2D>(ENEMY_RADIUS);
+    t.enemyVariants.push_back(&enemyView);
+  }
+  t.enemy = t.enemyVariants.front();
 
   engine::SceneObject& target = scene.CreateTemplate("HitTarget");
   auto& targetView = target.AddComponent<HitTargetView>();
@@ -94,7 +98,9 @@ CombatTemplates CombatTemplates::Build(engine::Scene& scene) {
 void CombatTemplates::AddFactories(engine::Scene& scene, const CombatTemplates& templates) {
   engine::SceneObject& factories = scene.CreateObject("CombatViewFactories");
   factories.AddComponent<PlayerViewFactory>().ViewTemplate = templates.player;
-  factories.AddComponent<EnemyViewFactory>().ViewTemplate = templates.enemy;
+  auto& enemies = factories.AddComponent<EnemyViewFactory>();
+  enemies.ViewTemplate = templates.enemy;
+  for (EnemyView* variant : templates.enemyVariants) enemies.Variants.emplace_back(variant);
   factories.AddComponent<HitTargetViewFactory>().ViewTemplate = templates.hitTarget;
 }
 

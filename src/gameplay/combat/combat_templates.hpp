@@ -5,6 +5,8 @@
 // Sizes are world units of the play field (the campaign camera shows 5 units above and below
 // the centre).
 
+#include <vector>
+
 #include "engine/core/scene.hpp"
 #include "gameplay/combat/combat_view_factories.hpp"
 
@@ -24,7 +26,8 @@ struct CombatTemplates {
 
   PlayerView* player = nullptr;
   ProjectileView* projectile = nullptr;
-  EnemyView* enemy = nullptr;
+  EnemyView* enemy = nullptr;  // the first of the enemy looks
+  std::vector<EnemyView*> enemyVariants;
   HitTargetView* hitTarget = nullptr;
 
   // Scene templates (freed with the scene).
