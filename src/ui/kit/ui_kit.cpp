@@ -99,6 +99,22 @@ eui::Button& MakeIconButton(SceneObject& parent, std::string name, const std::st
   return button;
 }
 
+std::string ButtonNameFor(const localization::LocalizedString& text, const std::string& fallback) {
+  if (!text.TranslationKey || text.TranslationKey->empty()) return fallback;
+  std::string name;
+  bool upper = true;
+  for (char c : *text.TranslationKey) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) {
+      upper = true;
+      continue;
+    }
+    name += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    upper = false;
+  }
+  return name.empty() ? fallback : name + "Button";
+}
+
 std::string ButtonText(const eui::Button& button) {
   if (const auto* text = button.GetComponentInChildren<eui::Text>()) return text->PlainText();
   return {};

@@ -101,6 +101,9 @@ engine::ui::Button& MakeIconButton(engine::SceneObject& parent, std::string name
                                    const std::string& icon, engine::Vector2 anchor,
                                    engine::Vector2 position,
                                    engine::Vector2 size = ROUND_BUTTON_SIZE);
+// A stable object name for a button showing this text: from its translation key
+// ("main_menu" -> "MainMenuButton"), or the fallback for a literal.
+std::string ButtonNameFor(const localization::LocalizedString& text, const std::string& fallback);
 // The text a button shows (its first Text below it), or empty.
 std::string ButtonText(const engine::ui::Button& button);
 

@@ -234,8 +234,12 @@ void SettingsPopupView::OnViewReady() {
             engine::Format(UNKNOWN_BUTTON_TYPE_MESSAGE, static_cast<int>(data.Type)));
     }
     if (holder == nullptr) break;
-    auto& button = kit::MakeButton(
-        *holder, engine::Format("Settings{0}Button{1}", kindName, index++), kind, data.ButtonText);
+    auto& button =
+        kit::MakeButton(*holder,
+                        kit::ButtonNameFor(data.ButtonText,
+                                           engine::Format("Settings{0}Button{1}", kindName, index)),
+                        kind, data.ButtonText);
+    ++index;
     auto callback = data.ButtonPressedCallback;
     _clicks.push_back(button.OnClick().Subscribe([callback] {
       if (callback) callback();

@@ -121,6 +121,14 @@ TEST_F(SettingsPopupTest, TheLanguageButtonGoesThroughTheLoadedLanguages) {
   EXPECT_EQ(loc.LanguageID(), first);
 }
 
+TEST_F(SettingsPopupTest, AButtonIsNamedAfterItsTranslationKey) {
+  auto& loc = localization::Localization::Instance();
+  SettingsPopupView* view =
+      Open({{SettingsPopupModel::ButtonType::NegativeButton, loc.Localize("main_menu"), [] {}}});
+  ASSERT_EQ(view->ButtonsCreated().size(), 1u);
+  EXPECT_EQ(view->ButtonsCreated()[0]->Object().Name(), "MainMenuButton");
+}
+
 TEST_F(SettingsPopupTest, TheScenesButtonsAreShownInOrderAndAnUnknownKindIsAnError) {
   int pressed = 0;
   using BT = SettingsPopupModel::ButtonType;
@@ -129,6 +137,7 @@ TEST_F(SettingsPopupTest, TheScenesButtonsAreShownInOrderAndAnUnknownKindIsAnErr
             {BT::PositiveButton, LocalizedString("Restart"), [] {}}});
   ASSERT_EQ(view->ButtonsCreated().size(), 2u);
   EXPECT_EQ(ui::kit::ButtonText(*view->ButtonsCreated()[0].Get()), "Main menu");
+  EXPECT_EQ(view->ButtonsCreated()[0]->Object().Name(), "SettingsNegativeButton0");
   view->ButtonsCreated()[0]->Click();
   EXPECT_EQ(pressed, 1);
   EXPECT_EQ(view->VersionText()->GetText().rfind("{v", 0), 0u);
