@@ -7,8 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libicu-dev libpugixml-dev libssl-dev libsqlite3-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libopenal-dev libsndfile1-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev
+  # scripts/check_layers.py (the layer check of make test)
+  python3
   fonts-dejavu-core xvfb xauth
   # the game's reading face and its dyslexia-friendly face
   fonts-sil-andika fonts-opendyslexic

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "engine/core/data_folder.hpp"
+#include "progression/rewards_processor.hpp"
 #include "saveload/save_file.hpp"
 #include "saveload/save_writer.hpp"
 #include "services/analytics/analytics.hpp"
@@ -47,7 +48,8 @@ class SavedPlayer {
   explicit SavedPlayer(const benchmark::State& state) : _folder(BenchFolder()) {
     engine::DataFolder::SetCurrentRoot(_folder);
     services::AnalyticsService::Instance().SetSinks({});
-    auto player = std::make_shared<userdata::UserData>();
+    auto player =
+        std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
     auto storage = SLS::StorageGlobals::CreateStorage({player}, Environment(false));
     storage->Load();
     userdata::AddSynthesizedPlays(*player, static_cast<std::int32_t>(state.range(0)), 1);
@@ -79,7 +81,8 @@ struct LoadedStorage {
       : storage(SLS::StorageGlobals::CreateStorage({player}, Environment(background))) {
     storage->Load();
   }
-  std::shared_ptr<userdata::UserData> player = std::make_shared<userdata::UserData>();
+  std::shared_ptr<userdata::UserData> player =
+      std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
   std::unique_ptr<SLS::Storage> storage;
 };
 

@@ -1,32 +1,10 @@
 #pragma once
-// One grant to the player, over its own copy of a rewards table record (so doubling its
-// quantity changes this reward alone), with the feature flags used on it.
+// Rewards are the data layer's value type; progression names them as its own.
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "data/records/reward_data.hpp"
+#include "data/records/reward.hpp"
 
 namespace sumfire::progression {
 
-class Reward {
- public:
-  explicit Reward(data::RewardData rewardData) : _rewardData(std::move(rewardData)) {}
-
-  data::RewardData& RewardData() { return _rewardData; }
-  const data::RewardData& RewardData() const { return _rewardData; }
-  void SetRewardData(data::RewardData rewardData) { _rewardData = std::move(rewardData); }
-
-  // False when the record does not list the flag or it was used already.
-  bool UseFlag(const std::string& flag);
-  bool HasUsedFlag(const std::string& flag) const;
-  std::vector<std::string> GetRewardFlagsUsed() const { return _usedFlags; }
-  void OverrideQuantity(std::uint64_t quantity) { _rewardData.SetQuantity(quantity); }
-
- private:
-  data::RewardData _rewardData;
-  std::vector<std::string> _usedFlags;
-};
+using Reward = data::Reward;
 
 }  // namespace sumfire::progression

@@ -8,6 +8,12 @@
 
 namespace sumfire::progression {
 
+userdata::RewardsProcessorFactory RewardsProcessor::Factory() {
+  return [](std::weak_ptr<userdata::UserData> userData) {
+    return std::make_shared<RewardsProcessor>(std::move(userData));
+  };
+}
+
 RewardsProcessor::RewardsProcessor(std::weak_ptr<userdata::UserData> userData)
     : _userData(std::move(userData)) {}
 

@@ -6,31 +6,32 @@
 #include <vector>
 
 #include "progression/reward.hpp"
-
-namespace sumfire::userdata {
-class UserData;
-}
+#include "userdata/rewards_processing.hpp"
 
 namespace sumfire::progression {
 
-class RewardsProcessor {
+class RewardsProcessor : public userdata::IRewardsProcessor {
  public:
   explicit RewardsProcessor(std::weak_ptr<userdata::UserData> userData);
+  // What a UserData is made with, so that it gets this processor after every load.
+  static userdata::RewardsProcessorFactory Factory();
 
   // Appends unless already pending.
-  void AddRewardToProcess(const std::shared_ptr<Reward>& reward);
-  std::vector<std::shared_ptr<Reward>> GetRewardsToProcess() const { return _rewardsToProcess; }
+  void AddRewardToProcess(const std::shared_ptr<Reward>& reward) override;
+  std::vector<std::shared_ptr<Reward>> GetRewardsToProcess() const override {
+    return _rewardsToProcess;
+  }
   // Takes the reward off the pending list and processes it at once. Nothing after Clean.
-  void PushToProcess(const std::shared_ptr<Reward>& reward);
+  void PushToProcess(const std::shared_ptr<Reward>& reward) override;
   // Processes the pending rewards in order, taking each off the list once it is booked. When a
   // handler of a section throws, the exception goes to the caller and the rewards not yet
   // booked stay pending.
-  void ProcessAddedRewards();
+  void ProcessAddedRewards() override;
   // False when already processed, after Clean, or when the reward's type has no processing
   // (logged; the reward is dropped and nothing of it is granted). Never throws for content.
-  bool Process(const std::shared_ptr<Reward>& reward);
-  void Clean(bool processAddedRewards);
-  bool IsClean() const { return !_whole; }
+  bool Process(const std::shared_ptr<Reward>& reward) override;
+  void Clean(bool processAddedRewards) override;
+  bool IsClean() const override { return !_whole; }
 
  private:
   bool IsProcessed(const std::shared_ptr<Reward>& reward) const;

@@ -9,6 +9,7 @@
 #include "framework/core/timekeeper_model.hpp"
 #include "framework/world/camera_model.hpp"
 #include "framework/world/entity_tracker.hpp"
+#include "progression/rewards_processor.hpp"
 #include "scenes/overlay_color_manager.hpp"
 #include "scenes/scene_manager.hpp"
 #include "ui/popups/popup_manager_model.hpp"
@@ -60,7 +61,8 @@ BaseSceneModel::BaseSceneModel(float orthographicSize, SceneModelOptions options
   Trace("SceneManager");
   _popupManagerModel = MakeModel<PopupManagerModel>();
   Trace("PopupManager");
-  _userData = std::make_shared<userdata::UserData>();
+  _userData =
+      std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
   _storage = SLS::StorageGlobals::CreateStorage({_userData}, _options.storageEnvironment);
   Trace("UserData");
   _timekeeperModel = MakeModel<TimekeeperModel>();

@@ -4,8 +4,6 @@
 #include <mutex>
 
 #include "engine/core/log.hpp"
-#include "progression/reward_globals.hpp"
-#include "progression/rewards_processor.hpp"
 
 namespace sumfire::userdata {
 
@@ -26,7 +24,8 @@ void RegisterUserDataTypes() {
   });
 }
 
-UserData::UserData() {
+UserData::UserData(RewardsProcessorFactory rewardsProcessorFactory)
+    : _rewardsProcessorFactory(std::move(rewardsProcessorFactory)) {
   RegisterUserDataTypes();
 }
 
@@ -71,7 +70,8 @@ void UserData::LoadingCompleted() {
   if (!_statsData) _statsData = std::make_shared<UserStatsData>();
 
   if (_rewardsProcessor) _rewardsProcessor->Clean(false);
-  _rewardsProcessor = std::make_shared<progression::RewardsProcessor>(weak_from_this());
+  _rewardsProcessor =
+      _rewardsProcessorFactory ? _rewardsProcessorFactory(weak_from_this()) : nullptr;
 
   if (_inventoryData->GetItemAmount(SKIN_DEFAULT_ITEM_ID) == 0) {
     _inventoryData->AddItem(SKIN_DEFAULT_ITEM_ID, 1);
@@ -95,7 +95,7 @@ void UserData::SaveForPause(SLS::Storage& storage) {
 
 void UserData::OnQuestClaimEvent(const data::QuestData& questData) {
   if (_rewardsProcessor)
-    _rewardsProcessor->PushToProcess(progression::RewardGlobals::CreateReward(questData.RewardID));
+    _rewardsProcessor->PushToProcess(data::Reward::FromTable(questData.RewardID));
 }
 
 void UserData::Clean() {

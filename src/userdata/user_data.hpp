@@ -8,6 +8,7 @@
 
 #include "engine/core/event.hpp"
 #include "saveload/storage.hpp"
+#include "userdata/rewards_processing.hpp"
 #include "userdata/user_inventory_data.hpp"
 #include "userdata/user_levels_data.hpp"
 #include "userdata/user_preference_data.hpp"
@@ -15,10 +16,6 @@
 #include "userdata/user_rewards_data.hpp"
 #include "userdata/user_stats_data.hpp"
 #include "userdata/user_wallet_data.hpp"
-
-namespace sumfire::progression {
-class RewardsProcessor;
-}
 
 namespace sumfire::userdata {
 
@@ -38,7 +35,9 @@ class UserData final : public SLS::IStorageCapsule, public std::enable_shared_fr
   static constexpr const char* STORAGE_STATS_DATA_KEY = "StatsDataKey";
   static constexpr const char* SKIN_DEFAULT_ITEM_ID = "skin_default";
 
-  UserData();
+  // The factory makes the rewards processor after every load (progression hands its own in);
+  // without one the player's data has no processor and quest claims grant nothing.
+  explicit UserData(RewardsProcessorFactory rewardsProcessorFactory = {});
   ~UserData() override;
 
   std::string ID() const override { return STORAGE_CAPSULE_ID; }
@@ -51,9 +50,7 @@ class UserData final : public SLS::IStorageCapsule, public std::enable_shared_fr
   const std::shared_ptr<UserInventoryData>& InventoryData() const { return _inventoryData; }
   const std::shared_ptr<UserQuestsData>& QuestsData() const { return _questsData; }
   const std::shared_ptr<UserStatsData>& StatsData() const { return _statsData; }
-  const std::shared_ptr<progression::RewardsProcessor>& RewardsProcessor() const {
-    return _rewardsProcessor;
-  }
+  const std::shared_ptr<IRewardsProcessor>& RewardsProcessor() const { return _rewardsProcessor; }
 
   // Processes the pending rewards first (unless a pause save is under way), then saves the
   // sections. A failing reward never stops the save.
@@ -77,7 +74,8 @@ class UserData final : public SLS::IStorageCapsule, public std::enable_shared_fr
   std::shared_ptr<UserInventoryData> _inventoryData;
   std::shared_ptr<UserQuestsData> _questsData;
   std::shared_ptr<UserStatsData> _statsData;
-  std::shared_ptr<progression::RewardsProcessor> _rewardsProcessor;
+  RewardsProcessorFactory _rewardsProcessorFactory;
+  std::shared_ptr<IRewardsProcessor> _rewardsProcessor;
   // Bound to the quests object it was made on, so a reload that replaces that object (or
   // this player being freed) never leaves a handler pointing here.
   engine::Subscription _questClaimSubscription;

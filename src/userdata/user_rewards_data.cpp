@@ -17,7 +17,7 @@ std::uint64_t RewardDataCollection::FlagUsage(const std::string& flag) const {
   return count ? *count : 0;
 }
 
-void RewardDataCollection::UpdateData(const progression::Reward& reward) {
+void RewardDataCollection::UpdateData(const data::Reward& reward) {
   _quantity = SaturatingAdd(_quantity, reward.RewardData().Quantity());
   AddFlagsUsed(reward.GetRewardFlagsUsed());
 }
@@ -35,7 +35,7 @@ void RewardDataCollection::Save(SLS::IStorageSaver& saver) {
   saver.SaveDict(STORAGE_FLAG_USAGE_MAP_KEY, _flagUsageMap);
 }
 
-void UserRewardsData::RegisterRewardAsClaimed(const std::shared_ptr<progression::Reward>& reward) {
+void UserRewardsData::RegisterRewardAsClaimed(const std::shared_ptr<data::Reward>& reward) {
   if (!reward) return;
   const std::string& id = reward->RewardData().DataID();
   auto collection = GetRewardDataCollection(id);

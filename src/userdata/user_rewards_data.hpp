@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/records/reward.hpp"
 #include "engine/core/event.hpp"
-#include "progression/reward.hpp"
 #include "saveload/internal/utils/insertion_ordered_map.hpp"
 #include "saveload/storage_interfaces.hpp"
 
@@ -31,7 +31,7 @@ class RewardDataCollection final : public SLS::ISaveable {
     return _flagUsageMap;
   }
 
-  void UpdateData(const progression::Reward& reward);
+  void UpdateData(const data::Reward& reward);
   void AddFlagsUsed(const std::vector<std::string>& flags);
 
   void Save(SLS::IStorageSaver& saver) override;
@@ -48,11 +48,9 @@ class UserRewardsData final : public SLS::ISaveableLoad {
   static constexpr const char* STORAGE_REWARD_DATA_COLLECTION_LIST_KEY =
       "RewardDataCollectionListKey";
 
-  engine::Event<std::shared_ptr<progression::Reward>>& RewardClaimedEvent() {
-    return _rewardClaimedEvent;
-  }
+  engine::Event<std::shared_ptr<data::Reward>>& RewardClaimedEvent() { return _rewardClaimedEvent; }
 
-  void RegisterRewardAsClaimed(const std::shared_ptr<progression::Reward>& reward);
+  void RegisterRewardAsClaimed(const std::shared_ptr<data::Reward>& reward);
   std::shared_ptr<RewardDataCollection> GetRewardDataCollection(const std::string& rewardID) const;
   const std::vector<std::shared_ptr<RewardDataCollection>>& RewardDataCollections() const {
     return _rewardDataCollections;
@@ -64,7 +62,7 @@ class UserRewardsData final : public SLS::ISaveableLoad {
 
  private:
   std::vector<std::shared_ptr<RewardDataCollection>> _rewardDataCollections;
-  engine::EventSource<std::shared_ptr<progression::Reward>> _rewardClaimedEvent;
+  engine::EventSource<std::shared_ptr<data::Reward>> _rewardClaimedEvent;
 };
 
 }  // namespace sumfire::userdata

@@ -17,6 +17,7 @@
 #include "framework/core/controller.hpp"
 #include "framework/core/mvc_util.hpp"
 #include "framework/world/entity_model.hpp"
+#include "progression/rewards_processor.hpp"
 #include "scenes/base_scene_view.hpp"
 #include "scenes/overlay_color_manager.hpp"
 #include "scenes/safe_area.hpp"
@@ -101,7 +102,8 @@ struct SceneFlowTest : ui_test::UiFixture {
   ProbeSceneModel& Model() { return *view->GetSceneModel(); }
   // The coins in the save file, read as the next scene would.
   std::uint64_t SavedCoins() {
-    auto player = std::make_shared<userdata::UserData>();
+    auto player =
+        std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
     auto storage = SLS::StorageGlobals::CreateStorage({player});
     storage->Load();
     return player->WalletData()->CurrentCurrency();

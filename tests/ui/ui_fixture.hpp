@@ -24,6 +24,7 @@
 #include "framework/core/session_settings.hpp"
 #include "framework/world/entity_tracker.hpp"
 #include "localization/localization_system.hpp"
+#include "progression/rewards_processor.hpp"
 #include "saveload/storage.hpp"
 #include "services/analytics/analytics.hpp"
 #include "ui/kit/ui_kit.hpp"
@@ -116,7 +117,8 @@ class UiFixture : public ::testing::Test {
   };
   static Player LoadPlayer() {
     Player player;
-    player.data = std::make_shared<sumfire::userdata::UserData>();
+    player.data = std::make_shared<sumfire::userdata::UserData>(
+        sumfire::progression::RewardsProcessor::Factory());
     player.storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player.data});
     player.storage->Load();
     return player;

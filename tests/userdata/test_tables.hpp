@@ -13,6 +13,7 @@
 #include "data/settings/data_settings.hpp"
 #include "engine/core/data_folder.hpp"
 #include "framework/core/session_settings.hpp"
+#include "progression/rewards_processor.hpp"
 #include "progression/skin_utils.hpp"
 #include "services/analytics/analytics.hpp"
 #include "userdata/user_data.hpp"
@@ -125,7 +126,8 @@ class PlayerFixture : public ::testing::Test {
 
   // A player loaded from the data folder (a new player when there is no file).
   std::shared_ptr<sumfire::userdata::UserData> LoadPlayer() {
-    auto player = std::make_shared<sumfire::userdata::UserData>();
+    auto player = std::make_shared<sumfire::userdata::UserData>(
+        sumfire::progression::RewardsProcessor::Factory());
     storages.push_back(Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player}));
     storages.back()->Load();
     return player;

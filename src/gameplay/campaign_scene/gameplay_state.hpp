@@ -22,6 +22,7 @@
 #include "gameplay/campaign/campaign_results.hpp"
 #include "gameplay/combat/owned_entities.hpp"
 #include "timeline/timeline.hpp"
+#include "timeline/timeline_data_tracker.hpp"
 #include "userdata/user_levels_data.hpp"
 
 namespace sumfire {

@@ -1,4 +1,5 @@
 #include "framework/world/data_tracker.hpp"
+#include "timeline/timeline_data_tracker.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "engine/core/data_folder.hpp"
 #include "engine/core/random.hpp"
 #include "framework/core/session_settings.hpp"
+#include "progression/rewards_processor.hpp"
 #include "progression/skin_utils.hpp"
 #include "saveload/storage.hpp"
 #include "services/analytics/analytics.hpp"
@@ -115,7 +116,8 @@ class CampaignFixture : public ::testing::Test {
 
   // A player loaded from the data folder (a new player when there is no file).
   std::shared_ptr<sumfire::userdata::UserData> LoadPlayer() {
-    auto player = std::make_shared<sumfire::userdata::UserData>();
+    auto player = std::make_shared<sumfire::userdata::UserData>(
+        sumfire::progression::RewardsProcessor::Factory());
     storages.push_back(Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player}));
     storages.back()->Load();
     return player;

@@ -260,7 +260,8 @@ TEST_F(GameSceneFixture, LeavingTheSceneInTheMiddleOfACinematicTearsEverythingDo
     EXPECT_EQ(View(), nullptr);
     Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
     // The play was recorded in the save file.
-    auto player = std::make_shared<userdata::UserData>();
+    auto player =
+        std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
     auto storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player});
     storage->Load();
     EXPECT_EQ(player->LevelsData()->GetLevelData(c.level).PlayAmount(), 1);

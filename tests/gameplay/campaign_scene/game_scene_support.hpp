@@ -18,6 +18,7 @@
 #include "gameplay/campaign_scene/gameplay_state.hpp"
 #include "gameplay/combat/lives_comp.hpp"
 #include "gameplay/combat/player_model.hpp"
+#include "progression/rewards_processor.hpp"
 #include "saveload/storage.hpp"
 #include "scenes/scene_flow.hpp"
 #include "scenes/scene_globals.hpp"
@@ -51,7 +52,8 @@ class GameSceneFixture : public ui_test::UiFixture {
   // Saves a player whose current level is `level` (and who lost it `losses` times).
   void SavePlayerAt(int level, int losses = 0,
                     const std::function<void(userdata::UserData&)>& edit = nullptr) {
-    auto player = std::make_shared<userdata::UserData>();
+    auto player =
+        std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
     auto storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player});
     storage->Load();
     if (edit) edit(*player);
