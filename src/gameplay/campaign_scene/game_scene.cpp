@@ -208,7 +208,7 @@ void MathGameView::Build(engine::Scene& scene) {
 
   SceneObject& playCanvas = scene.CreateObject("PlayCanvas");
   playCanvas.AddComponent<RectTransform>();
-  playCanvas.AddComponent<engine::ui::Canvas>(PLAY_CANVAS_REFERENCE, 0.5f, PLAY_CANVAS_SORT);
+  playCanvas.AddComponent<engine::ui::Canvas>(PLAY_CANVAS_REFERENCE, 1.0f, PLAY_CANVAS_SORT);
   SceneObject& play = kit::Stretched(playCanvas, "PlaySafeArea");
   play.AddComponent<SafeArea>();
 

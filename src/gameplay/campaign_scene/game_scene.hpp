@@ -6,7 +6,8 @@
 //
 // The play interface lies on a canvas of its own whose reference resolution lets the answer
 // field take a fifth of the screen's height, so the ship stays above the buttons while the
-// buttons stay large enough for a child's finger at phone size.
+// buttons stay large enough for a child's finger at phone size. The canvas follows the
+// screen's height, as the camera does, so the field keeps its share in a wide window too.
 
 #include <memory>
 
