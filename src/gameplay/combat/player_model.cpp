@@ -11,6 +11,7 @@
 #include "gameplay/combat/combat_globals.hpp"
 #include "gameplay/combat/gun_model.hpp"
 #include "gameplay/combat/lives_comp.hpp"
+#include "scenes/overlay_color_manager.hpp"
 
 namespace sumfire {
 
@@ -28,6 +29,8 @@ PlayerModel::PlayerModel(std::string skinID, const std::shared_ptr<TimekeeperMod
       _settings(settings),
       _skinID(std::move(skinID)) {
   _lives = AddComponent<LivesComp>();
+  // For whoever wants the screen tinted on the ship's behalf (the level states).
+  AddComponent<OverlayColorReqComp>();
   if (_settings.Inverted) {
     const auto& transform = GetModelTransform();
     transform->SetScaleY(-transform->Scale().y);

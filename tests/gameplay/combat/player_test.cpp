@@ -14,6 +14,7 @@
 #include "gameplay/combat/lives_comp.hpp"
 #include "gameplay/combat/player_model.hpp"
 #include "gameplay/combat/projectile_model.hpp"
+#include "scenes/overlay_color_manager.hpp"
 
 namespace sumfire {
 namespace {
@@ -52,6 +53,7 @@ TEST_F(PlayerTest, CreationPlacesTheShipAndTagsItsGun) {
     EXPECT_FLOAT_EQ(player->Range(), 5.5f);
     EXPECT_FLOAT_EQ(player->DesiredSpeed(), 6.0f);
     EXPECT_EQ(player->Lives()->Amount(), 1);
+    EXPECT_TRUE(player->HasComponent<OverlayColorReqComp>(true));
     EXPECT_FLOAT_EQ(player->GetModelTransform()->Scale().y, c.scaleY);
     EXPECT_NEAR(player->Gun()->GetModelTransform()->Position().y, c.gunY, 1e-5);
     EXPECT_FLOAT_EQ(player->Gun()->FireDirection().y, c.fireY);
