@@ -23,7 +23,7 @@ done < <(grep -rhE --include='*.cpp' --include='*.hpp' '"(Sprites|UI)/' "$src" |
   # "settings", ...) are UI/Icons/settings.
   { grep -rhoE --include='*.cpp' --include='*.hpp' '\bIcon\("[a-z0-9_]+"\)' "$src" |
       sed -E 's/.*"([a-z0-9_]+)".*/\1/' || true
-    grep -rhoE --include='*.cpp' --include='*.hpp' 'MakeIconButton\([^,]+, *"[^"]*", *"[a-z0-9_]+"' "$src" |
-      sed -E 's/.*"([a-z0-9_]+)"$/\1/' || true; } | sed 's|^|UI/Icons/|' | sort -u)
+    grep -rhoE --include='*.cpp' --include='*.hpp' 'MakeIconButton\([^,]+, *"[^"]*", *"[^"]+"' "$src" |
+      sed -E 's/.*"([^"]+)"$/\1/' || true; } | sed 's|^|UI/Icons/|' | sort -u)
 echo "$missing missing picture(s)"
 [ "$missing" -eq 0 ]

@@ -260,7 +260,9 @@ TEST_F(SceneFlowTest, EscapeOpensTheSettingsAndClosesThemAndTabAndSpacePressABut
   input.PressKey(engine::ui::Key::Escape);
   Frames(1);
   EXPECT_EQ(popups.PopupsOpen(), 0);
+  // Escape presses the popup's close button, which taps like any button.
   EXPECT_EQ(sounds, (std::vector<std::string>{AudioGlobals::EFFECT_POPUP_OPEN,
+                                              AudioGlobals::EFFECT_BUTTON_TAP,
                                               AudioGlobals::EFFECT_POPUP_CLOSE}));
   Seconds(0.3);
 

@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "localization/localization_system.hpp"
+#include "ui/feedback/interface_sounds.hpp"
 #include "ui/widgets/localized_text_display.hpp"
 
 namespace sumfire::ui::kit {
@@ -84,6 +85,7 @@ eui::Button& MakeButton(SceneObject& parent, std::string name, ButtonKind kind,
   eui::Image& image = AddImage(object, PictureOf(kind));
   auto& button = object.AddComponent<eui::Button>();
   button.SetTargetGraphic(&image);
+  object.AddComponent<feedback::TapSound>();
   Label(object, name + "Label", text, fontSize, kind == ButtonKind::Buy ? INK : WHITE);
   return button;
 }
@@ -94,6 +96,7 @@ eui::Button& MakeIconButton(SceneObject& parent, std::string name, const std::st
   eui::Image& image = AddImage(object, BUTTON_ROUND);
   auto& button = object.AddComponent<eui::Button>();
   button.SetTargetGraphic(&image);
+  object.AddComponent<feedback::TapSound>();
   SceneObject& glyph = Stretched(object, name + "Icon", size.x * 0.18f);
   AddImage(glyph, Icon(icon)).SetRaycastTarget(false);
   return button;

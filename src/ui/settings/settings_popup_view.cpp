@@ -41,14 +41,9 @@ constexpr int VERSION_FONT = 18;
 // The switch shows the positive button's green when on and a dimmed one when off.
 constexpr engine::Color TOGGLE_OFF{0.45f, 0.47f, 0.55f, 1};
 
-engine::ui::Button& Step(SceneObject& row, const std::string& name, const std::string& glyph,
+engine::ui::Button& Step(SceneObject& row, const std::string& name, const std::string& icon,
                          float x) {
-  auto& button = kit::MakeIconButton(row, name, glyph, {0, 0.5f}, {x, 0}, {STEP_SIZE, STEP_SIZE});
-  // The glyph is text: "-" and "+" need no picture of their own.
-  if (auto* icon = button.Object().FindChild(name + "Icon")) icon->SetActive(false);
-  kit::Label(button.Object(), name + "Label", localization::LocalizedString(glyph),
-             kit::TITLE_FONT);
-  return button;
+  return kit::MakeIconButton(row, name, icon, {0, 0.5f}, {x, 0}, {STEP_SIZE, STEP_SIZE});
 }
 
 struct StationRow {
@@ -98,14 +93,14 @@ StationRow BuildStationRow(SceneObject& content, const std::string& name, const 
   StationRow out;
   out.toggle = &Switch(row, name);
   float x = LABEL_WIDTH + 8 + TOGGLE_WIDTH + 12 + STEP_SIZE / 2;
-  out.down = &Step(row, name + "VolumeDown", "-", x);
+  out.down = &Step(row, name + "VolumeDown", "minus", x);
   x += STEP_SIZE / 2 + VOLUME_WIDTH / 2;
   SceneObject& volume =
       kit::Element(row, name + "Volume", {0, 0.5f}, {x, 0}, {VOLUME_WIDTH, ROW_HEIGHT});
   out.volume = &volume.AddComponent<engine::ui::Text>(std::string(), kit::BODY_FONT, kit::WHITE);
   out.volume->SetRaycastTarget(false);
   x += VOLUME_WIDTH / 2 + STEP_SIZE / 2;
-  out.up = &Step(row, name + "VolumeUp", "+", x);
+  out.up = &Step(row, name + "VolumeUp", "plus", x);
   return out;
 }
 
