@@ -216,7 +216,9 @@ void MathGameView::Build(engine::Scene& scene) {
   parts.levelProgressUIView = BuildKillBar(play);
   parts.vsProgressView = BuildDuelBar(play);
   parts.bulletSlotsUIView = BuildBulletBar(scene, play);
-  parts.mathInputFieldView = MathInputFieldLayout::Build(play).view;
+  // Keys 1 to 4 (and typing the answer) work beside taps and clicks.
+  const AnswerKeyScheme keys = AnswerKeyScheme::SingleField();
+  parts.mathInputFieldView = MathInputFieldLayout::Build(play, &keys).view;
   parts.introCinematicScene = BuildIntro(play);
   parts.challengerCinematicScene = BuildChallenger(play);
   parts.cameraView = layout.views.camera;

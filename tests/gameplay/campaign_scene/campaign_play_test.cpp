@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/settings/data_settings.hpp"
+#include "engine/ui/input.hpp"
 #include "formulas/bullets/math_to_bullets_manager.hpp"
 #include "formulas/formula_globals.hpp"
 #include "framework/core/session_settings.hpp"
@@ -270,6 +271,24 @@ TEST_F(GameSceneFixture, LeavingTheSceneInTheMiddleOfACinematicTearsEverythingDo
     std::filesystem::remove_all(dataRoot);
     std::filesystem::create_directories(dataRoot);
   }
+}
+
+TEST_F(GameSceneFixture, TheKeysAnswerToo) {
+  SavePlayerAt(1);
+  StartLevel();
+  auto state = State();
+  ASSERT_TRUE(
+      WaitUntil([&] { return CurrentEventIs<SpawnMobsEvent>() && ButtonWith(true) != 0; }, 10));
+  auto& input = presentation->Input();
+  input.PressKey(
+      static_cast<engine::ui::Key>(static_cast<int>(engine::ui::Key::Digit0) + ButtonWith(true)));
+  Frames(1);
+  auto* view = ActiveScene().FindComponent<MathInputFieldView>(true);
+  if (!view->TypedEntry().empty()) {  // the digit also starts an answer: Enter sends the button
+    input.PressKey(engine::ui::Key::Enter);
+    Frames(1);
+  }
+  EXPECT_EQ(state->GetMathInputFieldModel()->InputInfoData().TotalCorrectAnswers, 1);
 }
 
 }  // namespace
