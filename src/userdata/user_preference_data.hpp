@@ -1,10 +1,12 @@
 #pragma once
 // The player's preferences: settings per sound station (2 music, 1 and 0 effects, the two
-// effect stations always set together) and the reading face (the dyslexia-friendly face or
-// the standard one; saves written before the choice existed load with the standard face).
+// effect stations always set together), the reading face (the dyslexia-friendly face or
+// the standard one; saves written before the choice existed load with the standard face) and
+// the language chosen in the settings (none: the game's default language).
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "saveload/internal/utils/insertion_ordered_map.hpp"
 #include "saveload/storage_interfaces.hpp"
@@ -17,6 +19,7 @@ class UserPreferenceData final : public SLS::ISaveable {
  public:
   static constexpr const char* STORAGE_STATION_SETTINGS_KEY = "StationSettingsKey";
   static constexpr const char* STORAGE_DYSLEXIC_FONT_KEY = "DyslexicFontKey";
+  static constexpr const char* STORAGE_LANGUAGE_KEY = "LanguageKey";
   static constexpr std::int32_t MUSIC_STATION = 2;
   static constexpr std::int32_t EFFECTS_STATION = 1;
   static constexpr std::int32_t SECOND_EFFECTS_STATION = 0;
@@ -31,6 +34,9 @@ class UserPreferenceData final : public SLS::ISaveable {
   // True when texts are set in the dyslexia-friendly face; false by default.
   bool UsesDyslexicFont() const { return _dyslexicFont; }
   void SetUsesDyslexicFont(bool on) { _dyslexicFont = on; }
+  // The language identifier the player chose; empty when none was chosen.
+  const std::string& LanguageID() const { return _languageID; }
+  void SetLanguageID(std::string languageID) { _languageID = std::move(languageID); }
 
   static SLS::InsertionOrderedMap<std::int32_t, StationSettings> DefaultStationSettings();
 
@@ -41,6 +47,7 @@ class UserPreferenceData final : public SLS::ISaveable {
   StationSettings Station(std::int32_t station) const;
   std::optional<SLS::InsertionOrderedMap<std::int32_t, StationSettings>> _stationSettings;
   bool _dyslexicFont = false;
+  std::string _languageID;
 };
 
 }  // namespace sumfire::userdata

@@ -117,6 +117,20 @@ void SettingsPopupModel::SelectNextLanguage() {
   auto it = std::find(ids.begin(), ids.end(), CurrentLanguageID());
   const std::size_t next = it == ids.end() ? 0 : (std::distance(ids.begin(), it) + 1) % ids.size();
   localization::Localization::Instance().SetLanguageID(ids[next]);
+  if (auto user = _userData.lock(); user && user->PreferedData())
+    user->PreferedData()->SetLanguageID(ids[next]);
+}
+
+void SettingsPopupModel::ApplyLanguagePreference(const userdata::UserData& userData) {
+  if (!userData.PreferedData()) return;
+  const std::string& chosen = userData.PreferedData()->LanguageID();
+  if (chosen.empty()) return;
+  auto& localization = localization::Localization::Instance();
+  const std::vector<std::string> ids = localization.GetAllLanguageIDs();
+  // A save naming a language that is not loaded (removed, or edited by hand) keeps the current.
+  if (std::find(ids.begin(), ids.end(), chosen) == ids.end() || localization.LanguageID() == chosen)
+    return;
+  localization.SetLanguageID(chosen);
 }
 
 }  // namespace sumfire

@@ -63,10 +63,13 @@ class SettingsPopupModel : public BasePopupModel {
   void SetUsesDyslexicFont(bool on);
   // Shows every text in the face the player's preferences name.
   static void ApplyFontPreference(const userdata::UserData& userData);
+  // Switches to the language the player chose, when it is one of the loaded languages.
+  static void ApplyLanguagePreference(const userdata::UserData& userData);
 
   // The loaded languages, the current one and switching to the next one in that list.
   std::vector<std::string> LanguageIDs() const;
   std::string CurrentLanguageID() const;
+  // The next one in that list; stored in the player's preferences.
   void SelectNextLanguage();
 
  protected:

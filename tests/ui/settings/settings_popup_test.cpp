@@ -117,8 +117,21 @@ TEST_F(SettingsPopupTest, TheLanguageButtonGoesThroughTheLoadedLanguages) {
   ASSERT_GE(popup->LanguageIDs().size(), 2u);
   popup->SelectNextLanguage();
   EXPECT_NE(loc.LanguageID(), first);
+  const std::string second = loc.LanguageID();
+  EXPECT_EQ(player.data->PreferedData()->LanguageID(), second);
   for (std::size_t i = 1; i < popup->LanguageIDs().size(); ++i) popup->SelectNextLanguage();
   EXPECT_EQ(loc.LanguageID(), first);
+
+  // The choice comes back with the save file; a language that is not loaded is ignored.
+  player.data->PreferedData()->SetLanguageID(second);
+  player.storage->Save(true);
+  Player reloaded = LoadPlayer();
+  SettingsPopupModel::ApplyLanguagePreference(*reloaded.data);
+  EXPECT_EQ(loc.LanguageID(), second);
+  reloaded.data->PreferedData()->SetLanguageID("klingon");
+  SettingsPopupModel::ApplyLanguagePreference(*reloaded.data);
+  EXPECT_EQ(loc.LanguageID(), second);
+  reloaded.data->Clean();
 }
 
 TEST_F(SettingsPopupTest, AButtonIsNamedAfterItsTranslationKey) {
