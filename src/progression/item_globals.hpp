@@ -25,6 +25,11 @@ class ItemGlobals {
                                                  ID_SKIN_B,
                                                  ID_SKIN_C};
 
+  // The power-ups and the skins among them (the content must list them with those types).
+  static constexpr const char* POWER_UP_IDS[] = {ID_MULTI_BULLETS_PU, ID_ALWAYS_CORRECT_PU,
+                                                 ID_SAFETY_NET_PU};
+  static constexpr const char* SKIN_IDS[] = {ID_SKIN_DEFAULT, ID_SKIN_A, ID_SKIN_B, ID_SKIN_C};
+
   static constexpr const char* TYPE_POWER_UP = "power_up";
   static constexpr const char* TYPE_SKIN = "skin";
 };

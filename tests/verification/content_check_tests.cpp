@@ -2,12 +2,12 @@
 
 #include <sstream>
 
-#include "data/tools/content_tools.hpp"
+#include "verification/content_check.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
-#include "test_content.hpp"
+#include "../data/test_content.hpp"
 
-namespace sumfire::data {
+namespace sumfire::verification {
 namespace {
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -22,11 +22,7 @@ TEST(ShippedContent, PassesTheContentCheckWithoutErrors) {
   ContentReport report = CheckContent();
   EXPECT_TRUE(report.Errors.empty()) << Joined(report.Errors);
   EXPECT_TRUE(report.Warnings.empty()) << Joined(report.Warnings);
-  std::ostringstream out, err;
-  EXPECT_EQ(RunLangValidate(std::filesystem::path(SUMFIRE_TEST_CONTENT_DIR), out, err), 0)
-      << out.str();
-  EXPECT_EQ(RunContentCheck(std::filesystem::path(SUMFIRE_TEST_CONTENT_DIR), out, err), 0)
-      << out.str();
+  EXPECT_FALSE(LanguagesFailed(localization::LocalizationValidator::ValidateLocalization()));
 }
 
 // A copy of the shipped content with one file replaced finds the fault.
@@ -107,68 +103,18 @@ TEST_F(BrokenContent, ReportsWhatTheCodeWouldTripOver) {
   EXPECT_EQ(Errors(), "");
 }
 
-TEST_F(BrokenContent, ToolCommandsReturnTheirExitCodes) {
-  std::ostringstream out, err;
-  EXPECT_EQ(RunLangValidate(_content.Root(), out, err), 0);
+TEST_F(BrokenContent, AMissingKeyFailsTheLanguagesAndTheRootIsRestored) {
+  const auto before = engine::Resources::Current().Root();
   Replace("Languages/german.json", "\"Key\": \"no\"", "\"Key\": \"nope\"");
-  out.str("");
-  EXPECT_EQ(RunLangValidate(_content.Root(), out, err), 1);
-  EXPECT_NE(out.str().find("german: missing key: no"), std::string::npos) << out.str();
-  EXPECT_EQ(RunContentCheck(_content.Root(), out, err), 1);
-  EXPECT_NE(out.str().find("error: Language german misses the key no"), std::string::npos);
+  {
+    ScopedContentRoot root(_content.Root());
+    EXPECT_TRUE(LanguagesFailed(localization::LocalizationValidator::ValidateLocalization()));
+    ContentReport report = CheckContent();
+    EXPECT_NE(Joined(report.Errors).find("Language german misses the key no"), std::string::npos);
+  }
   // The content folder of the run is restored afterwards.
-  EXPECT_EQ(engine::Resources::Current().Root(), _content.Root());
-}
-
-TEST(DbDump, PrintsRecordsAndNodesInTableOrder) {
-  engine::ScopedLogCapture log(true);
-  std::string json = DumpDatabaseJson(
-      "DATABASE -> version = 3\n"
-      "quest_b -> type = challenger\n"
-      "quest_b -> type.skin_id = skin_a\n"
-      "quest_a -> goal = 10\n"
-      "broken line\n");
-  EXPECT_EQ(json,
-            R"({
-  "version": 3,
-  "database": {
-    "values": {
-      "version": "3"
-    },
-    "nodes": {}
-  },
-  "records": [
-    {
-      "id": "quest_b",
-      "properties": {
-        "values": {
-          "type": "challenger"
-        },
-        "nodes": {
-          "type": {
-            "values": {
-              "skin_id": "skin_a"
-            },
-            "nodes": {}
-          }
-        }
-      }
-    },
-    {
-      "id": "quest_a",
-      "properties": {
-        "values": {
-          "goal": "10"
-        },
-        "nodes": {}
-      }
-    }
-  ]
-})");
-  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "Skipped line 4 for key to data"));
-  std::ostringstream out, err;
-  EXPECT_EQ(RunDbDump("/nonexistent/file.txt", out, err), 1);
+  EXPECT_EQ(engine::Resources::Current().Root(), before);
 }
 
 }  // namespace
-}  // namespace sumfire::data
+}  // namespace sumfire::verification

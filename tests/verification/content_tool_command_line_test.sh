@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs the content commands of `sumfire-tool` and checks the exit codes scripts rely on
+# (0 clean, 1 findings or unreadable input) and that findings reach standard output.
+# Usage: content_tool_command_line_test.sh TOOL CONTENT_DIR
+set -u
+tool="$1"
+content="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# expect CODE DESCRIPTION -- COMMAND...: runs the command, keeps stdout in $out.
+expect() {
+  local code="$1" what="$2"
+  shift 3
+  "$@" > "$work/out" 2> "$work/err"
+  local got=$?
+  out="$(cat "$work/out")"
+  [ "$got" -eq "$code" ] || fail "$what: exit code $got, expected $code ($(cat "$work/err"))"
+}
+
+expect 0 "lang validate on the shipped content" -- "$tool" lang validate --content "$content"
+expect 0 "content check on the shipped content" -- "$tool" content check --content "$content"
+echo "$out" | grep -q "Content check: 0 error(s)" || fail "content check summary: $out"
+expect 1 "db dump of a missing file" -- "$tool" db dump "$work/missing.txt"
+printf 'DATABASE -> version = 2\nquest_a -> goal = 10\n' > "$work/table.txt"
+expect 0 "db dump of a table" -- "$tool" db dump "$work/table.txt"
+echo "$out" | grep -q '"id": "quest_a"' || fail "db dump output: $out"
+
+# A copy of the content where German misses a key fails both commands.
+cp -r "$content" "$work/content"
+sed -i 's/"Key": "no"/"Key": "nope"/' "$work/content/Languages/german.json"
+expect 1 "lang validate with a missing key" -- "$tool" lang validate --content "$work/content"
+echo "$out" | grep -q "german: missing key: no" || fail "lang validate output: $out"
+expect 1 "content check with a missing key" -- "$tool" content check --content "$work/content"
+echo "$out" | grep -q "error: Language german misses the key no" || fail "content check: $out"
+
+[ "$failures" -eq 0 ] && echo "content tool command lines: all passed"
+exit $((failures > 0))
