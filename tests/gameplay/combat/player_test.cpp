@@ -180,11 +180,21 @@ TEST_F(PlayerTest, AnEnemyHitTwiceInOneFrameDiesOnceWithItsSound) {
   auto enemy = MakeEnemy(0.0f, 0.0f);
   int killed = 0;
   std::vector<std::string> sounds;
-  auto onKilled = enemy->KilledEvent().Subscribe([&] { ++killed; });
+  std::string order;
+  auto onDamaged =
+      enemy->Lives()->DamagedEvent().Subscribe([&](LivesComp*, int amount, BaseModel*) {
+        order += "damaged" + std::to_string(amount) + "|";
+      });
+  auto onKilled = enemy->KilledEvent().Subscribe([&] {
+    ++killed;
+    order += "killed|";
+  });
+  auto onDestroyed = enemy->DestroyEvent().Subscribe([&](BaseModel*) { order += "destroyed|"; });
   auto audio = enemy->GetComponent<AudioReqComp>();
   auto onPlaySoloAudio = audio->PlaySoloAudioEvent().Subscribe(
       [&](const std::string& path, int station, float, float pitch) {
         sounds.push_back(path + "@" + std::to_string(station));
+        order += "sound|";
         EXPECT_GE(pitch, 0.85f);
         EXPECT_LE(pitch, 1.25f);
       });
@@ -194,6 +204,8 @@ TEST_F(PlayerTest, AnEnemyHitTwiceInOneFrameDiesOnceWithItsSound) {
   b->Collide(*enemy);
   EXPECT_EQ(killed, 1);
   EXPECT_EQ(sounds, (std::vector<std::string>{"Explosion1@1"}));
+  EXPECT_EQ(order, "killed|sound|destroyed|damaged1|") << "the enemy's own damage handler, "
+                                                          "subscribed at creation, runs first";
   EXPECT_TRUE(enemy->IsDestroyed());
   EXPECT_FALSE(a->IsDestroyed()) << "enemies let projectiles through";
   EXPECT_EQ(clock->FrameTickListenerCount(), 0u);
