@@ -60,6 +60,7 @@ MathInputFieldLayout::Built MathInputFieldLayout::Build(SceneObject& parent,
   auto& questionText = question.AddComponent<engine::ui::Text>("...", 84, kCream);
   questionText.SetRaycastTarget(false);
   questionText.SetWrap(false);
+  questionText.SetBold(true);  // questions and answers are set in the bold weight
   auto& questionDisplay = question.AddComponent<ui::LocalizedTextDisplay>();
 
   // The answer buttons in one row.
@@ -75,7 +76,7 @@ MathInputFieldLayout::Built MathInputFieldLayout::Build(SceneObject& parent,
                              {BUTTON_WIDTH, BUTTON_HEIGHT});
     b.AddComponent<engine::ui::Image>(pictures.Load(MathInputFieldView::BUTTON_PICTURE));
     auto& button = b.AddComponent<engine::ui::Button>();
-    FilledText(b, "Answer", 72, kInk);
+    FilledText(b, "Answer", 72, kInk).SetBold(true);
     SceneObject& hint = Element(b, "KeyHint", {0, 1}, {34, -30}, {48, 44});
     auto& hintText = hint.AddComponent<engine::ui::Text>("", 30, kInk);
     hintText.SetRaycastTarget(false);
