@@ -150,7 +150,7 @@ void FirstLoad(benchmark::State& state, bool prefetched) {
     loaded.reset();
     saved.ForgetDecoded();
     if (prefetched) {
-      SLS::StorageGlobals::PrefetchSave(userdata::UserData::STORAGE_CAPSULE_ID);
+      userdata::PrefetchUserData();
       SLS::SaveWriter::Instance().WaitForAll();
     }
     state.ResumeTiming();

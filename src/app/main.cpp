@@ -184,8 +184,7 @@ std::unique_ptr<Application> BuildApplication(const RunOptions& options,
 int Run(const RunOptions& options) {
   if (!ConfigureServices(options)) return 1;
   // Decoded on the save writer's thread while the window opens; the first scene finds it ready.
-  Orlo::SaveLoadSystem::StorageGlobals::PrefetchSave(
-      sumfire::userdata::UserData::STORAGE_CAPSULE_ID);
+  sumfire::userdata::PrefetchUserData();
   auto report = std::make_shared<PlaceholderReport>();
   auto app = BuildApplication(options, report);
   const std::string scene = StartScene(*app, options);

@@ -66,9 +66,9 @@ void SaveWriter::Submit(SaveFileJob job) {
       return q.Job.Files.get() == key.first && q.Job.File == key.second;
     });
     if (queued != _queue.end())
-      *queued = Queued{std::move(job), sequence};
+      *queued = Queued{std::move(job), sequence, false, {}};
     else
-      _queue.push_back(Queued{std::move(job), sequence});
+      _queue.push_back(Queued{std::move(job), sequence, false, {}});
     if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
   }
   _changed.notify_all();
@@ -143,7 +143,8 @@ void SaveWriter::Finish(const Queued& done, bool ok, const std::string& error, s
 }
 
 void SaveWriter::Prefetch(const std::shared_ptr<ISaveFileSystem>& files, const std::string& file,
-                          EncodingType encoding) {
+                          EncodingType encoding,
+                          std::function<void(const Internal::SaveData&)> prepare) {
   const Key key{files.get(), file};
   {
     std::lock_guard lock(_mutex);
@@ -153,6 +154,7 @@ void SaveWriter::Prefetch(const std::shared_ptr<ISaveFileSystem>& files, const s
     read.Job.File = file;
     read.Job.Encoding = encoding;
     read.Read = true;
+    read.Prepare = std::move(prepare);
     _queue.push_back(std::move(read));
     if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
   }
@@ -173,6 +175,13 @@ void SaveWriter::RunPrefetch(const Queued& job) {
   record.Files = job.Job.Files;
   record.Data = std::make_shared<const Internal::SaveData>(std::move(result.Data));
   record.Password = std::move(result.Password);
+  if (job.Prepare) {
+    try {
+      job.Prepare(*record.Data);
+    } catch (...) {
+      // Only a head start: the load does the work itself.
+    }
+  }
   const Key key{job.Job.Files.get(), job.Job.File};
   std::lock_guard lock(_mutex);
   // A write submitted meanwhile is newer than the file.

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,8 +69,10 @@ class SaveWriter {
   // Reads and decodes a sound save file on the writer thread ahead of its first load (at the
   // start of a run, while the window opens), so that load finds it decoded. A damaged or
   // unreadable file is left for the storage to handle; nothing when the file is known already.
+  // `prepare` then runs on the writer thread with the decoded data (see
+  // StorageGlobals::PrefetchSave); an exception from it is ignored.
   void Prefetch(const std::shared_ptr<ISaveFileSystem>& files, const std::string& file,
-                EncodingType encoding);
+                EncodingType encoding, std::function<void(const Internal::SaveData&)> prepare = {});
   // Blocks until no write of that file is queued or under way.
   void WaitFor(const ISaveFileSystem& files, const std::string& file);
   // Blocks until every queued write is done: for quitting.
@@ -104,6 +107,7 @@ class SaveWriter {
     SaveFileJob Job;
     std::uint64_t Sequence = 0;
     bool Read = false;  // a prefetch, not a write
+    std::function<void(const Internal::SaveData&)> Prepare;
   };
 
   void Run();

@@ -634,12 +634,13 @@ EditableRefValue Storage::RegisterNewRefInCapsule(const std::string& storageCaps
   return EditableRefValue{id, referenceType, dictionary, true};
 }
 
-void StorageGlobals::PrefetchSave(const std::string& capsuleID) {
+void StorageGlobals::PrefetchSave(const std::string& capsuleID,
+                                  std::function<void(const SaveData&)> prepare) {
   if (!Storage::IsValidCapsuleID(capsuleID)) return;
   SaveWriter::Instance().Prefetch(
       DataFolderFileSystem::ForRoot(sumfire::engine::DataFolder::Current().Root()),
       std::string(STORAGE_LOCATION) + capsuleID + "." + Storage::SAVE_FILE_EXTENSION,
-      STORAGE_ENCODING);
+      STORAGE_ENCODING, std::move(prepare));
 }
 
 std::unique_ptr<Storage> StorageGlobals::CreateStorage(Storage::CapsuleList capsules,

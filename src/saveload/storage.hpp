@@ -157,7 +157,10 @@ class StorageGlobals {
   // Starts decoding a capsule's save file of the current data folder on the save writer's
   // thread, so that the first load of the run finds it ready (the game calls it at start, before
   // the window opens). Harmless when the file is missing or damaged: the load then reads it.
-  static void PrefetchSave(const std::string& capsuleID);
+  // `prepare` runs on the writer's thread with the decoded data (sound files only), for a
+  // capsule that wants to parse more ahead; it must touch nothing but its own guarded state.
+  static void PrefetchSave(const std::string& capsuleID,
+                           std::function<void(const Internal::SaveData&)> prepare = {});
   static std::unique_ptr<Storage> CreateStorage(Storage::CapsuleList capsules,
                                                 StorageEnvironment environment = GameEnvironment());
 };

@@ -11,7 +11,7 @@ void RegisterUserDataTypes() {
   static std::once_flag once;
   std::call_once(once, [] {
     SLS::SaveableTypes::Register<UserData>("UserData");
-    SLS::SaveableTypes::Register<UserLevelsData>("UserLevelsData");
+    SLS::SaveableTypes::Register<UserLevelsData>(UserLevelsData::TYPE_TAG);
     SLS::SaveableTypes::Register<UserWalletData>("UserWalletData");
     SLS::SaveableTypes::Register<UserPreferenceData>("UserPreferenceData");
     SLS::SaveableTypes::Register<UserRewardsData>("UserRewardsData");
@@ -22,6 +22,11 @@ void RegisterUserDataTypes() {
     SLS::SaveableTypes::Register<ItemDataCollection>("ItemDataCollection");
     SLS::SaveableTypes::Register<RewardDataCollection>("RewardDataCollection");
   });
+}
+
+void PrefetchUserData() {
+  SLS::StorageGlobals::PrefetchSave(UserData::STORAGE_CAPSULE_ID,
+                                    &UserLevelsData::PrepareFromSaveData);
 }
 
 UserData::UserData(RewardsProcessorFactory rewardsProcessorFactory)

@@ -2,10 +2,14 @@
 
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
+#include "saveload/storage.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace sumfire::userdata {
 using services::AnalyticsGlobals;
@@ -183,29 +187,86 @@ namespace {
 using Parser = SLS::Internal::Utils::PrimitiveToValueParserUtility;
 using LevelsDict = SLS::Internal::Utils::SaveableDict<std::int32_t, UserLevelsData::LevelData>;
 
-// The records of the player's levels as a save left them, handed from the levels data of the
-// scene that ends to the one the next scene loads: with 1,000 played levels, parsing their
-// stored text again costs more than a frame. Main thread only; never freed.
-struct KnownLevelRecords {
+// The parsed records of a stored levels map, with each record's stored text.
+struct LevelRecords {
   std::string Text;  // the stored text of the levels map these records came from
   SLS::InsertionOrderedMap<std::int32_t, UserLevelsData::LevelData> Levels;
   std::unordered_map<std::int32_t, std::string> Texts;
-  bool Valid = false;
 };
-KnownLevelRecords& Known() {
-  static auto* known = new KnownLevelRecords();
-  return *known;
+
+// None when the text is not a levels map. As SaveableDict::To, keeping each record's stored
+// text for the next save. Touches nothing shared: the writer thread calls it too.
+std::optional<LevelRecords> ParseLevelRecords(const std::string& text) {
+  LevelsDict dict;
+  if (!Parser::FromJSON(text, dict)) return std::nullopt;
+  LevelRecords records;
+  records.Text = text;
+  records.Levels.reserve(dict.Items.size());
+  const std::string tag = SLS::Internal::Utils::ValueTraits<UserLevelsData::LevelData>::Tag();
+  for (auto& item : dict.Items) {
+    std::int32_t level = 0;
+    if (!Parser::FromJSON(item.KeySection.ValueString, level)) continue;
+    UserLevelsData::LevelData data;
+    const bool read = Parser::FromJSON(item.ValueSection.ValueString, data);
+    records.Levels.Set(level, std::move(data));
+    if (read && item.ValueSection.ValueType == tag)
+      records.Texts[level] = std::move(item.ValueSection.ValueString);
+    else
+      records.Texts.erase(level);
+  }
+  return records;
 }
+
+// Records ready for the next load of their text: handed over by the levels data of the scene
+// that ends, or parsed ahead on the save writer's thread at start. With 1,000 played levels,
+// parsing the stored text costs most of a frame. Never freed.
+class ReadyLevelRecords {
+ public:
+  static ReadyLevelRecords& Instance() {
+    static auto* ready = new ReadyLevelRecords();
+    return *ready;
+  }
+  void Offer(LevelRecords records) {
+    std::lock_guard lock(_mutex);
+    _records = std::move(records);
+  }
+  // Taken when they came from exactly this text.
+  std::optional<LevelRecords> Take(const std::string& text) {
+    std::lock_guard lock(_mutex);
+    if (!_records || _records->Text != text) return std::nullopt;
+    return std::exchange(_records, std::nullopt);
+  }
+
+ private:
+  std::mutex _mutex;
+  std::optional<LevelRecords> _records;
+};
 }  // namespace
+
+void UserLevelsData::PrepareFromSaveData(const SLS::Internal::SaveData& data) {
+  for (const auto& reference : data.ReferencesSaveData) {
+    bool isLevels = false;
+    const SLS::Internal::SaveableValueSection* stored = nullptr;
+    for (const auto& item : reference.ValueDataItems) {
+      if (item.SectionKey == SLS::Storage::STORAGE_REFERENCE_TYPE_STRING_KEY)
+        isLevels = item.ValueSection.ValueString == TYPE_TAG;
+      else if (item.SectionKey == STORAGE_LEVELS_DATA_KEY)
+        stored = &item.ValueSection;
+    }
+    if (!isLevels || !stored ||
+        stored->ValueType != SLS::Internal::Utils::ValueTraits<LevelsDict>::Tag())
+      continue;
+    if (auto records = ParseLevelRecords(stored->ValueString))
+      ReadyLevelRecords::Instance().Offer(std::move(*records));
+    return;
+  }
+}
 
 UserLevelsData::~UserLevelsData() {
   // Unchanged since it was loaded or saved: what the next load of that text would parse.
   if (!_unchangedSinceSave) return;
-  auto& known = Known();
-  known.Text = std::move(_savedLevelsText);
-  known.Levels = std::move(_levelsToLevelData);
-  known.Texts = std::move(_savedTextOfLevel);
-  known.Valid = true;
+  ReadyLevelRecords::Instance().Offer(LevelRecords{
+      std::move(_savedLevelsText), std::move(_levelsToLevelData), std::move(_savedTextOfLevel)});
 }
 
 void UserLevelsData::Save(SLS::IStorageSaver& saver) {
@@ -237,39 +298,17 @@ void UserLevelsData::Load(SLS::IStorageLoader& loader) {
   _unchangedSinceSave = false;
   const SLS::Internal::SaveableValueSection* stored = loader.StoredValue(STORAGE_LEVELS_DATA_KEY);
   if (!stored || stored->ValueType != SLS::Internal::Utils::ValueTraits<LevelsDict>::Tag()) return;
-  auto& known = Known();
-  if (known.Valid && known.Text == stored->ValueString) {
-    _levelsToLevelData = std::move(known.Levels);
-    _savedTextOfLevel = std::move(known.Texts);
-    _savedLevelsText = std::move(known.Text);
-    _unchangedSinceSave = true;
-    known = KnownLevelRecords();
-    return;
-  }
-  LevelsDict dict;
-  if (!Parser::FromJSON(stored->ValueString, dict)) {
+  std::optional<LevelRecords> records = ReadyLevelRecords::Instance().Take(stored->ValueString);
+  if (!records) records = ParseLevelRecords(stored->ValueString);
+  if (!records) {
     engine::Log::Warning(
         engine::Format("Stored value under key {0} does not read as {1}; the default is used",
                        STORAGE_LEVELS_DATA_KEY, stored->ValueType));
     return;
   }
-  // As SaveableDict::To, keeping each record's stored text for the next save.
-  SLS::InsertionOrderedMap<std::int32_t, LevelData> levels;
-  levels.reserve(dict.Items.size());
-  const std::string tag = SLS::Internal::Utils::ValueTraits<LevelData>::Tag();
-  for (auto& item : dict.Items) {
-    std::int32_t level = 0;
-    if (!Parser::FromJSON(item.KeySection.ValueString, level)) continue;
-    LevelData data;
-    const bool read = Parser::FromJSON(item.ValueSection.ValueString, data);
-    levels.Set(level, std::move(data));
-    if (read && item.ValueSection.ValueType == tag)
-      _savedTextOfLevel[level] = std::move(item.ValueSection.ValueString);
-    else
-      _savedTextOfLevel.erase(level);
-  }
-  _levelsToLevelData = std::move(levels);
-  _savedLevelsText = stored->ValueString;
+  _levelsToLevelData = std::move(records->Levels);
+  _savedTextOfLevel = std::move(records->Texts);
+  _savedLevelsText = std::move(records->Text);
   _unchangedSinceSave = true;
 }
 

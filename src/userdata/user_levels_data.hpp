@@ -113,6 +113,12 @@ class UserLevelsData final : public SLS::ISaveableLoad {
   std::vector<LevelData> GetAllLevelData() const;
   std::int32_t GetTotalRecordedLevelsInState(LevelState state) const;
 
+  static constexpr const char* TYPE_TAG = "UserLevelsData";
+
+  // Parses the level records of a player's save data ahead of its load (on the save writer's
+  // thread at start), so that load does not parse them. Thread-safe; touches no player data.
+  static void PrepareFromSaveData(const SLS::Internal::SaveData& data);
+
   UserLevelsData() = default;
   // Hands its records to the next load of the same stored text when nothing changed since the
   // last load or save (a scene switch), so they are not parsed again.

@@ -5,9 +5,11 @@
 #include <sstream>
 
 #include "saveload/save_tools.hpp"
+#include "saveload/save_writer.hpp"
 #include "test_tables.hpp"
 #include "userdata/tools/save_stress.hpp"
 #include "userdata/tools/save_synth.hpp"
+#include "userdata/user_data.hpp"
 
 namespace player_test {
 namespace {
@@ -45,6 +47,47 @@ TEST_F(PlayerFixture, ASynthesizedSaveHoldsEveryPlayWithItsRecords) {
   // Never over a save that exists.
   EXPECT_EQ(sumfire::userdata::RunSaveSynth(root, 1, 1, out, err), 1);
   EXPECT_EQ(LoadPlayer()->LevelsData()->CurrentLevel, 3);
+}
+
+// Level records parsed ahead from save data are used only by a load of exactly that data.
+TEST_F(PlayerFixture, LevelRecordsParsedAheadServeOnlyTheSameStoredText) {
+  std::ostringstream out, err;
+  ASSERT_EQ(sumfire::userdata::RunSaveSynth(root, 2, 1, out, err), 0) << err.str();
+  auto readSaveData = [] {
+    auto capsule = std::make_shared<sumfire::userdata::UserData>();
+    return Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({capsule})->LoadFromDisk(*capsule);
+  };
+  const auto older = readSaveData();
+  {
+    auto player = LoadPlayer();
+    player->LevelsData()->AddLevelPlayAmount(0, 1, 1.0f);
+    LastStorage().Save(true);
+    player->LevelsData()->AddLevelLostCounter(0);  // changed since: hands nothing over
+    storages.clear();
+  }
+  sumfire::userdata::UserLevelsData::PrepareFromSaveData(older);
+  EXPECT_EQ(LoadPlayer()->LevelsData()->GetLevelData(0).PlayAmount(), 2);
+  storages.back()->Load();  // loaded, unchanged: its records go to the next load
+  storages.clear();
+
+  sumfire::userdata::UserLevelsData::PrepareFromSaveData(readSaveData());
+  auto player = LoadPlayer();
+  EXPECT_EQ(player->LevelsData()->GetLevelData(0).PlayAmount(), 2);
+  EXPECT_EQ(player->LevelsData()->GetLevelData(1).PlayAmount(), 1);
+  EXPECT_EQ(player->LevelsData()->GetLevelData(0).AllPlayData()[0].MathTrackData.size(), 15u);
+}
+
+TEST_F(PlayerFixture, APrefetchedSaveLoadsTheSamePlayer) {
+  std::ostringstream out, err;
+  ASSERT_EQ(sumfire::userdata::RunSaveSynth(root, 4, 2, out, err), 0) << err.str();
+  // As at the start of a run: nothing known about the file yet.
+  Orlo::SaveLoadSystem::SaveWriter::Instance().Forget(
+      *Orlo::SaveLoadSystem::DataFolderFileSystem::ForRoot(root), "Saves/UserDataCapsule.orlosf");
+  sumfire::userdata::PrefetchUserData();
+  auto player = LoadPlayer();  // may meet the prefetch still running
+  EXPECT_EQ(player->LevelsData()->CurrentLevel, 4);
+  EXPECT_EQ(player->LevelsData()->GetLevelData(3).PlayAmount(), 2);
+  EXPECT_EQ(player->WalletData()->CurrentCurrency(), 123456u);
 }
 
 }  // namespace
