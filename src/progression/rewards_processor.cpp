@@ -1,6 +1,7 @@
 #include "progression/rewards_processor.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/log.hpp"
 #include "progression/reward_globals.hpp"
@@ -73,7 +74,14 @@ bool RewardsProcessor::Process(const std::shared_ptr<Reward>& reward) {
     } else if (type == RewardGlobals::LEVEL_PROGRESS_REWARD_TYPE) {
       const bool isSkip =
           record.Reward.RewardParameter == RewardGlobals::LEVEL_PROGRESS_REWARD_SKIP_PARAM;
-      for (std::uint64_t i = 0; i < quantity; ++i)
+      std::uint64_t levels = quantity;
+      if (levels > MAX_LEVEL_PROGRESS_UNITS) {
+        engine::Log::Warning("Reward " + record.DataID() + " moves " + std::to_string(quantity) +
+                             " levels; only " + std::to_string(MAX_LEVEL_PROGRESS_UNITS) +
+                             " are granted.");
+        levels = MAX_LEVEL_PROGRESS_UNITS;
+      }
+      for (std::uint64_t i = 0; i < levels; ++i)
         userData->LevelsData()->ProgressToNextLevel(isSkip);
     } else {
       userData->InventoryData()->AddItem(record.Reward.RewardParameter, quantity);
@@ -88,6 +96,7 @@ bool RewardsProcessor::Process(const std::shared_ptr<Reward>& reward) {
 
 void RewardsProcessor::Book(userdata::UserData& userData, const std::shared_ptr<Reward>& reward) {
   _processedRewards.push_back(reward);
+  reward->Seal();
   userData.RewardsData()->RegisterRewardAsClaimed(reward);
 }
 

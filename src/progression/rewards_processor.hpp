@@ -2,6 +2,7 @@
 // Books rewards into the player's data: currency into the wallet, level progress into the
 // campaign, items into the inventory; every processed reward goes into the reward history.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace sumfire::progression {
 
 class RewardsProcessor : public userdata::IRewardsProcessor {
  public:
+  // A level-progress reward moves the campaign at most this many levels (a larger quantity in
+  // content would stall the game level by level).
+  static constexpr std::uint64_t MAX_LEVEL_PROGRESS_UNITS = 1000;
+
   explicit RewardsProcessor(std::weak_ptr<userdata::UserData> userData);
   // What a UserData is made with, so that it gets this processor after every load.
   static userdata::RewardsProcessorFactory Factory();

@@ -9,6 +9,7 @@
 #include "framework/world/camera_view.hpp"
 #include "scenes/overlay_color_manager.hpp"
 #include "scenes/safe_area.hpp"
+#include "ui/ads/ad_screens.hpp"
 #include "ui/backdrop/space_backdrop.hpp"
 #include "ui/kit/ui_kit.hpp"
 #include "ui/popups/mono_popup_manager_view.hpp"
@@ -54,6 +55,8 @@ SceneLayout SceneLayout::Build(engine::Scene& scene, const Options& options) {
   auto& popupView = popupCanvas.AddComponent<MonoPopupManagerView>();
   popupView.SetHolders(&backdrop, &unfocussed, &focussed);
   layout.views.popupManager = &popupView;
+
+  ui::BuildAdCanvas(scene, AD_CANVAS_SORT);
 
   SceneObject& overlayCanvas = scene.CreateObject("OverlayCanvas");
   kit::MakeCanvas(overlayCanvas, OVERLAY_CANVAS_SORT);

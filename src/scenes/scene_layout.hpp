@@ -3,6 +3,7 @@
 //   "Main Camera"   the world camera with its CameraView;
 //   "Canvas"        the scene's interface; `content` is its safe-area panel;
 //   "PopupCanvas"   the popups above it: unfocussed popups, the backdrop, the focussed popup;
+//   "AdCanvas"      the ad loading blocker and the house ad screen above the popups;
 //   "OverlayCanvas" the full-screen colour overlay above everything.
 // A scene builder makes the layout, adds its own content, and finishes with the root object
 // that carries its scene view (FinishScene), which must come last so that every other view
@@ -23,6 +24,7 @@ class SceneLayout {
   static constexpr float ORTHOGRAPHIC_SIZE = 5.0f;
   static constexpr int CANVAS_SORT = 0;
   static constexpr int POPUP_CANVAS_SORT = 10;
+  static constexpr int AD_CANVAS_SORT = 50;
   static constexpr int OVERLAY_CANVAS_SORT = 100;
   static constexpr const char* ROOT_OBJECT = "SceneRoot";
 

@@ -66,7 +66,12 @@ bool QuestData::HasTag(const std::string& tag) const {
 }
 
 std::optional<std::string> QuestData::GetKVTagValue(const std::string& key) const {
-  for (const auto& tag : QuestTags) {
+  return FindKVTagValue(QuestTags, key);
+}
+
+std::optional<std::string> QuestData::FindKVTagValue(const std::vector<std::string>& tags,
+                                                     const std::string& key) {
+  for (const auto& tag : tags) {
     std::size_t cut = tag.find('~');
     if (cut == std::string::npos || tag.find('~', cut + 1) != std::string::npos) continue;
     if (tag.compare(0, cut, key) == 0 && cut == key.size()) return tag.substr(cut + 1);

@@ -74,6 +74,9 @@ class QuestData : public IStaticDatabaseData {
   bool HasTag(const std::string& tag) const;
   // The value of the first "key~value" tag with that key.
   std::optional<std::string> GetKVTagValue(const std::string& key) const;
+  // The same over any list of tags.
+  static std::optional<std::string> FindKVTagValue(const std::vector<std::string>& tags,
+                                                   const std::string& key);
   // The leaf of the "type" node; none when missing or empty.
   std::optional<std::string> GetQuestTypeParameter(const std::string& propName) const;
 

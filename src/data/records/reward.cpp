@@ -13,7 +13,7 @@ std::shared_ptr<Reward> Reward::FromTable(const std::string& rewardDataID) {
 }
 
 bool Reward::UseFlag(const std::string& flag) {
-  if (!_rewardData.HasFeatureFlag(flag) || HasUsedFlag(flag)) return false;
+  if (_sealed || !_rewardData.HasFeatureFlag(flag) || HasUsedFlag(flag)) return false;
   _usedFlags.push_back(flag);
   return true;
 }

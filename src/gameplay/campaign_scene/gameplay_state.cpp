@@ -26,11 +26,16 @@
 #include "gameplay/combat/lives_comp.hpp"
 #include "gameplay/combat/player_model.hpp"
 #include "progression/items_processor.hpp"
+#include "progression/quests/quest_globals.hpp"
+#include "progression/quests/quest_trackers.hpp"
+#include "progression/quests/quests_progress_recorder.hpp"
 #include "progression/rewards_processor.hpp"
 #include "progression/skin_utils.hpp"
 #include "scenes/overlay_color_manager.hpp"
 #include "ui/popups/base_popup_model.hpp"
 #include "ui/popups/popup_manager_model.hpp"
+#include "ui/quests/quest_popup_model.hpp"
+#include "ui/results/victory_popup_model.hpp"
 #include "userdata/user_data.hpp"
 #include "versus/duel/vs_progress.hpp"
 
@@ -384,23 +389,48 @@ void GameplayState::ClosePowerUpSelection() {
 }
 
 void GameplayState::CreateQuestTrackers() {
-  // The level's quest trackers and progress recorder are made here once the quests
-  // library provides them.
+  userdata::UserData* userData = UserData();
+  if (userData == nullptr) return;
+  const auto& quests = userData->QuestsData();
+  _questsRecorder = std::make_unique<progression::QuestsProgressRecorder>(quests);
+  _questTrackers.push_back(
+      std::make_unique<progression::ChallengerQuestsTracker>(quests, _timeline));
+  _questTrackers.push_back(
+      std::make_unique<progression::LevelQuestsTracker>(quests, userData->LevelsData()));
+  _questTrackers.push_back(std::make_unique<progression::EnemyKillQuestsTracker>(quests));
+  _questTrackers.push_back(
+      std::make_unique<progression::ItemUsageQuestsTracker>(quests, userData->InventoryData()));
+  _questTrackers.push_back(
+      std::make_unique<progression::ProcessRewardQuestsTracker>(quests, userData->RewardsData()));
 }
 
-void GameplayState::CleanQuestTrackers() {}
+void GameplayState::CleanQuestTrackers() {
+  for (const auto& tracker : _questTrackers) tracker->Clean();
+  _questTrackers.clear();
+  if (_questsRecorder) _questsRecorder->Clean();
+  _questsRecorder.reset();
+}
 
 void GameplayState::RequestResultPopup() {
   MathGameModel* game = ParentGame();
   userdata::UserData* userData = UserData();
-  if (game == nullptr || userData == nullptr) return;
-  std::shared_ptr<BasePopupModel> popup = _victory
-                                              ? CampaignResultPopup::CreateVictory(*game, *_victory)
-                                              : CampaignResultPopup::CreateDefeat(*game, *_defeat);
-  if (_answerTracker) {
-    // The recorder's tracking is reset here once the quest popups are requested.
+  if (game == nullptr || userData == nullptr || !game->GetPopupManagerModel()) return;
+  const std::shared_ptr<PopupManagerModel>& popups = game->GetPopupManagerModel();
+  std::shared_ptr<BasePopupModel> popup;
+  if (_victory) {
+    popup =
+        MakeModel<VictoryPopupModel>(_victory->PreviousLevel, _victory->NewCurrentLevel,
+                                     userData->RewardsProcessor(), game->GetSceneManagerModel());
+  } else if (_defeat) {
+    popup = MakeModel<DefeatPopupModel>(_defeat->Level, game->GetSceneManagerModel(),
+                                        userData->RewardsProcessor(), _defeat->CanSkip);
   }
-  if (popup && game->GetPopupManagerModel()) game->GetPopupManagerModel()->RequestPopup(popup);
+  if (_questsRecorder) {
+    QuestPopupModel::RequestQuestPopups(*popups, *_questsRecorder, userData->QuestsData(),
+                                        progression::QuestGlobals::MAX_QUEST_POPUPS);
+    _questsRecorder->ResetTracking();
+  }
+  if (popup) popups->RequestPopup(popup);
 }
 
 void GameplayState::OnEndState() {

@@ -35,8 +35,10 @@ class MathQuizInputProxy;
 class MathToBulletsManager;
 class VsProgressModel;
 namespace progression {
+class BaseQuestsTracker;
 class ItemsProcessor;
-}
+class QuestsProgressRecorder;
+}  // namespace progression
 }  // namespace sumfire
 
 namespace sumfire::gameplay {
@@ -89,6 +91,10 @@ class GameplayState : public GameState<MathGameModel>,
   const std::shared_ptr<progression::ItemsProcessor>& GetItemsProcessor() const {
     return _itemsProcessor;
   }
+  // The level's quest progress recorder (none before set-up and after the end).
+  progression::QuestsProgressRecorder* GetQuestsProgressRecorder() const {
+    return _questsRecorder.get();
+  }
   const std::shared_ptr<Timeline>& GetTimeline() const { return _timeline; }
   const CampaignLevelPlan& Plan() const { return _plan; }
   std::int32_t LevelRandomSeed() const { return _plan.LevelRandomSeed; }
@@ -137,10 +143,10 @@ class GameplayState : public GameState<MathGameModel>,
   void OnLevelStateChanged(int level, userdata::UserLevelsData::LevelState state);
   void OnPopupOpened(BasePopupModel* popup);
   void OnLastPopupClosed(BasePopupModel* popup);
-  // The place where the level's quest trackers are made and cleaned.
+  // The level's quest progress recorder and the five quest trackers.
   void CreateQuestTrackers();
   void CleanQuestTrackers();
-  // The place where the result is shown.
+  // The quest popups of the quests that moved, then the victory or defeat popup.
   void RequestResultPopup();
 
   engine::LifeToken _life;
@@ -161,6 +167,8 @@ class GameplayState : public GameState<MathGameModel>,
   std::shared_ptr<progression::ItemsProcessor> _itemsProcessor;
   std::unique_ptr<TimelineDataTracker<ICampaignLevel>> _timelineTracker;
   std::unique_ptr<MathInputDataTracker> _answerTracker;
+  std::unique_ptr<progression::QuestsProgressRecorder> _questsRecorder;
+  std::vector<std::unique_ptr<progression::BaseQuestsTracker>> _questTrackers;
   OwnedEntities<EntityModel> _eventEntities;
   std::shared_ptr<BasePopupModel> _powerUpPopup;
   std::function<void()> _powerUpClosed;
