@@ -47,9 +47,8 @@ void AdButtonVisuals::OnCreated() {
       engine::Lifetime::Of(*this), [this](AdProviderState state) {
         if (!_manualControl) Apply(AdAvailable(state));
       });
-  if (engine::Application* app = engine::Application::Current())
-    _refresh = app->CallRepeating(
-        REFRESH_SECONDS, REFRESH_SECONDS, [this] { Refresh(); }, engine::Lifetime::Of(*this));
+  _refresh = engine::Application::Of(Object()).CallRepeating(
+      REFRESH_SECONDS, REFRESH_SECONDS, [this] { Refresh(); }, engine::Lifetime::Of(*this));
 }
 
 void AdButtonVisuals::OnDestroyed() {

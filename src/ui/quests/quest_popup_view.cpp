@@ -123,7 +123,8 @@ void QuestPopupView::OnViewReady() {
     } catch (const std::exception& error) {
       engine::Log::Warning(error.what());
     }
-    if (found) icon->SetPicture(engine::render::PictureLibrary::Main().Load(sprite.Path));
+    if (found)
+      icon->SetPicture(engine::render::PictureLibrary::Of(icon->Object()).Load(sprite.Path));
     icon->Object().SetActive(found);
   }
   std::weak_ptr<QuestPopupModel> weak = model;

@@ -83,7 +83,8 @@ void ShowRewardPicture(engine::ui::Image* image, const std::string& rewardID) {
   } catch (const std::exception& error) {
     engine::Log::Warning(error.what());
   }
-  if (found) image->SetPicture(engine::render::PictureLibrary::Main().Load(sprite.Path));
+  if (found)
+    image->SetPicture(engine::render::PictureLibrary::Of(image->Object()).Load(sprite.Path));
   image->Object().SetActive(found);
 }
 
@@ -305,7 +306,7 @@ DoubleRewardPopupView* DoubleRewardPopupView::BuildTemplate(SceneObject& parent)
   auto& oldImage = PlaceImage(content, "OldRewardImage", {-120, -56}, 80);
   auto& oldValue = PlaceValue(content, "OldRewardValue", {-120, -122});
   auto& arrow = PlaceImage(content, "DoubleArrow", {0, -64}, 56);
-  arrow.SetPicture(engine::render::PictureLibrary::Main().Load(kit::Icon("play")));
+  arrow.SetPicture(engine::render::PictureLibrary::Of(arrow.Object()).Load(kit::Icon("play")));
   auto& doubledImage = PlaceImage(content, "DoubledRewardImage", {120, -56}, ICON);
   auto& doubledValue = PlaceValue(content, "DoubledRewardValue", {120, -128});
   auto& button = PlaceButton(content, "DoubleButton", kit::ButtonKind::Ad, "reward_double", -220);
