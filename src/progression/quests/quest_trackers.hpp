@@ -16,6 +16,7 @@
 #include "framework/world/entity_filter.hpp"
 #include "gameplay/campaign/campaign_level.hpp"
 #include "gameplay/combat/enemy_model.hpp"
+#include "progression/reward.hpp"
 #include "timeline/timeline.hpp"
 #include "userdata/user_levels_data.hpp"
 
@@ -26,8 +27,6 @@ class UserRewardsData;
 }  // namespace sumfire::userdata
 
 namespace sumfire::progression {
-
-class Reward;
 
 class BaseQuestsTracker {
  public:

@@ -7,6 +7,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/ui/widgets.hpp"
+#include "progression/reward.hpp"
 #include "ui/popups/game_popup_view.hpp"
 #include "ui/results/levels_progress_view.hpp"
 
@@ -28,9 +29,6 @@ class VictoryPopupModel;
 class DefeatPopupModel;
 class RewardPopupModel;
 class DoubleRewardPopupModel;
-namespace progression {
-class Reward;
-}
 
 // Registers the templates of the four popups.
 void RegisterResultPopupTemplates();

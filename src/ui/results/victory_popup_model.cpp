@@ -2,7 +2,6 @@
 
 #include "localization/localization_system.hpp"
 #include "progression/reward_globals.hpp"
-#include "progression/rewards_processor.hpp"
 #include "scenes/scene_globals.hpp"
 #include "scenes/scene_manager.hpp"
 #include "services/ads/ad_network_provider.hpp"
@@ -11,6 +10,7 @@
 #include "ui/popups/popup_manager_model.hpp"
 #include "ui/results/levels_progress_model.hpp"
 #include "ui/results/reward_popup_model.hpp"
+#include "userdata/rewards_processing.hpp"
 
 namespace sumfire {
 
@@ -32,10 +32,9 @@ void AskForMainMenu(BasePopupModel& popup, const std::weak_ptr<SceneManagerModel
 
 // --- VictoryPopupModel ------------------------------------------------------------------
 
-VictoryPopupModel::VictoryPopupModel(
-    std::int32_t previousLevel, std::int32_t currentLevel,
-    std::shared_ptr<progression::RewardsProcessor> rewardsProcessor,
-    std::shared_ptr<SceneManagerModel> sceneManager)
+VictoryPopupModel::VictoryPopupModel(std::int32_t previousLevel, std::int32_t currentLevel,
+                                     std::shared_ptr<userdata::IRewardsProcessor> rewardsProcessor,
+                                     std::shared_ptr<SceneManagerModel> sceneManager)
     : _levelsProgressModel(MakeModel<LevelsProgressModel>(previousLevel, currentLevel)),
       _sceneManager(sceneManager),
       _rewardsProcessor(rewardsProcessor),
@@ -63,7 +62,7 @@ void VictoryPopupModel::DisplayNextReward() {
     _rewardsToDisplay.pop_front();
     std::weak_ptr<VictoryPopupModel> self =
         std::static_pointer_cast<VictoryPopupModel>(SharedSelf());
-    std::weak_ptr<progression::RewardsProcessor> processor = _rewardsProcessor;
+    std::weak_ptr<userdata::IRewardsProcessor> processor = _rewardsProcessor;
     manager->RequestPopup(
         MakeModel<RewardPopupModel>(
             reward,
@@ -108,7 +107,7 @@ void VictoryPopupModel::OnModelDestroy() {
 
 DefeatPopupModel::DefeatPopupModel(std::int32_t currentLevel,
                                    std::shared_ptr<SceneManagerModel> scenesManager,
-                                   std::shared_ptr<progression::RewardsProcessor> rewardsProcessor,
+                                   std::shared_ptr<userdata::IRewardsProcessor> rewardsProcessor,
                                    bool canSkipLevel)
     : _levelsProgressModel(MakeModel<LevelsProgressModel>(currentLevel)),
       _canSkipLevel(canSkipLevel),

@@ -10,14 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "progression/reward.hpp"
 #include "ui/popups/base_popup_model.hpp"
+#include "userdata/rewards_processing.hpp"
 
 namespace sumfire {
-
-namespace progression {
-class Reward;
-class RewardsProcessor;
-}  // namespace progression
 
 class LevelsProgressModel;
 class SceneManagerModel;
@@ -27,7 +24,7 @@ class VictoryPopupModel : public BasePopupModel {
   static constexpr const char* POPUP_ID = "VictoryPopup";
 
   VictoryPopupModel(std::int32_t previousLevel, std::int32_t currentLevel,
-                    std::shared_ptr<progression::RewardsProcessor> rewardsProcessor,
+                    std::shared_ptr<userdata::IRewardsProcessor> rewardsProcessor,
                     std::shared_ptr<SceneManagerModel> sceneManager);
 
   std::string PopupModelID() const override { return POPUP_ID; }
@@ -52,7 +49,7 @@ class VictoryPopupModel : public BasePopupModel {
  private:
   std::shared_ptr<LevelsProgressModel> _levelsProgressModel;
   std::weak_ptr<SceneManagerModel> _sceneManager;
-  std::weak_ptr<progression::RewardsProcessor> _rewardsProcessor;
+  std::weak_ptr<userdata::IRewardsProcessor> _rewardsProcessor;
   std::deque<std::shared_ptr<progression::Reward>> _rewardsToDisplay;
   bool _rewardsShowInitialized = false;
   bool _rewardsShowCompleted = false;
@@ -64,7 +61,7 @@ class DefeatPopupModel : public BasePopupModel {
   static constexpr const char* POPUP_ID = "DefeatPopup";
 
   DefeatPopupModel(std::int32_t currentLevel, std::shared_ptr<SceneManagerModel> scenesManager,
-                   std::shared_ptr<progression::RewardsProcessor> rewardsProcessor,
+                   std::shared_ptr<userdata::IRewardsProcessor> rewardsProcessor,
                    bool canSkipLevel);
 
   std::string PopupModelID() const override { return POPUP_ID; }
@@ -87,7 +84,7 @@ class DefeatPopupModel : public BasePopupModel {
   bool _canSkipLevel;
   bool _skipped = false;
   std::weak_ptr<SceneManagerModel> _sceneManager;
-  std::weak_ptr<progression::RewardsProcessor> _rewardsProcessor;
+  std::weak_ptr<userdata::IRewardsProcessor> _rewardsProcessor;
 };
 
 }  // namespace sumfire

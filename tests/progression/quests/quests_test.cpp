@@ -132,7 +132,7 @@ struct QuestsTest : campaign_test::LevelFixture {
     std::filesystem::create_directories(root);
     engine::DataFolder::SetCurrentRoot(root);
     LevelFixture::SetUp();
-    player = std::make_shared<userdata::UserData>();
+    player = std::make_shared<userdata::UserData>(progression::RewardsProcessor::Factory());
     storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player});
     storage->Load();
     const auto& quests = player->QuestsData();
