@@ -110,6 +110,8 @@ void GameplayStateView::LinkBars() {
   LinkIfFree(state->GetBulletSlotsUIModel(), _parts.bulletSlotsUIView.Get());
   LinkIfFree(state->GetMathInputFieldModel(), _parts.mathInputFieldView.Get());
   LinkIfFree(state->GetLevelProgressUIModel(), _parts.levelProgressUIView.Get());
+  // A pause that began before the field was linked hides its question now.
+  if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) SetCensored(clock->Paused());
 }
 
 void GameplayStateView::SetCensored(bool paused) {
