@@ -17,6 +17,7 @@
 #include "gameplay/campaign/power_up_selection_event.hpp"
 #include "gameplay/campaign/spawn_mobs_event.hpp"
 #include "gameplay/campaign_scene/intro_cinematic_scene.hpp"
+#include "gameplay/campaign_scene/level_progress_ui_view.hpp"
 #include "gameplay/combat/bullets_holder_comp.hpp"
 #include "gameplay/combat/gun_model.hpp"
 #include "progression/rewards_processor.hpp"
@@ -108,6 +109,23 @@ TEST_F(GameSceneFixture, TheFifthLevelChoosesAPowerUpSendsFifteenAndEndsWithACha
             Type::Of<PowerUpSelectionEvent>());
   EXPECT_EQ(slots[2]->DefaultPotentialEvent().TimelineEventType.Class, Type::Of<ChallengerEvent>());
   const auto camera = state->Camera();
+  auto* barView = ActiveScene().FindComponent<gameplay::LevelProgressUIView>(true);
+  ASSERT_TRUE(barView && barView->Fill());
+  engine::SceneObject* bar = &barView->Object();
+  engine::SceneObject* fill = barView->Fill();
+  auto scale = [](engine::SceneObject* o) { return o->GetTransform().LocalScale(); };
+
+  // The kill bar unfolds for the wave and its fill follows the kills.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        return CurrentEventIs<SpawnMobsEvent>() &&
+               state->GetLevelProgressUIModel()->Progress() >= 0.4f;
+      },
+      120));
+  Seconds(0.7);
+  EXPECT_FLOAT_EQ(scale(bar).x, 1.0f);
+  EXPECT_FLOAT_EQ(scale(bar).y, 1.0f);
+  EXPECT_NEAR(scale(fill).y, state->GetLevelProgressUIModel()->Progress(), 0.07f);
 
   ASSERT_TRUE(PlayUntil([&] { return CurrentEventIs<ChallengerEvent>() || state->IsOver(); }, 120));
   ASSERT_FALSE(state->IsOver()) << "the wave was beaten";
@@ -118,6 +136,7 @@ TEST_F(GameSceneFixture, TheFifthLevelChoosesAPowerUpSendsFifteenAndEndsWithACha
   // The challenger waits for its entrance to play.
   EXPECT_EQ(duel->AI(), nullptr);
   ASSERT_TRUE(WaitUntil([&] { return duel->AI() != nullptr; }, 6));
+  EXPECT_FLOAT_EQ(scale(bar).x, 0.0f) << "the kill bar folds away for the duel";
 
   ASSERT_TRUE(PlayUntil([&] { return state->IsOver(); }, 90));
   ASSERT_TRUE(state->Victory().has_value()) << "answering at once beats a beginner challenger";
