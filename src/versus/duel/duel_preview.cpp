@@ -52,7 +52,7 @@ engine::SceneObject& Element(engine::SceneObject& parent, const std::string& nam
 }
 
 void BuildProgressBar(engine::SceneObject& canvas) {
-  engine::SceneObject& bar = Element(canvas, "VsProgress", {0.5f, 1}, {0, -130}, {760, 40});
+  engine::SceneObject& bar = Element(canvas, "VsProgress", {0.5f, 1}, {0, -130}, {720, 40});
   engine::SceneObject& sliderObject = bar.CreateChild("Slider");
   sliderObject.AddComponent<RectTransform>().Stretch();
   auto& user2 = sliderObject.AddComponent<engine::ui::Image>(nullptr, Color::Black());
@@ -64,6 +64,14 @@ void BuildProgressBar(engine::SceneObject& canvas) {
   engine::SceneObject& line = Element(bar, "Indicator", {0.5f, 0.5f}, {0, 0}, {800, 70});
   auto& indicator = line.AddComponent<engine::ui::Image>(nullptr, Color::Clear());
   line.SetSiblingIndex(0);  // drawn behind the slider, a glow around it
+  // The sides differ by shape as well as colour: a triangle for player 1, a circle for 2.
+  auto& pictures = PictureLibrary::Of(canvas);
+  Element(bar, "Side1", {0, 0.5f}, {-46, 0}, {56, 56})
+      .AddComponent<engine::ui::Image>(pictures.Load("Sprites/Versus/side_1"),
+                                       HitVersusGameplayManager::User1Color);
+  Element(bar, "Side2", {1, 0.5f}, {46, 0}, {56, 56})
+      .AddComponent<engine::ui::Image>(pictures.Load("Sprites/Versus/side_2"),
+                                       HitVersusGameplayManager::User2Color);
   auto& view = bar.AddComponent<VsProgressView>();
   view.HitProgressSlider = slider;
   view.LineProgressIndicator = indicator;
