@@ -187,7 +187,6 @@ const std::vector<std::string>& InterfaceTranslationKeys() {
                                                 "settings_sounds",
                                                 "toggle_on",
                                                 "toggle_off",
-                                                "settings_reading_font",
                                                 "art_sheet_title",
                                                 "pause_title",
                                                 "resume",
