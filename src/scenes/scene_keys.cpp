@@ -152,13 +152,11 @@ void SceneKeys::PlaceRing() {
   auto* canvas = ring->GetCanvas();
   if (rect == nullptr || canvas == nullptr) return;
   // The button's bounds in this canvas's units (both canvases share the reference).
-  const auto corners = rect->ScreenCorners();
-  engine::Vector2 lo = canvas->ScreenToCanvas(corners[0]), hi = lo;
-  for (const auto& c : corners) {
-    const engine::Vector2 p = canvas->ScreenToCanvas(c);
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-  }
+  const engine::Rect bounds = rect->ScreenBounds();
+  const engine::Vector2 a = canvas->ScreenToCanvas({bounds.x, bounds.y});
+  const engine::Vector2 b = canvas->ScreenToCanvas({bounds.XMax(), bounds.YMax()});
+  const engine::Vector2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
+  const engine::Vector2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
   ring->SetAnchoredPosition({lo.x - RING_MARGIN, lo.y - RING_MARGIN});
   ring->SetSizeDelta({hi.x - lo.x + 2 * RING_MARGIN, hi.y - lo.y + 2 * RING_MARGIN});
   ring->Object().SetActive(true);

@@ -42,14 +42,7 @@ json Content(engine::Application& app) {
       if (!button->IsActiveAndEnabled()) continue;
       auto* rect = button->GetComponent<engine::ui::RectTransform>();
       if (rect == nullptr) continue;
-      const auto corners = rect->ScreenCorners();
-      float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-      for (const auto& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-      }
+      const engine::Rect bounds = rect->ScreenBounds();
       // Whether a tap at the centre reaches this button now.
       bool reachable = false;
       if (button->IsInteractable())
@@ -58,8 +51,8 @@ json Content(engine::Application& app) {
       buttons.push_back({{"name", button->Object().Name()},
                          {"text", ui::kit::ButtonText(*button)},
                          {"rect",
-                          {std::lround(minX), std::lround(minY), std::lround(maxX - minX),
-                           std::lround(maxY - minY)}},
+                          {std::lround(bounds.x), std::lround(bounds.y), std::lround(bounds.width),
+                           std::lround(bounds.height)}},
                          {"interactable", reachable}});
     }
   }

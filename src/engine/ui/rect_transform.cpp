@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.hpp"
 
+#include <algorithm>
+
 #include "engine/core/application.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/canvas.hpp"
@@ -114,6 +116,18 @@ std::array<Vector2, 4> RectTransform::ScreenCorners() const {
   if (Canvas* canvas = GetCanvas())
     for (auto& c : corners) c = canvas->CanvasToScreen(c);
   return corners;
+}
+
+Rect RectTransform::ScreenBounds() const {
+  const auto c = ScreenCorners();
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const auto& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Vector2 RectTransform::ScreenCenter() const {

@@ -73,6 +73,8 @@ class RectTransform : public Behaviour {
   std::array<Vector2, 4> CanvasCorners() const;
   // Corners in screen pixels (origin top left, y down), as drawn.
   std::array<Vector2, 4> ScreenCorners() const;
+  // The axis-aligned screen bounds (pixels, origin top left) of the rectangle as drawn.
+  Rect ScreenBounds() const;
   // Screen pixels (origin top left) of the rectangle's centre.
   Vector2 ScreenCenter() const;
   // The screen point (pixels, origin top left) lies inside the rectangle as drawn.

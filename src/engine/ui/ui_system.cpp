@@ -25,18 +25,6 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
   return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-Rect ScreenBounds(const RectTransform& rect) {
-  const auto c = rect.ScreenCorners();
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const auto& p : c) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 struct Visitor {
   render::DrawList* list = nullptr;  // null: hit testing only
   const Canvas* canvas = nullptr;
@@ -73,7 +61,7 @@ struct Visitor {
     }
     const std::optional<Rect> outerClip = clip;
     if (masked && rect != nullptr) {
-      clip = Intersect(clip, ScreenBounds(*rect));
+      clip = Intersect(clip, rect->ScreenBounds());
       if (list != nullptr) list->SetClip(clip);
     } else {
       masked = false;
