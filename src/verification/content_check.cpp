@@ -83,6 +83,7 @@ ContentReport CheckContent() {
   CheckQuests(report, t);
   CheckStats(report, t);
   CheckAssets(report, t);
+  CheckFormulas(report);
   for (const auto& [name, check] : ExtraChecks()) {
     try {
       check(report);
@@ -93,16 +94,12 @@ ContentReport CheckContent() {
   return report;
 }
 
+LocalizationValidator::ValidationResponse ValidateLanguages() {
+  return LocalizationValidator::ValidateLocalization(ContentRules::TranslationParameterCounts());
+}
+
 bool LanguagesFailed(const LocalizationValidator::ValidationResponse& response) {
-  for (const auto& settings : response.SettingsValidations) {
-    if (!settings.ErrorMessage.empty() && settings.ErrorMessage != "Languages have complications")
-      return true;
-    if (!settings.SkippedLanguages.empty() || settings.DefaultLanguageMissing) return true;
-    for (const auto& language : settings.LanguageValidations) {
-      if (!language.MissingKeys.empty()) return true;
-    }
-  }
-  return false;
+  return response.HasErrors();
 }
 
 ScopedContentRoot::ScopedContentRoot(const std::optional<std::filesystem::path>& dir)
@@ -120,6 +117,12 @@ ScopedContentRoot::~ScopedContentRoot() {
 }
 
 namespace ContentRules {
+
+const LocalizationValidator::ParameterCounts& TranslationParameterCounts() {
+  static const LocalizationValidator::ParameterCounts counts = {
+      {"progress_x_y", 2}, {"use_x", 1}, {"x_wins", 1}, {"please_signed_in_to_use_x", 1}};
+  return counts;
+}
 
 const std::vector<std::string>& CodeTranslationKeys() {
   static const std::vector<std::string> keys = {"wrong_answer_error",

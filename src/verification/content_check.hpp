@@ -1,9 +1,9 @@
 #pragma once
 // The content check: loads every static table, language and asset table from the current
-// resources and reports what the code would trip over. One file per table holds its rules
-// (rewards, items and features, quests, stats, languages, asset tables); identifiers the code
-// relies on come from the `...Globals` classes. Other checks (asset verification) register
-// with AddContentCheck and run after the built-in ones.
+// resources and reports what the code would trip over, the formula files included. One file per
+// table holds its rules (rewards, items and features, quests, stats, languages, asset tables);
+// identifiers the code relies on come from the `...Globals` classes. Other checks (asset
+// verification) register with AddContentCheck and run after the built-in ones.
 
 #include <filesystem>
 #include <functional>
@@ -30,7 +30,11 @@ void AddContentCheck(std::string name, ContentCheck check);
 // Drops any content loaded before, loads it all again and runs every check.
 ContentReport CheckContent();
 
-// True when a language misses keys of the default language or a language could not be loaded.
+// The language findings of the current content, keys counted with the parameters the code
+// shows them with (ContentRules::TranslationParameterCounts).
+localization::LocalizationValidator::ValidationResponse ValidateLanguages();
+// True when the languages have any finding: `lang validate` fails exactly when the content check
+// reports a language error from the same findings.
 bool LanguagesFailed(const localization::LocalizationValidator::ValidationResponse& response);
 
 // Points the resources at a content folder (when one is given) for the life of the object;
@@ -52,6 +56,8 @@ namespace ContentRules {
 const std::vector<std::string>& CodeTranslationKeys();
 // Keys of screen texts set on displays (buttons, titles, intro text, toggles).
 const std::vector<std::string>& InterfaceTranslationKeys();
+// Keys the code shows with parameters, with how many.
+const localization::LocalizationValidator::ParameterCounts& TranslationParameterCounts();
 }  // namespace ContentRules
 
 }  // namespace sumfire::verification

@@ -3,21 +3,15 @@
 #include <utility>
 #include <vector>
 
-#include "data/database/text_utils.hpp"
-#include "engine/core/format.hpp"
 #include "localization/localization_system.hpp"
 
 namespace sumfire::verification {
-
-using data::ParseDouble;
-using data::ParseInt32;
-using data::ParseInt64;
 
 using localization::Localization;
 using localization::LocalizationValidator;
 
 void CheckLanguages(ContentReport& report) {
-  auto response = LocalizationValidator::ValidateLocalization();
+  auto response = ValidateLanguages();
   for (const auto& settings : response.SettingsValidations) {
     const std::string where = "Localization settings " + settings.SettingsID;
     if (!settings.ErrorMessage.empty() && settings.ErrorMessage != "Languages have complications") {
@@ -35,6 +29,12 @@ void CheckLanguages(ContentReport& report) {
         report.Error(lw + " has the key " + key + " twice");
       for (const auto& key : language.KeysNotLocalized)
         report.Error(lw + " leaves the key " + key + " untranslated");
+      for (const auto& key : language.NumberKeys)
+        report.Error(lw + " has the key " + key +
+                     ", which reads as a number and is never looked up");
+      for (const auto& key : language.UnformattableKeys)
+        report.Error(lw + ": the translation of " + key +
+                     " does not format with the parameters it is shown with");
     }
   }
   auto& loc = Localization::Instance();
@@ -50,27 +50,6 @@ void CheckLanguages(ContentReport& report) {
   if (language->TryGetTranslation("wrong_answer_error", wrong) && wrong.empty()) {
     report.Error(
         "wrong_answer_error must not be empty (an empty text disables the wrong-answer lock)");
-  }
-  // Keys shown with parameters must format in every language.
-  const std::pair<const char*, std::size_t> formatted[] = {
-      {"progress_x_y", 2}, {"use_x", 1}, {"x_wins", 1}, {"please_signed_in_to_use_x", 1}};
-  for (const auto& lang : loc.GetAllLanguages()) {
-    for (const auto& entry : lang->GetLanguageData().Localizations) {
-      if (ParseInt64(entry.Key) || ParseDouble(entry.Key)) {
-        report.Error("Language " + lang->LanguageID() + " has the key " + entry.Key +
-                     ", which reads as a number and is never looked up");
-      }
-    }
-    for (const auto& [key, count] : formatted) {
-      std::string translation;
-      if (!lang->TryGetTranslation(key, translation)) continue;
-      try {
-        engine::FormatArgs(translation, std::vector<std::string>(count, "1"));
-      } catch (const engine::FormatError&) {
-        report.Error("Language " + lang->LanguageID() + ": the translation of " + key +
-                     " does not format with " + std::to_string(count) + " parameter(s)");
-      }
-    }
   }
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "data/database/text_utils.hpp"
-#include "progression/quest_globals.hpp"
 #include "localization/localization_system.hpp"
+#include "progression/quest_globals.hpp"
 
 namespace sumfire::verification {
 
@@ -120,7 +120,8 @@ void CheckQuests(ContentReport& report, const Tables& t) {
     RewardData reward;
     if (!t.rewards->GetFirstData(share.RewardID, reward) ||
         reward.Reward.RewardType != "currency") {
-      report.Warning(std::string("Quest ") + QuestGlobals::SHARE_GAME_QUEST_ID + " should grant a currency reward");
+      report.Warning(std::string("Quest ") + QuestGlobals::SHARE_GAME_QUEST_ID +
+                     " should grant a currency reward");
     }
   }
   QuestData multi;

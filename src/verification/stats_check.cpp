@@ -1,6 +1,5 @@
 #include "verification/internal/check_support.hpp"
 
-
 namespace sumfire::verification {
 
 void CheckStats(ContentReport& report, const Tables& t) {

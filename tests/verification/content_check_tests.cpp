@@ -2,10 +2,10 @@
 
 #include <sstream>
 
-#include "verification/content_check.hpp"
+#include "../data/test_content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
-#include "../data/test_content.hpp"
+#include "verification/content_check.hpp"
 
 namespace sumfire::verification {
 namespace {
@@ -92,6 +92,15 @@ TEST_F(BrokenContent, ReportsWhatTheCodeWouldTripOver) {
        "Language german misses the key yes"},
       {"Languages/english.json", "\"CultureCode\": \"en\"", "\"CultureCode\": \"\"",
        "No culture found in langauge asset with id english"},
+      {"Languages/german.json", "\"Key\": \"no\"", "\"Key\": \"yes\"",
+       "Language german has the key yes twice"},
+      {"Languages/german.json", "\"Nutzen ({0})\"", "\"Nutzen ({1})\"",
+       "Language german: the translation of use_x does not format"},
+      {"Formulas/Easy/divide_by_3_and_4.txt", "formula->{0} / {1}", "formula->{0} / {1} more",
+       "Formulas/Easy/divide_by_3_and_4: line 1: The formula \"{0} / {1} more\" (line 1) is not a "
+       "valid expression"},
+      {"Formulas/Easy/divide_by_3_and_4.txt", "item->3,3", "item->3-1,3",
+       "Formulas/Easy/divide_by_3_and_4: On line 2, Error Message: The range value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -40,5 +40,29 @@ echo "$out" | grep -q "german: missing key: no" || fail "lang validate output: $
 expect 1 "content check with a missing key" -- "$tool" content check --content "$work/content"
 echo "$out" | grep -q "error: Language german misses the key no" || fail "content check: $out"
 
+# lang validate and content check agree: every language finding fails both.
+# replace FILE FROM TO: a fresh copy of the content with one change, in $work/case.
+replace() {
+  rm -rf "$work/case"
+  cp -r "$content" "$work/case"
+  sed -i "s|$2|$3|" "$work/case/$1"
+}
+replace Languages/german.json '"Key": "no"' '"Key": "yes"'
+expect 1 "lang validate with a duplicate key" -- "$tool" lang validate --content "$work/case"
+echo "$out" | grep -q "german: duplicate key: yes" || fail "lang validate duplicate: $out"
+expect 1 "content check with a duplicate key" -- "$tool" content check --content "$work/case"
+replace Languages/german.json '"Nutzen ({0})"' '"Nutzen ({1})"'
+expect 1 "lang validate with a translation that does not format" -- \
+  "$tool" lang validate --content "$work/case"
+echo "$out" | grep -q "german: translation does not format: use_x" || fail "lang validate: $out"
+expect 1 "content check with a translation that does not format" -- \
+  "$tool" content check --content "$work/case"
+
+# content check reads the formula files: one the game cannot draw fails it.
+replace Formulas/Easy/divide_by_3_and_4.txt 'formula->{0} / {1}' 'formula->{0} / {1} more'
+expect 1 "content check with a formula that is no expression" -- \
+  "$tool" content check --content "$work/case"
+echo "$out" | grep -q "error: Formulas/Easy/divide_by_3_and_4: line 1: " || fail "formulas: $out"
+
 [ "$failures" -eq 0 ] && echo "content tool command lines: all passed"
 exit $((failures > 0))

@@ -37,7 +37,7 @@ int RunLangValidate(const std::optional<std::filesystem::path>& contentDir, std:
   LocalizationValidator::ValidationResponse response;
   {
     engine::ScopedLogCapture quiet(true);  // the findings below carry the same messages
-    response = LocalizationValidator::ValidateLocalization();
+    response = verification::ValidateLanguages();
   }
   out << LocalizationValidator::Describe(response);
   if (response.SettingsValidations.empty()) {

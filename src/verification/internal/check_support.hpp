@@ -94,5 +94,6 @@ void CheckQuests(ContentReport& report, const Tables& t);
 void CheckStats(ContentReport& report, const Tables& t);
 void CheckLanguages(ContentReport& report);
 void CheckAssets(ContentReport& report, const Tables& t);
+void CheckFormulas(ContentReport& report);
 
 }  // namespace sumfire::verification
