@@ -154,6 +154,9 @@ IntroCinematicScene& BuildIntro(SceneObject& parent) {
   auto& bulletsArrow = kit::AddImage(bullets, "Sprites/Tutorial/arrow_bullets");
   bulletsArrow.SetPreserveAspect(true);
   bulletsArrow.SetRaycastTarget(false);
+  // The picture points left; the slots are at the right edge, so it is turned round (its bob to
+  // the left becomes a poke towards the slots).
+  bullets.GetTransform().SetLocalScale({-1, 1, 1});
   parts.arrowBullets = Group(bullets);
   return root.AddComponent<IntroCinematicScene>(parts);
 }
