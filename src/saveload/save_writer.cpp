@@ -124,7 +124,7 @@ void SaveWriter::Run() {
     lock.lock();
     Finish(next, ok, error, std::move(password), stamp);
     _writing.reset();
-    // Let go of the snapshot and file system outside the lock's waiters' view.
+    // The snapshot and its file system are let go before the waiters wake.
     next = Queued{};
     _changed.notify_all();
   }

@@ -534,13 +534,17 @@ void Storage::Flush(const std::vector<std::string>& storageCapsuleIDs) {
 
 void Storage::Clear(bool removeSaveFiles, const std::vector<std::string>& storageCapsuleIDs) {
   auto& files = *_environment.Files;
+  // A write still queued would bring the cleared data back (or make the folder meanwhile).
+  for (const auto& entry : _cachedStorageCapsules)
+    if (IsListed(storageCapsuleIDs, entry.Capsule->ID()))
+      SaveWriter::Instance().Forget(
+          files, GetPathToStorageCapsule(_storageLocationPath, *entry.Capsule, true));
   const std::string folder = GetPathToStorage(_storageLocationPath);
   if (!folder.empty() && !files.FolderExists(folder)) return;
   for (auto& entry : _cachedStorageCapsules) {
     if (!IsListed(storageCapsuleIDs, entry.Capsule->ID())) continue;
     if (removeSaveFiles) {
       const std::string file = GetPathToStorageCapsule(_storageLocationPath, *entry.Capsule, true);
-      SaveWriter::Instance().Forget(files, file);
       // The backup goes too, or the next start would bring the data back.
       if (files.FileExists(file)) files.DeleteFile(file);
       if (files.FileExists(file + BACKUP_SUFFIX)) files.DeleteFile(file + BACKUP_SUFFIX);

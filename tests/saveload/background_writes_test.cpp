@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/core/log.hpp"
 #include "saveload/save_writer.hpp"
 #include "test_support.hpp"
@@ -106,6 +108,22 @@ TEST_F(BackgroundWrites, AFailedWriteIsLoggedOnTheMainThreadAndWrittenAgainAtThe
   auto fromDisk = std::make_shared<TestCapsule>();
   Storage("Saves/", SLS::EncodingType::Base64, {fromDisk}, TestEnvironment()).Load();
   EXPECT_EQ(fromDisk->number, 2);
+}
+
+TEST_F(BackgroundWrites, ClearingWithAWriteStillQueuedLeavesNoFile) {
+  auto capsule = Capsule(3);
+  auto storage = MakeStorage(capsule, true);
+  files->Hold();
+  storage->Save(true);
+  files->WaitUntilHeld();
+  capsule->number = 4;
+  storage->Save(true);  // queued behind the held one
+  std::thread release([&] { files->Release(); });
+  storage->Clear(true);
+  release.join();
+  Storage::WaitForPendingWrites();
+  EXPECT_FALSE(std::filesystem::exists(folder.Root() / "Saves"));
+  EXPECT_EQ(LoadedNumber(), 0);
 }
 
 TEST_F(BackgroundWrites, AFileChangedOnDiskIsDecodedAgain) {
