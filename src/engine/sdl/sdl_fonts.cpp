@@ -176,6 +176,12 @@ bool TtfFonts::FaceCovers(std::string_view utf8, render::FontFace face, bool bol
   return true;
 }
 
+std::string TtfFonts::FamilyName(render::FontFace face, bool bold) {
+  TTF_Font* font = Open(FileOf(face, bold), 24);
+  const char* name = font ? TTF_FontFaceFamilyName(font) : nullptr;
+  return name ? name : "";
+}
+
 SDL_Surface* TtfFonts::Render(std::string_view utf8, int pixelSize, bool bold,
                               render::FontFace face) {
   if (utf8.empty()) return nullptr;

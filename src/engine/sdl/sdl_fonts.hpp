@@ -51,6 +51,8 @@ class TtfFonts final : public render::IFontMetrics {
                       render::FontFace face = render::Fonts::Face());
   // True when the face itself (not the fallback) has a glyph for every character.
   bool FaceCovers(std::string_view utf8, render::FontFace face, bool bold = false);
+  // The family name of the font drawing the face ("Andika"), for checks and logs.
+  std::string FamilyName(render::FontFace face, bool bold = false);
 
   static FontFaces DefaultFaces();
   // The fallback face's regular file.

@@ -37,6 +37,10 @@ TEST(TtfFonts, ReadingFacesDrawTheDigitsAndOperatorsAndTheFallbackFillsMissingGl
   if (faces.reading.regular.empty() || faces.dyslexic.regular.empty())
     GTEST_SKIP() << "fonts-sil-andika and fonts-opendyslexic are not installed";
   TtfFonts fonts(faces);
+  EXPECT_EQ(fonts.FamilyName(render::FontFace::Reading), "Andika");
+  EXPECT_EQ(fonts.FamilyName(render::FontFace::Reading, true), "Andika");
+  EXPECT_EQ(fonts.FamilyName(render::FontFace::Dyslexic), "OpenDyslexic");
+  EXPECT_EQ(fonts.FamilyName(render::FontFace::Dyslexic, true), "OpenDyslexic");
   const std::string sums = "0123456789 + \xE2\x88\x92 \xC3\x97 \xC3\xB7 =";
   for (auto face : {render::FontFace::Reading, render::FontFace::Dyslexic}) {
     SCOPED_TRACE(static_cast<int>(face));
