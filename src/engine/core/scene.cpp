@@ -82,16 +82,17 @@ SceneObject& Scene::CreateTemplate(std::string name) {
 
 // --- copies ---------------------------------------------------------------------------
 
-namespace {
+namespace detail {
+// One copy under way: originals to copies, and the copied behaviours in hierarchy order.
 struct CopyJob {
   CloneContext context;
-  std::vector<std::shared_ptr<Behaviour>> behaviours;  // hierarchy order
+  std::vector<std::shared_ptr<Behaviour>> behaviours;
 };
-}  // namespace
+}  // namespace detail
 
 struct SceneAccess {
   static std::shared_ptr<SceneObject> CopyTree(const SceneObject& original, Scene* scene,
-                                               SceneObject* parent, CopyJob& job) {
+                                               SceneObject* parent, detail::CopyJob& job) {
     auto copy = std::make_shared<SceneObject>(SceneObject::PrivateTag{}, original.Name(), scene);
     copy->_parent = parent;
     copy->_activeSelf = original.ActiveSelf();
@@ -119,8 +120,8 @@ struct SceneAccess {
 
 SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent,
                                 bool asFirstChild) {
-  CopyJob job;
-  return *InstantiateWith(original, parent, asFirstChild, job.context, &job);
+  detail::CopyJob job;
+  return *InstantiateWith(original, parent, asFirstChild, job);
 }
 
 Behaviour& Scene::InstantiateComponent(const Behaviour& component, SceneObject* parent,
@@ -129,8 +130,8 @@ Behaviour& Scene::InstantiateComponent(const Behaviour& component, SceneObject* 
   if (object == nullptr)
     throw std::logic_error(
         Format("Cannot copy {0}: it is not attached to a scene object", component.TypeName()));
-  CopyJob job;
-  InstantiateWith(*object, parent, asFirstChild, job.context, &job);
+  detail::CopyJob job;
+  InstantiateWith(*object, parent, asFirstChild, job);
   auto copy = job.context.CopyOf(&component);
   if (!copy)
     throw std::logic_error(
@@ -139,9 +140,7 @@ Behaviour& Scene::InstantiateComponent(const Behaviour& component, SceneObject* 
 }
 
 SceneObject* Scene::InstantiateWith(const SceneObject& original, SceneObject* parent,
-                                    bool asFirstChild, CloneContext& context, void* jobPtr) {
-  auto& job = *static_cast<CopyJob*>(jobPtr);
-  (void)context;
+                                    bool asFirstChild, detail::CopyJob& job) {
   if (_unloaded) throw std::logic_error(Format("Scene '{0}' is unloaded", _name));
   if (parent != nullptr && parent->GetScene() != this)
     throw std::invalid_argument(

@@ -32,6 +32,9 @@ namespace sumfire::engine {
 
 class Application;
 class Scene;
+namespace detail {
+struct CopyJob;
+}
 
 using SceneBuilder = std::function<void(Scene&)>;
 
@@ -130,7 +133,7 @@ class Scene {
   Behaviour& InstantiateComponent(const Behaviour& component, SceneObject* parent,
                                   bool asFirstChild);
   SceneObject* InstantiateWith(const SceneObject& original, SceneObject* parent, bool asFirstChild,
-                               CloneContext& context, void* job);
+                               detail::CopyJob& job);
 
   Application* _app;
   std::string _name;

@@ -153,36 +153,6 @@ void BaseModel::Teardown() {
   DeferredRelease::Hold(keepAlive);
 }
 
-std::shared_ptr<BaseModelComponent> BaseModel::AddComponent(Type type) {
-  auto components = _components;
-  return components ? components->AddComponent(type) : nullptr;
-}
-
-std::shared_ptr<BaseModelComponent> BaseModel::GetComponent(Type type) {
-  return _components ? _components->GetComponent(type) : nullptr;
-}
-
-bool BaseModel::RequireComponent(Type type, std::shared_ptr<BaseModelComponent>& component) {
-  auto components = _components;
-  if (!components) {
-    component = nullptr;
-    return false;
-  }
-  return components->RequireComponent(type, component);
-}
-
-void BaseModel::RemoveComponent(Type type) {
-  if (auto components = _components) components->RemoveComponent(type);
-}
-
-void BaseModel::RemoveComponent(BaseModelComponent* component) {
-  if (auto components = _components) components->RemoveComponent(component);
-}
-
-bool BaseModel::HasComponent(Type type, bool incDisabledComponents) {
-  return _components ? _components->HasComponent(type, incDisabledComponents) : false;
-}
-
 bool BaseModel::TryIsEnabledCheck(Type type, bool& isEnabled) {
   if (!_components) {
     isEnabled = false;

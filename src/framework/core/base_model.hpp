@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/event.hpp"
+#include "framework/core/forwarding_components_holder.hpp"
 #include "framework/core/interfaces.hpp"
 #include "framework/core/model_components.hpp"
 #include "framework/core/type.hpp"
@@ -44,7 +45,7 @@ std::weak_ptr<void> ClaimPendingModelSelf(const void* self);
 
 class BaseModel : public Object,
                   public IModel,
-                  public IComponentsHolder,
+                  public ForwardingComponentsHolder,
                   public IComponentsEnableModifier {
  public:
   ~BaseModel() override;
@@ -95,19 +96,13 @@ class BaseModel : public Object,
   }
 
   // Component operations forward to the container (refusals after teardown).
+  using ForwardingComponentsHolder::AddComponent;
+  using ForwardingComponentsHolder::GetComponent;
+  using ForwardingComponentsHolder::HasComponent;
+  using ForwardingComponentsHolder::RemoveComponent;
+  using ForwardingComponentsHolder::RequireComponent;
   using IComponentsEnableModifier::SetComponentEnabledState;
   using IComponentsEnableModifier::TryIsEnabledCheck;
-  using IComponentsHolder::AddComponent;
-  using IComponentsHolder::GetComponent;
-  using IComponentsHolder::HasComponent;
-  using IComponentsHolder::RemoveComponent;
-  using IComponentsHolder::RequireComponent;
-  std::shared_ptr<BaseModelComponent> AddComponent(Type type) override;
-  std::shared_ptr<BaseModelComponent> GetComponent(Type type) override;
-  bool RequireComponent(Type type, std::shared_ptr<BaseModelComponent>& component) override;
-  void RemoveComponent(Type type) override;
-  void RemoveComponent(BaseModelComponent* component) override;
-  bool HasComponent(Type type, bool incDisabledComponents) override;
   bool TryIsEnabledCheck(Type type, bool& isEnabled) override;
   void SetComponentEnabledState(Type type, bool enabledState) override;
 
@@ -119,6 +114,7 @@ class BaseModel : public Object,
   std::shared_ptr<ModelComponents> Components() const { return _components; }
 
  protected:
+  std::shared_ptr<ModelComponents> ForwardedComponents() const override { return _components; }
   // Creates the permitter and the container, and subscribes the three forwarders.
   BaseModel();
 

@@ -10,39 +10,6 @@ BaseModel* BaseModelComponent::Parent() const {
   return components ? components->Model() : nullptr;
 }
 
-std::shared_ptr<BaseModelComponent> BaseModelComponent::AddComponent(Type type) {
-  auto components = _components.lock();
-  return components ? components->AddComponent(type) : nullptr;
-}
-
-std::shared_ptr<BaseModelComponent> BaseModelComponent::GetComponent(Type type) {
-  auto components = _components.lock();
-  return components ? components->GetComponent(type) : nullptr;
-}
-
-bool BaseModelComponent::RequireComponent(Type type,
-                                          std::shared_ptr<BaseModelComponent>& component) {
-  auto components = _components.lock();
-  if (!components) {
-    component = nullptr;
-    return false;
-  }
-  return components->RequireComponent(type, component);
-}
-
-void BaseModelComponent::RemoveComponent(Type type) {
-  if (auto components = _components.lock()) components->RemoveComponent(type);
-}
-
-void BaseModelComponent::RemoveComponent(BaseModelComponent* component) {
-  if (auto components = _components.lock()) components->RemoveComponent(component);
-}
-
-bool BaseModelComponent::HasComponent(Type type, bool incDisabledComponents) {
-  auto components = _components.lock();
-  return components ? components->HasComponent(type, incDisabledComponents) : false;
-}
-
 bool BaseModelComponent::IsEnabled() {
   auto components = _components.lock();
   if (!components) return false;

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "engine/core/event.hpp"
+#include "framework/core/forwarding_components_holder.hpp"
 #include "framework/core/interfaces.hpp"
 #include "framework/core/type.hpp"
 
@@ -28,7 +29,7 @@ enum class ModelComponentState : std::int32_t {
   Removed = 3
 };
 
-class BaseModelComponent : public Object, public IComponentsHolder {
+class BaseModelComponent : public Object, public ForwardingComponentsHolder {
  public:
   ~BaseModelComponent() override = default;
   BaseModelComponent(const BaseModelComponent&) = delete;
@@ -49,17 +50,11 @@ class BaseModelComponent : public Object, public IComponentsHolder {
 
   // Holder operations forward to the container; when not held they do nothing and give
   // none / false.
-  using IComponentsHolder::AddComponent;
-  using IComponentsHolder::GetComponent;
-  using IComponentsHolder::HasComponent;
-  using IComponentsHolder::RemoveComponent;
-  using IComponentsHolder::RequireComponent;
-  std::shared_ptr<BaseModelComponent> AddComponent(Type type) override;
-  std::shared_ptr<BaseModelComponent> GetComponent(Type type) override;
-  bool RequireComponent(Type type, std::shared_ptr<BaseModelComponent>& component) override;
-  void RemoveComponent(Type type) override;
-  void RemoveComponent(BaseModelComponent* component) override;
-  bool HasComponent(Type type, bool incDisabledComponents) override;
+  using ForwardingComponentsHolder::AddComponent;
+  using ForwardingComponentsHolder::GetComponent;
+  using ForwardingComponentsHolder::HasComponent;
+  using ForwardingComponentsHolder::RemoveComponent;
+  using ForwardingComponentsHolder::RequireComponent;
 
   // False when not held; otherwise the cached state, filled from the container when empty.
   virtual bool IsEnabled();
@@ -73,6 +68,9 @@ class BaseModelComponent : public Object, public IComponentsHolder {
   void Deinitialize();
 
  protected:
+  std::shared_ptr<ModelComponents> ForwardedComponents() const override {
+    return _components.lock();
+  }
   BaseModelComponent() = default;
 
   // Empty hooks for derived components.

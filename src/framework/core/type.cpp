@@ -3,7 +3,6 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
-#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -17,12 +16,6 @@ std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>>& Registry() {
   return registry;
 }
 
-// "Is A derived from B" answers are cached: the check itself throws an exception.
-std::map<std::pair<const TypeInfo*, const TypeInfo*>, bool>& IsCache() {
-  static std::map<std::pair<const TypeInfo*, const TypeInfo*>, bool> cache;
-  return cache;
-}
-
 bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -34,7 +27,7 @@ const TypeInfo* RegisterType(std::unique_ptr<TypeInfo> info) {
   auto it = registry.find(info->index);
   if (it != registry.end()) {
     // A partial descriptor (made from an object alone) is replaced by the full one.
-    if (it->second->throwPointer == nullptr && info->throwPointer != nullptr) {
+    if (!it->second->complete && info->complete) {
       *it->second = std::move(*info);
     }
     return it->second.get();
@@ -103,19 +96,6 @@ std::string Type::Name() const {
 
 std::type_index Type::Index() const {
   return _info ? _info->index : std::type_index(typeid(void));
-}
-
-bool Type::Is(Type base) const {
-  if (_info == nullptr || base._info == nullptr) return false;
-  if (_info == base._info) return true;
-  if (_info->throwPointer == nullptr || base._info->catchesAsThis == nullptr) return false;
-  auto key = std::make_pair(_info, base._info);
-  auto& cache = detail::IsCache();
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  const bool result = base._info->catchesAsThis(_info->throwPointer);
-  cache.emplace(key, result);
-  return result;
 }
 
 bool Type::IsInstance(const Object* object) const {

@@ -42,32 +42,14 @@ struct TypeInfo {
   std::string name;
   std::function<std::shared_ptr<Object>()> create;  // empty when not creatable
   bool (*isInstance)(const Object*) = nullptr;
-  // Throws a null pointer of the class; `catchesAsThis` catches it as a pointer to its own
-  // class. Together they answer "is A this class or derived from it" for any two classes.
-  void (*throwPointer)() = nullptr;
-  bool (*catchesAsThis)(void (*thrower)()) = nullptr;
+  // Made by Type::Of<T>() with everything above; a descriptor made from an object alone is not.
+  bool complete = false;
 };
 const TypeInfo* RegisterType(std::unique_ptr<TypeInfo> info);
 const TypeInfo* FindType(std::type_index index);
 // Class name without namespaces: "sumfire::EntityFilter<sumfire::EnemyModel>" gives
 // "EntityFilter<EnemyModel>".
 std::string ReadableTypeName(const std::type_info& info);
-
-template <typename T>
-void ThrowPointer() {
-  throw static_cast<T*>(nullptr);
-}
-template <typename T>
-bool CatchesAs(void (*thrower)()) {
-  try {
-    thrower();
-  } catch (T*) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-  return false;
-}
 }  // namespace detail
 
 class Type {
@@ -87,12 +69,6 @@ class Type {
   std::string Name() const;
   std::type_index Index() const;
 
-  // This class is `base` or derived from it (publicly and unambiguously). False for none.
-  bool Is(Type base) const;
-  template <typename B>
-  bool Is() const {
-    return Is(Of<B>());
-  }
   // The object is of this class or of a class derived from it. False for none / null.
   bool IsInstance(const Object* object) const;
   bool IsInstance(const Object& object) const { return IsInstance(&object); }
@@ -134,8 +110,7 @@ class Type {
         return dynamic_cast<const U*>(object) != nullptr;
       };
     }
-    info->throwPointer = &detail::ThrowPointer<U>;
-    info->catchesAsThis = &detail::CatchesAs<U>;
+    info->complete = true;
     return detail::RegisterType(std::move(info));
   }
 

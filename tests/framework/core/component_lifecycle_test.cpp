@@ -230,7 +230,7 @@ class GuardedModel : public RecordingModel {
                                  BaseModelComponent* instance) override {
     using Action = ModelComponents::ModelComponentsAction;
     actions.push_back({action, type, instance});
-    if (action == Action::AddComponent && type.Is<BulletsLikeComp>()) return false;
+    if (action == Action::AddComponent && type == Type::Of<BulletsLikeComp>()) return false;
     if (action == Action::RemoveComponent) return allowRemove || IsDestroyed();
     if (action == Action::DisableComponent) return false;
     return true;
@@ -284,7 +284,7 @@ TEST_F(ComponentLifecycle, DescriptorFormsCreateOnlyComponents) {
   EXPECT_EQ(model->AddComponent(Type::Of<BaseModelComponent>()), nullptr) << "abstract root";
   auto made = model->AddComponent(Type::Of<SpecialLivesComp>());
   ASSERT_NE(made, nullptr);
-  EXPECT_TRUE(made->GetType().Is<LivesLikeComp>());
+  EXPECT_TRUE(Type::Of<LivesLikeComp>().IsInstance(*made));
   EXPECT_EQ(made->GetType(), Type::Of<SpecialLivesComp>());
   EXPECT_TRUE(model->HasComponent(Type::Of<RecordingComp>(), false));
   EXPECT_EQ(made->GetType().Name(), "SpecialLivesComp");
@@ -305,26 +305,29 @@ TEST_F(ComponentLifecycle, DescriptorNamesDropEveryQualifier) {
   EXPECT_EQ(Type().Name(), "None");
 }
 
-TEST_F(ComponentLifecycle, TypeDescriptorsAnswerDerivation) {
+TEST_F(ComponentLifecycle, TypeDescriptorsRecogniseInstancesOfDerivedClasses) {
+  auto model = MakeModel<RecordingModel>("m");
+  auto special = model->AddComponent(Type::Of<SpecialLivesComp>());
+  auto bullets = model->AddComponent<BulletsLikeComp>();
+  ASSERT_NE(special, nullptr);
   struct Case {
     Type type;
-    Type base;
+    const Object* object;
     bool is;
   };
   const std::vector<Case> cases = {
-      {Type::Of<SpecialLivesComp>(), Type::Of<LivesLikeComp>(), true},
-      {Type::Of<SpecialLivesComp>(), Type::Of<BaseModelComponent>(), true},
-      {Type::Of<SpecialLivesComp>(), Type::Of<Object>(), true},
-      {Type::Of<LivesLikeComp>(), Type::Of<SpecialLivesComp>(), false},
-      {Type::Of<BulletsLikeComp>(), Type::Of<LivesLikeComp>(), false},
-      {Type::Of<LivesLikeComp>(), Type::Of<LivesLikeComp>(), true},
-      {Type::Of<RecordingModel>(), Type::Of<BaseModel>(), true},
-      {Type(), Type::Of<BaseModel>(), false},
+      {Type::Of<SpecialLivesComp>(), special.get(), true},
+      {Type::Of<LivesLikeComp>(), special.get(), true},
+      {Type::Of<BaseModelComponent>(), special.get(), true},
+      {Type::Of<Object>(), special.get(), true},
+      {Type::Of<LivesLikeComp>(), bullets.get(), false},
+      {Type::Of<BaseModel>(), model.get(), true},
+      {Type::Of<BaseModel>(), nullptr, false},
+      {Type(), model.get(), false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.type.Name() + " is " + c.base.Name());
-    EXPECT_EQ(c.type.Is(c.base), c.is);
-    EXPECT_EQ(c.type.Is(c.base), c.is) << "cached answer";
+    SCOPED_TRACE(c.type.Name() + (c.object ? " of " + c.object->GetType().Name() : " of null"));
+    EXPECT_EQ(c.type.IsInstance(c.object), c.is);
   }
 }
 
