@@ -39,6 +39,7 @@
 #include "ui/artsheet/art_sheet.hpp"
 #include "ui/quests/quest_popup_view.hpp"
 #include "ui/results/result_popup_views.hpp"
+#include "ui/results/results_preview.hpp"
 #include "userdata/user_data.hpp"
 #include "versus/duel/duel_preview.hpp"
 
@@ -146,6 +147,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   sumfire::RegisterSceneFlow(app);
   sumfire::RegisterMenuStandInScene(app);
   sumfire::gameplay::RegisterGameScene(app);
+  sumfire::RegisterResultsPreviewScenes(app);
   sumfire::RegisterResultPopupTemplates();
   sumfire::QuestPopupView::RegisterTemplate();
 }

@@ -40,7 +40,7 @@ constexpr Card CARDS[HouseAdNetwork::CARD_COUNT] = {
 };
 
 constexpr engine::Color BLOCKER{0.02f, 0.03f, 0.09f, 0.55f};
-constexpr engine::Color AD_BACKGROUND{0.043f, 0.063f, 0.188f, 0.97f};
+constexpr engine::Color AD_BACKGROUND{0.043f, 0.063f, 0.188f, 1};
 
 }  // namespace
 
