@@ -3,6 +3,7 @@
 # the background save writer) with ThreadSanitizer and runs them ROUNDS times (default 3).
 # The build folder is build/tsan (TSAN_BUILD_DIR overrides it). Exit code 1 on any report or
 # failed test.
+# Needs the compiler's ThreadSanitizer runtime (libtsan2, installed with g++ on Debian).
 # Usage: scripts/tsan-saves.sh [ROUNDS]
 set -uo pipefail
 
