@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "scenes/scene_keys.hpp"
 #include "scenes/scene_layout.hpp"
 #include "scenes/scene_manager.hpp"
+#include "scenes/ui_dump.hpp"
 #include "ui/kit/ui_kit.hpp"
 #include "ui/popups/popup_manager_model.hpp"
 #include "ui/settings/settings_popup_model.hpp"
@@ -387,6 +389,48 @@ TEST_F(SafeAreaTest, APanelFollowsTheSafeAreaOfTheScreen) {
   EXPECT_FLOAT_EQ(panel->AnchorMin().y, 24.0f / 960);
   EXPECT_FLOAT_EQ(panel->AnchorMax().y, (960.0f - 48) / 960);
   EXPECT_FLOAT_EQ(panel->AnchorMax().x, 1.0f);
+}
+
+}  // namespace
+}  // namespace sumfire
+
+namespace sumfire {
+namespace {
+
+// ---- the interface dump -----------------------------------------------------------------
+
+TEST_F(SceneFlowTest, TheDumpNamesTheButtonsATapCanReachAndIsRewrittenOnlyOnChange) {
+  Seconds(0.7);
+  auto interactable = [](const nlohmann::json& dump, const std::string& name) {
+    for (const auto& button : dump["buttons"])
+      if (button["name"] == name) return button["interactable"].get<bool>();
+    throw std::runtime_error("no button " + name);
+  };
+  auto dump = nlohmann::json::parse(UiDump::Describe(*app));
+  EXPECT_EQ(dump["scene"], "Probe");
+  EXPECT_TRUE(interactable(dump, "SettingsButton"));
+  const auto rect = dump["buttons"][0]["rect"];
+  EXPECT_GT(rect[0].get<int>(), 270);  // the gear sits at the top right of the 540 x 960 window
+  EXPECT_LT(rect[1].get<int>(), 100);
+
+  Model().GetTopBarModel()->RequestSettingsPopup();
+  Seconds(0.3);
+  dump = nlohmann::json::parse(UiDump::Describe(*app));
+  EXPECT_EQ(dump["popups"], nlohmann::json::array({"SettingsPopup"}));
+  EXPECT_FALSE(interactable(dump, "SettingsButton"));  // behind the backdrop
+  EXPECT_TRUE(interactable(dump, "MusicToggle"));
+
+  const auto file = dataRoot / "ui.json";
+  auto attached = UiDump::Attach(*app, file);
+  Frames(1);
+  const auto first = nlohmann::json::parse(saveload_test::ReadFile(file));
+  Frames(5);
+  EXPECT_EQ(nlohmann::json::parse(saveload_test::ReadFile(file))["frame"], first["frame"]);
+  Model().GetPopupManagerModel()->CloseAll();
+  Seconds(0.3);
+  const auto after = nlohmann::json::parse(saveload_test::ReadFile(file));
+  EXPECT_GT(after["frame"].get<int>(), first["frame"].get<int>());
+  EXPECT_EQ(after["popups"], nlohmann::json::array());
 }
 
 }  // namespace
