@@ -37,8 +37,6 @@
 #include "scenes/scene_globals.hpp"
 #include "scenes/ui_dump.hpp"
 #include "ui/artsheet/art_sheet.hpp"
-#include "ui/quests/quest_popup_view.hpp"
-#include "ui/results/result_popup_views.hpp"
 #include "ui/results/results_preview.hpp"
 #include "userdata/user_data.hpp"
 #include "versus/duel/duel_preview.hpp"
@@ -148,8 +146,6 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   sumfire::RegisterMenuStandInScene(app);
   sumfire::gameplay::RegisterGameScene(app);
   sumfire::RegisterResultsPreviewScenes(app);
-  sumfire::RegisterResultPopupTemplates();
-  sumfire::QuestPopupView::RegisterTemplate();
 }
 
 std::string StartScene(const Application& app, const RunOptions& options) {

@@ -26,6 +26,8 @@
 #include "scenes/scene_globals.hpp"
 #include "scenes/scene_layout.hpp"
 #include "ui/kit/ui_kit.hpp"
+#include "ui/quests/quest_popup_view.hpp"
+#include "ui/results/result_popup_views.hpp"
 #include "ui/widgets/localized_text_display.hpp"
 #include "versus/duel/vs_progress.hpp"
 
@@ -241,6 +243,9 @@ void MathGameView::SetLinks(MathGameModel& sceneModel) {
 }
 
 void RegisterGameScene(engine::Application& app) {
+  // The popups a level ends with.
+  RegisterResultPopupTemplates();
+  QuestPopupView::RegisterTemplate();
   app.Scenes().Register(SceneGlobals::GAME,
                         [](engine::Scene& scene) { MathGameView::Build(scene); });
 }

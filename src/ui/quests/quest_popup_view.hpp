@@ -9,13 +9,10 @@
 #include "engine/core/math.hpp"
 #include "engine/ui/widgets.hpp"
 #include "ui/popups/game_popup_view.hpp"
+#include "ui/widgets/localized_text_display.hpp"
 
 namespace sumfire::engine::ui {
 class Image;
-}
-
-namespace sumfire::ui {
-class LocalizedTextDisplay;
 }
 
 namespace sumfire {

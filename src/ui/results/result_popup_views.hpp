@@ -10,6 +10,7 @@
 #include "progression/reward.hpp"
 #include "ui/popups/game_popup_view.hpp"
 #include "ui/results/levels_progress_view.hpp"
+#include "ui/widgets/localized_text_display.hpp"
 
 namespace sumfire::engine {
 class SceneObject;
@@ -18,10 +19,6 @@ class Image;
 class Text;
 }  // namespace ui
 }  // namespace sumfire::engine
-
-namespace sumfire::ui {
-class LocalizedTextDisplay;
-}
 
 namespace sumfire {
 

@@ -6,6 +6,7 @@
 #include "progression/rewards_processor.hpp"
 #include "scenes/scene_layout.hpp"
 #include "ui/popups/popup_manager_model.hpp"
+#include "ui/results/result_popup_views.hpp"
 #include "ui/results/reward_popup_model.hpp"
 #include "ui/results/victory_popup_model.hpp"
 
@@ -71,6 +72,7 @@ std::shared_ptr<ResultsPreviewModel> ResultsPreviewView::CreateSceneModel() {
 }
 
 void RegisterResultsPreviewScenes(engine::Application& app) {
+  RegisterResultPopupTemplates();
   const std::pair<const char*, Preview> scenes[] = {{"VictoryPreview", Preview::Victory},
                                                     {"DoubleRewardPreview", Preview::DoubleReward},
                                                     {"HouseAdPreview", Preview::HouseAd},
