@@ -1,5 +1,7 @@
 #include "ui/popups/popup_frame.hpp"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
@@ -10,6 +12,21 @@ namespace sumfire {
 
 namespace kit = ui::kit;
 using engine::SceneObject;
+
+namespace {
+// The frame picture's title band is this share of its height (84 of 560 pixels); the picture
+// stretches with the frame, so the title follows the band it draws.
+constexpr float PICTURE_BAND_SHARE = 84.0f / 560.0f;
+
+void PlaceTitle(SceneObject& root, float frameHeight) {
+  SceneObject* band = root.FindChild("TitleBand");
+  auto* rect = band != nullptr ? band->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (rect == nullptr) return;
+  const float height = std::min(PopupFrame::TITLE_BAND, frameHeight * PICTURE_BAND_SHARE);
+  rect->SetAnchoredPosition({0, -height / 2});
+  rect->SetSizeDelta({rect->SizeDelta().x, height});
+}
+}  // namespace
 
 PopupFrame PopupFrame::Build(SceneObject& parent, const std::string& name, engine::Vector2 size) {
   PopupFrame frame;
@@ -33,11 +50,13 @@ PopupFrame PopupFrame::Build(SceneObject& parent, const std::string& name, engin
   frame.closeButton =
       &kit::MakeIconButton(root, "CloseButton", "close", {1, 1}, {-8, -8}, {56, 56});
   frame.closeButton->Object().SetActive(false);
+  PlaceTitle(root, size.y);
   return frame;
 }
 
 void PopupFrame::Resize(SceneObject& root, engine::Vector2 size) {
   if (auto* rect = root.GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta(size);
+  PlaceTitle(root, size.y);
 }
 
 }  // namespace sumfire
