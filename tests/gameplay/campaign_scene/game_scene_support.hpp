@@ -25,6 +25,8 @@
 #include "timeline/timeline.hpp"
 #include "ui/popups/popup_manager_model.hpp"
 #include "ui/powerups/power_ups_usage_popup_model.hpp"
+#include "ui/quests/quest_popup_view.hpp"
+#include "ui/results/result_popup_views.hpp"
 #include "userdata/user_data.hpp"
 
 namespace campaign_scene_test {
@@ -39,6 +41,8 @@ class GameSceneFixture : public ui_test::UiFixture {
     UiFixture::SetUp();
     engine::Random::SeedShared(5);
     RegisterCommonPopupTemplates();
+    RegisterResultPopupTemplates();
+    QuestPopupView::RegisterTemplate();
     gameplay::RegisterGameScene(*app);
     app->Scenes().Register(SceneGlobals::MAIN_MENU, [](engine::Scene&) {});
   }
@@ -46,6 +50,9 @@ class GameSceneFixture : public ui_test::UiFixture {
     app->Scenes().Register("Empty", [](engine::Scene&) {});
     app->LoadScene("Empty");
     Frames(2);
+    // The scene's last save is written in the background: let it finish before the data
+    // folder goes.
+    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
     UiFixture::TearDown();
   }
 
