@@ -20,7 +20,6 @@
 #include "gameplay/campaign/level_progress_ui_model.hpp"
 #include "gameplay/campaign/power_up_selection_event.hpp"
 #include "gameplay/campaign/spawn_mobs_event.hpp"
-#include "gameplay/campaign_scene/campaign_result_popup.hpp"
 #include "gameplay/campaign_scene/math_game_model.hpp"
 #include "gameplay/combat/bullet_slots.hpp"
 #include "gameplay/combat/lives_comp.hpp"
@@ -34,6 +33,7 @@
 #include "scenes/overlay_color_manager.hpp"
 #include "ui/popups/base_popup_model.hpp"
 #include "ui/popups/popup_manager_model.hpp"
+#include "ui/powerups/power_ups_usage_popup_model.hpp"
 #include "ui/quests/quest_popup_model.hpp"
 #include "ui/results/victory_popup_model.hpp"
 #include "userdata/user_data.hpp"
@@ -372,11 +372,10 @@ bool GameplayState::OpenPowerUpSelection(std::function<void()> closed) {
   userdata::UserData* userData = UserData();
   if (game == nullptr || userData == nullptr || !game->GetPopupManagerModel()) return false;
   std::weak_ptr<progression::ItemsProcessor> items = _itemsProcessor;
-  _powerUpPopup =
-      CampaignResultPopup::CreatePowerUpSelection(*userData, [items](const data::ItemData& item) {
+  _powerUpPopup = MakeModel<PowerUpsUsagePopupModel>(
+      userData->WalletData(), userData->InventoryData(), [items](const data::ItemData& item) {
         if (auto processor = items.lock()) processor->TryProcess(item);
       });
-  if (!_powerUpPopup) return false;
   _powerUpClosed = std::move(closed);
   game->GetPopupManagerModel()->RequestPopup(_powerUpPopup);
   return true;
