@@ -149,7 +149,6 @@ void CombatPreview::OnTick(float dt) {
     _restartTimer += dt;
     if (_restartTimer >= RESTART_AFTER_SECONDS) {
       _restartTimer = 0;
-      _cleared += static_cast<int>(_spawner->AliveCount());
       _spawner->DestroyAll();
       lives->Heal(lives->MaxAmount(), nullptr);
       ++_rounds;
@@ -167,18 +166,9 @@ void CombatPreview::OnTick(float dt) {
   _spawnTimer += dt;
   if (_spawnTimer >= SPAWN_EVERY_SECONDS) {
     _spawnTimer -= SPAWN_EVERY_SECONDS;
-    if (_spawner->Spawn(ENEMY_SPEED)) ++_spawned;
+    _spawner->Spawn(ENEMY_SPEED);
   }
-  // Enemies that sank off the screen leave without counting as kills.
-  _spawner->Enemies().ForEach([this](EnemyModel& enemy) {
-    if (enemy.GetModelTransform()->Position().y < LEAVE_BELOW_Y) _leaving.push_back(&enemy);
-  });
-  for (EnemyModel* enemy : _leaving) {
-    ++_escaped;
-    DestroyNow(*enemy);
-  }
-  _leaving.clear();
-  _kills = _spawned - _escaped - static_cast<int>(_spawner->AliveCount()) - _cleared;
+  _kills = _spawner->ShotDownCount();
   ShowCounts();
 }
 

@@ -37,8 +37,6 @@ class CombatPreview : public engine::Behaviour {
   static constexpr float SPAWN_EVERY_SECONDS = 0.85f;
   static constexpr float ENEMY_SPEED = 1.6f;
   static constexpr float RESTART_AFTER_SECONDS = 2.0f;
-  // Enemies that sank this far below the centre have left the screen.
-  static constexpr float LEAVE_BELOW_Y = -6.5f;
 
   CombatPreview();
   ~CombatPreview() override;
@@ -71,14 +69,10 @@ class CombatPreview : public engine::Behaviour {
   float _bulletTimer = 0;
   float _spawnTimer = 0;
   float _restartTimer = 0;
-  int _spawned = 0;
-  int _escaped = 0;
   int _kills = 0;
   int _rounds = 1;
   int _shownLives = -1;
   int _shownKills = -1;
-  int _cleared = 0;
-  std::vector<EnemyModel*> _leaving;
 };
 
 void RegisterCombatPreviewScene(engine::Application& app);

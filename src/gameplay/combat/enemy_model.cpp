@@ -46,11 +46,20 @@ void EnemyModel::Step(float dt) {
   PlayerModel* player = _players->FirstHeld();
   if (player == nullptr || player->IsDestroyed()) return;
   if (transform->Position().y >= player->GetModelTransform()->Position().y) return;
+  // It crashes into the ship: one life lost, then the enemy explodes. (Left alive below the
+  // ship it would take a life every tick, all of a ship's lives in as many frames.)
+  std::shared_ptr<BaseModel> keep = SharedSelf();
+  _reachedShip = true;
   if (const auto& lives = player->Lives()) lives->Damage(1, this);
+  if (!IsDestroyed()) Die();
 }
 
 void EnemyModel::OnDamaged(LivesComp* lives, int /*amount*/, BaseModel* /*origin*/) {
   if (IsDestroyed() || lives->IsAlive()) return;
+  Die();
+}
+
+void EnemyModel::Die() {
   std::shared_ptr<BaseModel> keep = SharedSelf();
   _killedEvent.Raise();
   if (_audio) {

@@ -1,8 +1,9 @@
 #pragma once
 // An enemy: enters above the play field, sinks straight down at its speed and dies from one
-// hit (KilledEvent, an explosion sound, then it destroys itself). While it is below the
-// first player's ship it damages that ship every tick; a ship with no lives left takes no
-// further damage, so the ship loses exactly one life to it.
+// hit (KilledEvent, an explosion sound, then it destroys itself). Once it sinks below the
+// first player's ship it crashes into it: the ship loses one life (damage on no lives left
+// changes nothing) and the enemy dies the same way, its lives untouched, so it does not
+// count as shot down.
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,8 @@ class EnemyModel : public EntityModel {
 
   // None once destroyed.
   const std::shared_ptr<LivesComp>& Lives() const { return _lives; }
+  // Whether it died by crashing into the ship.
+  bool ReachedShip() const { return _reachedShip; }
   float Speed() const { return _speed; }
 
   // One step of sinking and of hurting the ship, dt in game seconds (the clock's tick calls
@@ -45,6 +48,8 @@ class EnemyModel : public EntityModel {
 
  private:
   void OnDamaged(LivesComp* lives, int amount, BaseModel* origin);
+  // KilledEvent, the explosion sound, then the teardown.
+  void Die();
 
   engine::EventSource<> _killedEvent;
   std::shared_ptr<LivesComp> _lives;
@@ -54,6 +59,7 @@ class EnemyModel : public EntityModel {
   engine::Subscription _damagedSubscription;
   std::shared_ptr<EntityFilter<PlayerModel>> _players;
   float _speed;
+  bool _reachedShip = false;
 };
 
 }  // namespace sumfire

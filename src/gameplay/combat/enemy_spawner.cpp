@@ -10,7 +10,13 @@ namespace sumfire {
 
 EnemySpawner::EnemySpawner(const std::shared_ptr<TimekeeperModel>& timekeeper,
                            const std::shared_ptr<CameraModel>& camera)
-    : _timekeeper(timekeeper), _camera(camera) {}
+    : _timekeeper(timekeeper), _camera(camera), _enemies([this](EnemyModel& enemy) {
+        if (enemy.ReachedShip()) {
+          ++_crashed;
+        } else {
+          ++_shotDown;
+        }
+      }) {}
 
 std::shared_ptr<EnemyModel> EnemySpawner::Spawn(float speed) {
   auto clock = _timekeeper.lock();

@@ -1,6 +1,7 @@
 #pragma once
 // Spawns enemies just above the top edge of the camera's view (one of the camera's
-// off-screen points) and owns them until they die.
+// off-screen points), owns them until they die and counts how they died. DestroyAll removes
+// the living ones without counting them.
 
 #include <memory>
 
@@ -25,12 +26,17 @@ class EnemySpawner {
   // A new enemy at a random point above the view (none without a clock or camera).
   std::shared_ptr<EnemyModel> Spawn(float speed = EnemyModel::ENEMY_SPEED);
   std::size_t AliveCount() const { return _enemies.Count(); }
+  // Spawned enemies that died: shot down, or crashed into the ship.
+  int ShotDownCount() const { return _shotDown; }
+  int CrashedCount() const { return _crashed; }
   OwnedEntities<EnemyModel>& Enemies() { return _enemies; }
   void DestroyAll() { _enemies.DestroyAll(); }
 
  private:
   std::weak_ptr<TimekeeperModel> _timekeeper;
   std::weak_ptr<CameraModel> _camera;
+  int _shotDown = 0;
+  int _crashed = 0;
   OwnedEntities<EnemyModel> _enemies;
 };
 

@@ -4,6 +4,7 @@
 // costs no allocation; destroying the owner's entities destroys them all.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,7 +18,11 @@ namespace sumfire {
 template <typename T>
 class OwnedEntities {
  public:
-  OwnedEntities() = default;
+  using DroppedHandler = std::function<void(T&)>;
+
+  // `onDropped` (optional) sees each entity that left because it was destroyed, during its
+  // teardown; DestroyAll does not report.
+  explicit OwnedEntities(DroppedHandler onDropped = nullptr) : _onDropped(std::move(onDropped)) {}
   OwnedEntities(const OwnedEntities&) = delete;
   OwnedEntities& operator=(const OwnedEntities&) = delete;
   ~OwnedEntities() { DestroyAll(); }
@@ -68,7 +73,9 @@ class OwnedEntities {
     // letting go here is safe while its teardown runs.
     Entry dropped = std::move(*it);
     _held.erase(it);
+    if (_onDropped) _onDropped(*dropped.entity);
   }
+  DroppedHandler _onDropped;
   std::vector<Entry> _held;
 };
 

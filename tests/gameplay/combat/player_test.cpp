@@ -157,23 +157,39 @@ TEST_F(PlayerTest, AnInvertedShipFiresDownwardsFromBelowItself) {
   EXPECT_LT(fired->Velocity().y, 0.0f);
 }
 
-TEST_F(PlayerTest, AnEnemyBelowTheShipTakesOneLifeAndPausingFreezesIt) {
+TEST_F(PlayerTest, AnEnemyReachingTheShipTakesOneLifeAndExplodesAndPausingFreezesIt) {
   auto player = MakePlayer({false, false, false, {0.0f, -2.5f}});
-  int damaged = 0;
+  player->Lives()->Init(3);
+  std::string order;
   auto onDamaged =
-      player->Lives()->DamagedEvent().Subscribe([&](LivesComp*, int, BaseModel*) { ++damaged; });
+      player->Lives()->DamagedEvent().Subscribe([&](LivesComp*, int amount, BaseModel* origin) {
+        order +=
+            "ship-" + std::to_string(amount) + (dynamic_cast<EnemyModel*>(origin) ? "|" : "?|");
+      });
   // Sinking 2.5 per second from one unit above the top (5): (5 + 1 + 2.5) / 2.5 = 3.4 s.
   auto enemy = MakeEnemy(3.0f, 6.0f, EnemyModel::ENEMY_SPEED);
+  auto onKilled = enemy->KilledEvent().Subscribe([&] { order += "killed|"; });
+  int enemyLivesEvents = 0;
+  auto onEnemyDamaged = enemy->Lives()->DamagedEvent().Subscribe(
+      [&](LivesComp*, int, BaseModel*) { ++enemyLivesEvents; });
   Tick(203);
-  EXPECT_EQ(damaged, 0);
+  EXPECT_EQ(order, "");
   clock->SetPaused(true);
   Tick(100);
   clock->SetPaused(false);
   Tick(2);
-  EXPECT_EQ(damaged, 1);
-  EXPECT_FALSE(player->Lives()->IsAlive());
-  Tick(10);
-  EXPECT_EQ(damaged, 1);
+  EXPECT_EQ(order, "ship-1|killed|");
+  EXPECT_EQ(player->Lives()->Amount(), 2) << "one enemy, one life";
+  EXPECT_TRUE(enemy->IsDestroyed());
+  EXPECT_TRUE(enemy->ReachedShip());
+  EXPECT_EQ(enemyLivesEvents, 0) << "a crash is not a hit";
+
+  // On a ship with no lives left the crash takes nothing and raises nothing.
+  player->Lives()->SetLifeTo(0);
+  auto second = MakeEnemy(0.0f, -3.0f);
+  Tick();
+  EXPECT_TRUE(second->IsDestroyed());
+  EXPECT_EQ(order, "ship-1|killed|");
 }
 
 TEST_F(PlayerTest, AnEnemyHitTwiceInOneFrameDiesOnceWithItsSound) {
