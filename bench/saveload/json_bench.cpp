@@ -1,10 +1,12 @@
-// The save file's hand-written JSON reader and writer against nlohmann-json on the file of a
-// long-time player (1,000 played levels). The file is a wrapper document whose string field
-// holds the save data document, whose section values hold JSON texts again.
+// The save file's JSON on the file of a long-time player (1,000 played levels): the file is a
+// wrapper document whose string field holds the save data document, whose section values hold
+// JSON texts again.
 //
-// Read: BM_Read* parse the wrapper, then the save data text it holds. Write: BM_Write* go from
-// the same save data structures to the file's text: the save data document, then the wrapper
-// around it (for the library: build its tree, dump it, then the wrapper's).
+// BM_ReadOwn / BM_ReadNlohmann parse the wrapper, then the save data text it holds, with the
+// save file's own reader and with nlohmann::json::parse (the figures that keep the own reader
+// are in json_reader.hpp). BM_WriteSaveData goes from the save data structures to the file's
+// text (the save data document, then the wrapper), as a save does; it writes through
+// nlohmann-json, which measured faster than the former hand-written writer (json_text.hpp).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -100,7 +102,7 @@ void BM_ReadNlohmann(benchmark::State& state) {
   Counters(state);
 }
 
-void BM_WriteOwn(benchmark::State& state) {
+void BM_WriteSaveData(benchmark::State& state) {
   const auto& texts = SaveTexts::Get();
   for (auto _ : state) {
     SLS::Internal::SaveFileWrapper wrapper;
@@ -112,39 +114,8 @@ void BM_WriteOwn(benchmark::State& state) {
   Counters(state);
 }
 
-nlohmann::ordered_json ItemsJson(const std::vector<SLS::Internal::SaveDataItem>& items) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const auto& item : items) {
-    list.push_back({{"SectionKey", item.SectionKey},
-                    {"ValueSection",
-                     {{"ValueString", item.ValueSection.ValueString},
-                      {"ValueType", item.ValueSection.ValueType}}}});
-  }
-  return list;
-}
-
-void BM_WriteNlohmann(benchmark::State& state) {
-  const auto& texts = SaveTexts::Get();
-  for (auto _ : state) {
-    nlohmann::ordered_json data = {{"CapsuleID", texts.parsed.CapsuleID}};
-    nlohmann::ordered_json references = nlohmann::ordered_json::array();
-    for (const auto& reference : texts.parsed.ReferencesSaveData) {
-      references.push_back({{"ReferenceID", reference.ReferenceID},
-                            {"ValueDataItems", ItemsJson(reference.ValueDataItems)},
-                            {"ReferenceDataItems", ItemsJson(reference.ReferenceDataItems)}});
-    }
-    data["ReferencesSaveData"] = std::move(references);
-    nlohmann::ordered_json wrapper = {{"SaveFilePassword", texts.wrapperFields.SaveFilePassword},
-                                      {"SafeFileText", data.dump()}};
-    std::string file = wrapper.dump();
-    benchmark::DoNotOptimize(file);
-  }
-  Counters(state);
-}
-
 BENCHMARK(BM_ReadOwn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNlohmann)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteOwn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteNlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSaveData)->Unit(benchmark::kMillisecond);
 
 }  // namespace

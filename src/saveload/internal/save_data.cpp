@@ -1,5 +1,8 @@
 #include "saveload/internal/save_data.hpp"
 
+#include <nlohmann/json.hpp>
+#include <utility>
+
 #include "saveload/internal/utils/json_reader.hpp"
 #include "saveload/internal/utils/value_parser.hpp"
 
@@ -8,18 +11,19 @@ namespace {
 
 using Utils::JsonNode;
 
-bool StringField(const JsonNode& object, const char* name, std::string& out) {
-  const JsonNode* field = object.Find(name);
+// Takes the string out of the parsed document (the save data text is megabytes long).
+bool StringField(JsonNode& object, const char* name, std::string& out) {
+  JsonNode* field = object.Find(name);
   if (!field || !field->IsString()) return false;
-  out = std::move(const_cast<JsonNode*>(field)->text);
+  out = std::move(field->text);
   return true;
 }
 
-bool ItemsFromJson(const JsonNode& object, const char* name, std::vector<SaveDataItem>& out) {
-  const JsonNode* items = object.Find(name);
+bool ItemsFromJson(JsonNode& object, const char* name, std::vector<SaveDataItem>& out) {
+  JsonNode* items = object.Find(name);
   if (!items || !items->IsArray()) return false;
   out.reserve(items->elements.size());
-  for (const auto& element : items->elements) {
+  for (auto& element : items->elements) {
     if (!element.IsObject()) return false;
     SaveDataItem item;
     if (!StringField(element, "SectionKey", item.SectionKey) ||
@@ -40,54 +44,39 @@ std::map<std::string, SaveableValueSection> SaveDataItem::ToDictionary(
 }
 
 namespace {
-void AppendItems(std::string& out, const std::vector<SaveDataItem>& items) {
-  out.push_back('[');
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    out += "{\"SectionKey\":";
-    Utils::AppendJsonString(out, items[i].SectionKey);
-    out += ",\"ValueSection\":";
-    Utils::AppendSection(out, items[i].ValueSection);
-    out.push_back('}');
+using Json = nlohmann::ordered_json;
+
+Json ItemsJson(const std::vector<SaveDataItem>& items) {
+  Json list = Json::array();
+  for (const auto& item : items) {
+    list.push_back({{"SectionKey", item.SectionKey},
+                    {"ValueSection",
+                     {{"ValueString", item.ValueSection.ValueString},
+                      {"ValueType", item.ValueSection.ValueType}}}});
   }
-  out.push_back(']');
+  return list;
+}
+
+std::string Dump(const Json& json) {
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 }  // namespace
 
 std::string SaveDataToJson(const SaveData& data) {
-  std::size_t estimate = 64;
-  for (const auto& reference : data.ReferencesSaveData)
-    for (const auto* items : {&reference.ValueDataItems, &reference.ReferenceDataItems})
-      for (const auto& item : *items) estimate += item.ValueSection.ValueString.size() * 5 / 4 + 96;
-  std::string out;
-  out.reserve(estimate);
-  out += "{\"CapsuleID\":";
-  Utils::AppendJsonString(out, data.CapsuleID);
-  out += ",\"ReferencesSaveData\":[";
-  for (std::size_t i = 0; i < data.ReferencesSaveData.size(); ++i) {
-    const auto& reference = data.ReferencesSaveData[i];
-    if (i > 0) out.push_back(',');
-    out += "{\"ReferenceID\":";
-    Utils::AppendJsonString(out, reference.ReferenceID);
-    out += ",\"ValueDataItems\":";
-    AppendItems(out, reference.ValueDataItems);
-    out += ",\"ReferenceDataItems\":";
-    AppendItems(out, reference.ReferenceDataItems);
-    out.push_back('}');
+  Json references = Json::array();
+  for (const auto& reference : data.ReferencesSaveData) {
+    references.push_back({{"ReferenceID", reference.ReferenceID},
+                          {"ValueDataItems", ItemsJson(reference.ValueDataItems)},
+                          {"ReferenceDataItems", ItemsJson(reference.ReferenceDataItems)}});
   }
-  out += "]}";
-  return out;
+  Json json = {{"CapsuleID", data.CapsuleID}};
+  json["ReferencesSaveData"] = std::move(references);
+  return Dump(json);
 }
 
 std::string SaveFileWrapperToJson(const SaveFileWrapper& wrapper) {
-  std::string out;
-  out.reserve(wrapper.SafeFileText.size() * 5 / 4 + wrapper.SaveFilePassword.size() + 48);
-  out += "{\"SaveFilePassword\":";
-  Utils::AppendJsonString(out, wrapper.SaveFilePassword);
-  out += ",\"SafeFileText\":";
-  Utils::AppendJsonString(out, wrapper.SafeFileText);
-  out.push_back('}');
-  return out;
+  return Dump(
+      Json{{"SaveFilePassword", wrapper.SaveFilePassword}, {"SafeFileText", wrapper.SafeFileText}});
 }
 
 bool SaveDataFromJson(std::string_view text, SaveData& out, std::string& reason) {
@@ -98,11 +87,11 @@ bool SaveDataFromJson(std::string_view text, SaveData& out, std::string& reason)
   }
   SaveData data;
   bool ok = json.IsObject() && StringField(json, "CapsuleID", data.CapsuleID);
-  const JsonNode* references = ok ? json.Find("ReferencesSaveData") : nullptr;
+  JsonNode* references = ok ? json.Find("ReferencesSaveData") : nullptr;
   ok = ok && references && references->IsArray();
   if (ok) {
     data.ReferencesSaveData.reserve(references->elements.size());
-    for (const auto& element : references->elements) {
+    for (auto& element : references->elements) {
       SaveDataForReference reference;
       ok = element.IsObject() && StringField(element, "ReferenceID", reference.ReferenceID) &&
            ItemsFromJson(element, "ValueDataItems", reference.ValueDataItems) &&

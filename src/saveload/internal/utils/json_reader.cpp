@@ -1,10 +1,49 @@
 #include "saveload/internal/utils/json_reader.hpp"
 
+#include <cstdint>
 #include <cstring>
 
-#include "saveload/internal/utils/json_text.hpp"
-
 namespace Orlo::SaveLoadSystem::Internal::Utils {
+
+namespace detail {
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+inline bool IsValidUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    int extra = 0;
+    std::uint32_t code = 0;
+    if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (end - p <= extra) return false;
+    for (int i = 1; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    if ((extra == 1 && code < 0x80) || (extra == 2 && code < 0x800) ||
+        (extra == 3 && code < 0x10000) || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    p += extra + 1;
+  }
+  return true;
+}
+}  // namespace detail
+
 namespace {
 
 class Parser {
