@@ -4,7 +4,7 @@
 
 #include "data/database/text_utils.hpp"
 #include "localization/localization_system.hpp"
-#include "progression/quest_globals.hpp"
+#include "progression/quests/quest_globals.hpp"
 
 namespace sumfire::verification {
 
@@ -15,7 +15,15 @@ using data::ParseInt64;
 using progression::QuestGlobals;
 
 void CheckQuests(ContentReport& report, const Tables& t) {
-  for (const std::string id : QuestGlobals::ALL_QUEST_IDS) {
+  const char* const namedQuests[] = {QuestGlobals::SKIN_A_CHALLENGER_QUEST_ID,
+                                     QuestGlobals::SKIN_B_CHALLENGER_QUEST_ID,
+                                     QuestGlobals::SKIN_C_CHALLENGER_QUEST_ID,
+                                     QuestGlobals::SKIN_D_CHALLENGER_QUEST_ID,
+                                     QuestGlobals::SKIN_G_CHALLENGER_QUEST_ID,
+                                     QuestGlobals::ACHIEVEMENT_LEVEL_COMPLETION_ID,
+                                     QuestGlobals::ACHIEVEMENT_KILL_ENEMIES_CAMPAIGN_ID,
+                                     QuestGlobals::ACHIEVEMENT_SHARE_GAME_ID};
+  for (const std::string id : namedQuests) {
     if (!t.quests->HasData(id)) report.Error("Quest " + id + " is missing");
   }
   std::vector<std::string> challengerSkins;
@@ -29,7 +37,7 @@ void CheckQuests(ContentReport& report, const Tables& t) {
       report.Error(where + " has the unknown type \"" + quest.QuestType +
                    "\", so it can never move");
     }
-    if (quest.QuestType == "default" && quest.DataID() != QuestGlobals::SHARE_GAME_QUEST_ID) {
+    if (quest.QuestType == "default" && quest.DataID() != QuestGlobals::ACHIEVEMENT_SHARE_GAME_ID) {
       report.Error(where + " has the type \"default\", which only the share quest advances");
     }
     if (quest.QuestType == "reach_level_state") {
@@ -116,19 +124,19 @@ void CheckQuests(ContentReport& report, const Tables& t) {
         "needs one");
   }
   QuestData share;
-  if (t.quests->GetFirstData(QuestGlobals::SHARE_GAME_QUEST_ID, share)) {
+  if (t.quests->GetFirstData(QuestGlobals::ACHIEVEMENT_SHARE_GAME_ID, share)) {
     RewardData reward;
     if (!t.rewards->GetFirstData(share.RewardID, reward) ||
         reward.Reward.RewardType != "currency") {
-      report.Warning(std::string("Quest ") + QuestGlobals::SHARE_GAME_QUEST_ID +
+      report.Warning(std::string("Quest ") + QuestGlobals::ACHIEVEMENT_SHARE_GAME_ID +
                      " should grant a currency reward");
     }
   }
   QuestData multi;
-  if (t.quests->GetFirstData(QuestGlobals::MULTI_CHALLENGERS_QUEST_ID, multi)) {
+  if (t.quests->GetFirstData(QuestGlobals::SKIN_G_CHALLENGER_QUEST_ID, multi)) {
     if (multi.QuestType != "challenger" || multi.GetQuestTypeParameter("skin_id")) {
       report.Warning(
-          std::string("Quest ") + QuestGlobals::MULTI_CHALLENGERS_QUEST_ID +
+          std::string("Quest ") + QuestGlobals::SKIN_G_CHALLENGER_QUEST_ID +
           " should be a challenger quest without type.skin_id (it counts all duels won)");
     }
   }
