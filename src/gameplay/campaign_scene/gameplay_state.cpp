@@ -429,7 +429,12 @@ void GameplayState::RequestResultPopup() {
                                         progression::QuestGlobals::MAX_QUEST_POPUPS);
     _questsRecorder->ResetTracking();
   }
-  if (popup) popups->RequestPopup(popup);
+  if (!popup) return;
+  // The result's stinger, as its popup comes.
+  if (const auto& audio = game->GetAudioManagerModel())
+    audio->PlaySoloAudio(_victory ? AudioGlobals::EFFECT_VICTORY : AudioGlobals::EFFECT_DEFEAT,
+                         AudioGlobals::EFFECTS_STATION_NO_PITCH);
+  popups->RequestPopup(popup);
 }
 
 void GameplayState::OnEndState() {
