@@ -33,14 +33,6 @@
 
 namespace sumfire {
 
-class AudioManagerView;
-class CameraView;
-class MonoPopupManagerView;
-class OverlayColorManagerView;
-class SceneManagerView;
-class TimekeeperView;
-class TopBarView;
-
 class SceneRootView : public MonoBaseView {
  public:
   static constexpr const char* TIMEKEEPER_VIEW_OBJECT = "<TimekeeperView>";
