@@ -438,7 +438,6 @@ void GameplayState::RequestResultPopup() {
 }
 
 void GameplayState::OnEndState() {
-  _ending = true;
   MathGameModel* game = ParentGame();
   if (game && game->GetCameraModel())
     game->GetCameraModel()->SetOrtographicSize(_cameraSizeBeforeLevel);

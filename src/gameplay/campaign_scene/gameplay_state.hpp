@@ -175,7 +175,6 @@ class GameplayState : public GameState<MathGameModel>,
   engine::EventSource<bool> _answerGivenEvent;
   std::optional<CampaignVictory> _victory;
   std::optional<CampaignDefeat> _defeat;
-  bool _ending = false;
 
   engine::Subscription _playerDamaged;
   engine::Subscription _answerGiven;
