@@ -116,10 +116,10 @@ struct Fight {
         auto enemy = spawner->Spawn(EnemyModel::ENEMY_SPEED * 0.5f);
         if (!enemiesDie) enemy->Lives()->Init(1 << 30);
       }
-      // Enemies that sank past the ship come back above the view.
+      // Enemies about to reach the ship come back above the view (a crash would end them).
       spawner->Enemies().ForEach([](EnemyModel& enemy) {
         auto& transform = *enemy.GetModelTransform();
-        if (transform.Position().y < -4.0f) transform.SetPosY(6.0f);
+        if (transform.Position().y < -2.0f) transform.SetPosY(6.0f);
       });
       const auto& gun = player->Gun();
       if (getenv("NOSHOOT") == nullptr) {
