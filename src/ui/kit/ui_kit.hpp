@@ -43,6 +43,8 @@ inline constexpr const char* TOP_BAR = "UI/Kit/top_bar";
 inline constexpr const char* COIN_COUNTER = "UI/Kit/coin_counter";
 inline constexpr const char* LOGO = "UI/Logo/logo";
 inline constexpr const char* EMBLEM = "UI/Logo/emblem";
+// The full-colour coin (rewards, flying coins); the icon "coin" is its tintable glyph.
+inline constexpr const char* COIN_PICTURE = "Sprites/Rewards/coin";
 // An icon by name ("settings" -> "UI/Icons/settings").
 std::string Icon(const std::string& name);
 

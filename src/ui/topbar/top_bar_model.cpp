@@ -45,6 +45,11 @@ std::string TopBarModel::GetLevelProgressText() const {
                         userdata::UserLevelsData::GetNextMilestoneForLevel(level));
 }
 
+std::uint64_t TopBarModel::GetCurrentCurrency() const {
+  const auto& wallet = _userData ? _userData->WalletData() : nullptr;
+  return wallet ? wallet->CurrentCurrency() : 0;
+}
+
 std::string TopBarModel::GetCurrentCurrecyText() const {
   const auto& wallet = _userData ? _userData->WalletData() : nullptr;
   return data::QuantityUtils::GetQuantityString(wallet ? wallet->CurrentCurrency() : 0,

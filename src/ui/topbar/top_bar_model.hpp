@@ -42,6 +42,7 @@ class TopBarModel : public BaseModel {
   std::string GetLevelProgressText() const;
   // Thousands in full, millions and above shortened ("2.5M").
   std::string GetCurrentCurrecyText() const;
+  std::uint64_t GetCurrentCurrency() const;
   // A new settings popup with the scene's buttons, queued (not stacked).
   std::shared_ptr<SettingsPopupModel> RequestSettingsPopup();
 

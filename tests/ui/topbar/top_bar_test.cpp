@@ -75,6 +75,19 @@ TEST_F(TopBarTest, TheViewTypesChangesInAndItsButtonOpensTheSettingsWithTheScene
   Seconds(TopBarView::TYPE_DURATION + 0.1);
   EXPECT_EQ(view->CurrencyDisplayText()->GetText(), "40");
 
+  // The 40 coins gained flew up into the counter (4 coins) and have all landed.
+  EXPECT_EQ(view->FlyingCoins(), 0);
+  player.data->WalletData()->GainCurrency(500);
+  EXPECT_EQ(view->FlyingCoins(), TopBarView::MAX_FLYERS);  // at most 8, however many coins
+  Seconds(TopBarView::FLY_SECONDS + TopBarView::FLY_STAGGER * TopBarView::MAX_FLYERS + 0.05);
+  EXPECT_EQ(view->FlyingCoins(), 0);
+  // Spending flies nothing; a small gain flies one coin.
+  player.data->WalletData()->SetCurrencyAmount(100);
+  EXPECT_EQ(view->FlyingCoins(), 0);
+  player.data->WalletData()->GainCurrency(3);
+  EXPECT_EQ(view->FlyingCoins(), 1);
+  Seconds(0.5);
+
   EXPECT_EQ(asked, 0);  // asked for only when the popup opens
   view->SettingsButton()->Click();
   EXPECT_EQ(asked, 1);
