@@ -37,6 +37,7 @@
 #include "scenes/scene_globals.hpp"
 #include "scenes/ui_dump.hpp"
 #include "ui/artsheet/art_sheet.hpp"
+#include "ui/quests/quest_preview.hpp"
 #include "ui/results/results_preview.hpp"
 #include "userdata/user_data.hpp"
 #include "versus/duel/duel_preview.hpp"
@@ -146,6 +147,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   sumfire::RegisterMenuStandInScene(app);
   sumfire::gameplay::RegisterGameScene(app);
   sumfire::RegisterResultsPreviewScenes(app);
+  sumfire::RegisterQuestPreviewScene(app);
 }
 
 std::string StartScene(const Application& app, const RunOptions& options) {
