@@ -1,8 +1,11 @@
 #include "gameplay/combat/combat_views.hpp"
 
+#include <algorithm>
+
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/picture.hpp"
+#include "engine/tween/ease.hpp"
 #include "engine/ui/tweens.hpp"
 #include "framework/core/controller.hpp"
 #include "framework/core/mvc_util.hpp"
@@ -47,6 +50,8 @@ void PlayerView::ShowSkin(const std::string& skinID) {
 
 void GunView::OnViewReady() {
   EntityView::OnViewReady();
+  if (auto* sprite = GunSprite.Get()) _barrelRest = sprite->Object().GetTransform().LocalPosition();
+  _recoilElapsed = RECOIL_SECONDS;
   auto gun = std::dynamic_pointer_cast<GunModel>(SelfModel());
   if (!gun) return;
   ShowSkin(gun->SkinID());
@@ -55,6 +60,21 @@ void GunView::OnViewReady() {
       life, [this](const std::string& skinID) { ShowSkin(skinID); });
   _fired = gun->ProjectileFiredEvent().Subscribe(
       life, [this](const std::shared_ptr<ProjectileModel>& p) { OnProjectileFired(p); });
+}
+
+void GunView::OnUpdate(float deltaSeconds) {
+  EntityView::OnUpdate(deltaSeconds);
+  if (_recoilElapsed >= RECOIL_SECONDS) return;
+  auto* sprite = GunSprite.Get();
+  if (sprite == nullptr) return;
+  _recoilElapsed = std::min(RECOIL_SECONDS, _recoilElapsed + deltaSeconds);
+  // Out in the first half (quadratic ease-out), the same way back in the second.
+  const float half = RECOIL_SECONDS / 2;
+  const float u =
+      _recoilElapsed < half ? _recoilElapsed / half : (RECOIL_SECONDS - _recoilElapsed) / half;
+  const float kick = engine::tween::Evaluate(engine::tween::Ease::OutQuad, u);
+  sprite->Object().GetTransform().SetLocalPosition(_barrelRest +
+                                                   engine::Vector3{0, -RECOIL * kick, 0});
 }
 
 void GunView::OnViewDestroy() {
@@ -71,15 +91,8 @@ void GunView::ShowSkin(const std::string& skinID) {
 }
 
 void GunView::OnProjectileFired(const std::shared_ptr<ProjectileModel>& projectile) {
-  if (auto* sprite = GunSprite.Get()) {
-    // An earlier kick still running is finished first, so the barrel always returns to rest.
-    engine::SceneObject& barrel = sprite->Object();
-    Tweens::Kill(&barrel.GetTransform(), true);
-    const engine::Vector3 rest = barrel.GetTransform().LocalPosition();
-    Tweens::LocalMove(barrel, rest + engine::Vector3{0, -RECOIL, 0}, RECOIL_SECONDS / 2)
-        ->SetEase(engine::tween::Ease::OutQuad)
-        .SetLoops(2, engine::tween::LoopType::Yoyo);
-  }
+  // A new shot starts the kick again from wherever the barrel is; it always ends at rest.
+  _recoilElapsed = 0.0f;
   if (!projectile || projectile->IsDestroyed() || MVCUtil::HasView(*projectile)) return;
   const ProjectileView* viewTemplate = ProjectileTemplate.Get();
   engine::Scene* scene = GetScene();

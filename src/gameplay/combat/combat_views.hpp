@@ -72,6 +72,8 @@ class GunView : public EntityView {
  protected:
   void OnViewReady() override;
   void OnViewDestroy() override;
+  // Moves the barrel through its kick (no tween: steady fire allocates nothing).
+  void OnUpdate(float deltaSeconds) override;
 
  private:
   void ShowSkin(const std::string& skinID);
@@ -79,6 +81,8 @@ class GunView : public EntityView {
   engine::Subscription _skinChanged;
   engine::Subscription _fired;
   engine::Color _projectileColor = engine::Color::White();
+  engine::Vector3 _barrelRest{};
+  float _recoilElapsed = RECOIL_SECONDS;  // at rest
 };
 
 class ProjectileView : public EntityView, public engine::contacts::ITriggerListener {
