@@ -32,11 +32,11 @@
 #include "gameplay/campaign_scene/game_scene.hpp"
 #include "gameplay/combat/combat_preview.hpp"
 #include "saveload/storage.hpp"
-#include "scenes/menu_stand_in_scene.hpp"
 #include "scenes/scene_flow.hpp"
 #include "scenes/scene_globals.hpp"
 #include "scenes/ui_dump.hpp"
 #include "ui/artsheet/art_sheet.hpp"
+#include "ui/menu/main_menu_view.hpp"
 #include "ui/quests/quest_preview.hpp"
 #include "ui/results/results_preview.hpp"
 #include "userdata/user_data.hpp"
@@ -144,7 +144,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   sumfire::RegisterDuelPreviewScene(app);
   // The game's scenes register here as they are built, one line each.
   sumfire::RegisterSceneFlow(app);
-  sumfire::RegisterMenuStandInScene(app);
+  sumfire::RegisterMainMenuScene(app);
   sumfire::gameplay::RegisterGameScene(app);
   sumfire::RegisterResultsPreviewScenes(app);
   sumfire::RegisterQuestPreviewScene(app);

@@ -1,0 +1,200 @@
+// The main menu running headless with the shipped content: its buttons, its badges, the share
+// quest and the achievements list opened from it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../ui_fixture.hpp"
+#include "progression/rewards_processor.hpp"
+#include "saveload/storage.hpp"
+#include "scenes/scene_flow.hpp"
+#include "scenes/scene_globals.hpp"
+#include "ui/customization/achievements_popup.hpp"
+#include "ui/menu/main_menu_model.hpp"
+#include "ui/menu/main_menu_view.hpp"
+#include "ui/popups/popup_manager_model.hpp"
+#include "ui/quests/quest_popup_model.hpp"
+#include "ui/widgets/badge.hpp"
+#include "userdata/user_data.hpp"
+#include "userdata/user_quests_data.hpp"
+
+namespace {
+
+using namespace sumfire;
+namespace SLS = Orlo::SaveLoadSystem;
+
+constexpr const char* LEVELS_QUEST = "achievement_level_completion";
+
+class MainMenuTest : public ui_test::UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    RegisterCommonPopupTemplates();
+    RegisterMainMenuScene(*app);
+    for (const char* name :
+         {SceneGlobals::GAME, SceneGlobals::VS_GAME, SceneGlobals::CHARACTER_CUSTOMIZATION})
+      app->Scenes().Register(name, [](engine::Scene&) {});
+  }
+  void TearDown() override {
+    MainMenuModel::InstallServices({});
+    app->Scenes().Register("Empty", [](engine::Scene&) {});
+    app->LoadScene("Empty");
+    Frames(2);
+    SLS::Storage::WaitForPendingWrites();
+    UiFixture::TearDown();
+  }
+
+  // Saves a player edited by `edit` (then the menu loads it).
+  static void SavePlayer(const std::function<void(userdata::UserData&)>& edit) {
+    auto player = std::make_shared<userdata::UserData>(progression::RewardsProcessor::Factory());
+    auto storage = SLS::StorageGlobals::CreateStorage({player});
+    storage->Load();
+    edit(*player);
+    storage->Save(true);
+    SLS::Storage::WaitForPendingWrites();
+  }
+  static userdata::UserQuestsData::QuestProgressResponse SavedQuest(const std::string& id) {
+    auto player = std::make_shared<userdata::UserData>(progression::RewardsProcessor::Factory());
+    auto storage = SLS::StorageGlobals::CreateStorage({player});
+    storage->Load();
+    return player->QuestsData()->GetQuestProgression(id, true);
+  }
+
+  void OpenMenu() {
+    app->LoadScene(SceneGlobals::MAIN_MENU);
+    Seconds(1.5);
+  }
+  MainMenuView* View() { return ActiveScene().FindComponent<MainMenuView>(); }
+  MainMenuModel* Menu() { return View() ? View()->GetSceneModel() : nullptr; }
+  BasePopupModel* TopPopup() {
+    auto open = Menu()->GetPopupManagerModel()->OpenPopups();
+    return open.empty() ? nullptr : open.back();
+  }
+  bool Tap(const std::string& name) {
+    const bool tapped = presentation->Input().TapObject(ActiveScene(), name, 0);
+    Frames(1);
+    return tapped;
+  }
+};
+
+TEST_F(MainMenuTest, EachButtonSwitchesToItsSceneThroughTheOverlay) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"PlayButton", SceneGlobals::GAME},
+      {"VersusButton", SceneGlobals::VS_GAME},
+      {"ShipsButton", SceneGlobals::CHARACTER_CUSTOMIZATION}};
+  for (const auto& [button, scene] : cases) {
+    SCOPED_TRACE(button);
+    OpenMenu();
+    ASSERT_TRUE(Tap(button));
+    // The overlay fades in first: the menu is still there for a moment.
+    EXPECT_EQ(ActiveScene().Name(), SceneGlobals::MAIN_MENU);
+    Seconds(1.5);
+    EXPECT_EQ(ActiveScene().Name(), scene);
+  }
+}
+
+TEST_F(MainMenuTest, AchievementsBadgeCountsCompleteUnclaimedQuests) {
+  SavePlayer([](userdata::UserData& player) {
+    player.QuestsData()->TryUpdateQuestProgress(LEVELS_QUEST, 5);
+    player.QuestsData()->TryUpdateQuestProgress(MainMenuModel::SHARE_QUEST_ID, 1);
+  });
+  OpenMenu();
+  ui::Badge* badge = View()->GetParts().achievementsButtonBadge.Get();
+  EXPECT_TRUE(badge->IsShown());
+  EXPECT_EQ(badge->Value(), 2);
+
+  // Claiming one from the achievements list leaves one once the list closes.
+  ASSERT_TRUE(Tap("AchievementsButton"));
+  Seconds(0.5);
+  auto* list = dynamic_cast<AchievementsPopupModel*>(TopPopup());
+  ASSERT_NE(list, nullptr);
+  const auto& items = list->AchievementItems();
+  auto levels = std::find_if(items.begin(), items.end(), [](const auto& item) {
+    return item->QuestProgress().QuestData.DataID() == LEVELS_QUEST;
+  });
+  ASSERT_NE(levels, items.end());
+  list->SelectAchievement(**levels);
+  Seconds(0.5);
+  auto* quest = dynamic_cast<QuestPopupModel*>(TopPopup());
+  ASSERT_NE(quest, nullptr);
+  quest->PerformPopupAction();
+  Seconds(0.5);
+  // Back on the list, the claimed achievement moved on to its next goal.
+  ASSERT_EQ(TopPopup(), list);
+  EXPECT_FALSE((*levels)->QuestProgress().IsCompleted);
+  EXPECT_EQ((*levels)->QuestProgress().QuestData.GoalProgress(), 10);
+  list->Close();
+  Seconds(0.5);
+  EXPECT_EQ(badge->Value(), 1);
+}
+
+TEST_F(MainMenuTest, AFreshPlayerHasNoBadgeAndNoShareButtonWithoutAShareSheet) {
+  OpenMenu();
+  EXPECT_FALSE(View()->GetParts().achievementsButtonBadge.Get()->IsShown());
+  EXPECT_FALSE(View()->GetParts().shareButton.Get()->Object().ActiveSelf());
+}
+
+TEST_F(MainMenuTest, SharingCountsOnceOffersTheClaimAndSaves) {
+  int sheets = 0;
+  std::function<void()> reportShared;
+  MainMenuModel::Services services;
+  services.shareGame = [&](std::function<void()> onShared) {
+    ++sheets;
+    reportShared = std::move(onShared);
+  };
+  MainMenuModel::InstallServices(services);
+  OpenMenu();
+  const MainMenuView::Parts& parts = View()->GetParts();
+  ASSERT_TRUE(parts.shareButton.Get()->Object().ActiveSelf());
+  EXPECT_TRUE(parts.shareRewardBadge.Get()->IsShown());
+  EXPECT_TRUE(parts.shareRewardPreview.Get()->ActiveSelf());
+  EXPECT_EQ(parts.shareRewardPreviewText.Get()->GetLocalizedStringTranslation(),
+            std::to_string(Menu()->ShareGameReward().Quantity()));
+
+  // Before the quest is complete the button opens the quest; its button opens the sheet.
+  ASSERT_TRUE(Tap("ShareButton"));
+  Seconds(0.5);
+  auto* quest = dynamic_cast<QuestPopupModel*>(TopPopup());
+  ASSERT_NE(quest, nullptr);
+  EXPECT_EQ(sheets, 0);
+  quest->PerformPopupAction();
+  Seconds(0.5);
+  ASSERT_EQ(sheets, 1);
+  reportShared();
+  Seconds(0.5);
+  // Counted and saved; a new quest popup offers the claim.
+  EXPECT_TRUE(SavedQuest(MainMenuModel::SHARE_QUEST_ID).IsCompleted);
+  auto* claim = dynamic_cast<QuestPopupModel*>(TopPopup());
+  ASSERT_NE(claim, nullptr);
+  EXPECT_TRUE(claim->QuestProgress().IsCompleted);
+  EXPECT_FALSE(parts.shareRewardPreview.Get()->ActiveSelf());
+  EXPECT_FALSE(parts.shareRewardBadge.Get()->IsShown());
+  claim->PerformPopupAction();
+  Seconds(1);
+  EXPECT_TRUE(Menu()
+                  ->GetUserData()
+                  ->QuestsData()
+                  ->GetQuestProgression(MainMenuModel::SHARE_QUEST_ID, true)
+                  .IsFinished);
+
+  // Once claimed, sharing again opens the sheet at once and is not counted again.
+  ASSERT_TRUE(Tap("ShareButton"));
+  Seconds(0.5);
+  EXPECT_EQ(sheets, 2);
+  EXPECT_EQ(TopPopup(), nullptr);
+  reportShared();
+  Seconds(0.5);
+  EXPECT_EQ(TopPopup(), nullptr);
+  EXPECT_EQ(Menu()
+                ->GetUserData()
+                ->QuestsData()
+                ->GetQuestProgression(MainMenuModel::SHARE_QUEST_ID, true)
+                .CurrentProgress,
+            1);
+}
+
+}  // namespace
