@@ -1,5 +1,6 @@
 #include "ui/topbar/top_bar_model.hpp"
 
+#include "audio/audio_globals.hpp"
 #include "audio/audio_manager_model.hpp"
 #include "data/database/quantity_utils.hpp"
 #include "engine/core/format.hpp"
@@ -32,7 +33,12 @@ void TopBarModel::Subscribe() {
   if (!_userData) return;
   if (const auto& wallet = _userData->WalletData())
     _currencySubscription = wallet->CurrentCurrencyChangedEvent().Subscribe(
-        [this](std::uint64_t, std::uint64_t) { _currencyAmountChangedEvent.Raise(); });
+        [this](std::uint64_t now, std::uint64_t before) {  // (new, old)
+          // Coins booked land in the counter with their ping.
+          if (auto audio = _audioManagerModel.lock(); audio && now > before)
+            audio->PlaySoloAudio(AudioGlobals::EFFECT_COIN, AudioGlobals::EFFECTS_STATION_NO_PITCH);
+          _currencyAmountChangedEvent.Raise();
+        });
   if (const auto& levels = _userData->LevelsData())
     _levelSubscription = levels->LevelProgressedEvent().Subscribe(
         [this](int, int) { _currentLevelChangedEvent.Raise(); });

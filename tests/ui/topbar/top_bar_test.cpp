@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../ui_fixture.hpp"
+#include "audio/audio_globals.hpp"
 #include "audio/audio_manager_model.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/graphic.hpp"
@@ -81,11 +82,16 @@ TEST_F(TopBarTest, TheViewTypesChangesInAndItsButtonOpensTheSettingsWithTheScene
   EXPECT_EQ(view->FlyingCoins(), TopBarView::MAX_FLYERS);  // at most 8, however many coins
   Seconds(TopBarView::FLY_SECONDS + TopBarView::FLY_STAGGER * TopBarView::MAX_FLYERS + 0.05);
   EXPECT_EQ(view->FlyingCoins(), 0);
+  // The coins' ping plays for gains only.
+  std::vector<std::string> sounds;
+  auto listen = audio->PlaySoloAudioEvent().Subscribe(
+      [&](const std::string& path, int, float, float) { sounds.push_back(path); });
   // Spending flies nothing; a small gain flies one coin.
   player.data->WalletData()->SetCurrencyAmount(100);
   EXPECT_EQ(view->FlyingCoins(), 0);
   player.data->WalletData()->GainCurrency(3);
   EXPECT_EQ(view->FlyingCoins(), 1);
+  EXPECT_EQ(sounds, std::vector<std::string>{AudioGlobals::EFFECT_COIN});
   Seconds(0.5);
 
   EXPECT_EQ(asked, 0);  // asked for only when the popup opens
