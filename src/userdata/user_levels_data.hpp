@@ -165,7 +165,8 @@ struct Orlo::SaveLoadSystem::Internal::Utils::RecordTraits<sumfire::MathInputTra
       std::make_tuple(Field("EquationString", &sumfire::MathInputTrackData::EquationString),
                       Field("Answer", &sumfire::MathInputTrackData::Answer),
                       Field("FakeAnswers", &sumfire::MathInputTrackData::FakeAnswers),
-                      Field("TimeToGiveAnswer", &sumfire::MathInputTrackData::TimeToGiveAnswer));
+                      Field("TimeToGiveAnswer", &sumfire::MathInputTrackData::TimeToGiveAnswer),
+                      Field("UserAnswer", &sumfire::MathInputTrackData::UserAnswer));
 };
 template <>
 struct Orlo::SaveLoadSystem::Internal::Utils::RecordTraits<

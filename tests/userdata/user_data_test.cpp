@@ -104,7 +104,7 @@ TEST_F(PlayerFixture, EverySectionSurvivesTheSaveFile) {
   EXPECT_EQ(play.MathTrackData[0].Answer, 21.0f);
   EXPECT_EQ(play.MathTrackData[0].FakeAnswers, (std::vector<float>{20, 22.5f}));
   EXPECT_EQ(play.MathTrackData[0].TimeToGiveAnswer, 1.25);
-  EXPECT_FALSE(play.MathTrackData[0].UserAnswer.has_value());  // not stored
+  EXPECT_EQ(play.MathTrackData[0].UserAnswer, std::optional<float>(21.0f));  // for the report
   EXPECT_FALSE(play.MathTrackData[0].IsFinished);
   ASSERT_EQ(play.EventTrackData.size(), 1u);
   EXPECT_EQ(play.EventTrackData[0].UnscaledTimeSpentInEvent, 4.5);

@@ -28,7 +28,13 @@ void AddSynthesizedPlays(UserData& player, std::int32_t levels, std::int32_t pla
         answer.EquationString = std::to_string(left) + "*" + std::to_string(right);
         answer.Answer = static_cast<float>(left * right);
         answer.FakeAnswers = {answer.Answer + 1, answer.Answer - 2, answer.Answer + 10};
-        answer.TimeToGiveAnswer = 1.75 + 0.01 * a;
+        answer.TimeToGiveAnswer = 1.75 + 0.01 * a + 0.5 * (right % 3);
+        // Most answers right; some facts drawn now and then with one of the fakes, one left
+        // unanswered in each play.
+        if (a != kSynthAnswersPerPlay - 1)
+          answer.UserAnswer = (left + right + level) % 7 == 0
+                                  ? answer.FakeAnswers[static_cast<std::size_t>(level % 3)]
+                                  : answer.Answer;
         data.AddMathInputDataToLevel(answer);
       }
     }
