@@ -1,14 +1,22 @@
 #include "ui/widgets/badge.hpp"
 
 #include "engine/core/scene_object.hpp"
+#include "engine/ui/tweens.hpp"
 #include "localization/localization_system.hpp"
 #include "ui/widgets/localized_text_display.hpp"
 
 namespace sumfire::ui {
 
+using engine::ui::Tweens;
+
 void Badge::OnCreated() {
   if (!_setup.badgeObject) _setup.badgeObject = Object().Ref();
   UpdateBadge(_setup.valueToDisplay, _setup.hideOnZero, _setup.displayNumber);
+  _created = true;
+}
+
+void Badge::OnDestroyed() {
+  if (auto* badge = _setup.badgeObject.Get()) Tweens::Kill(&badge->GetTransform(), true);
 }
 
 bool Badge::IsShown() const {
@@ -17,6 +25,8 @@ bool Badge::IsShown() const {
 }
 
 void Badge::UpdateBadge(int value, bool hideOnZero, bool displayNumber) {
+  const bool wasShown = IsShown();
+  const bool changed = value != _setup.valueToDisplay || displayNumber != _setup.displayNumber;
   _setup.valueToDisplay = value;
   _setup.hideOnZero = hideOnZero;
   _setup.displayNumber = displayNumber;
@@ -25,7 +35,14 @@ void Badge::UpdateBadge(int value, bool hideOnZero, bool displayNumber) {
     if (badge != nullptr) badge->SetActive(false);
     return;
   }
-  if (badge != nullptr) badge->SetActive(true);
+  if (badge != nullptr) {
+    badge->SetActive(true);
+    if (_created && (changed || !wasShown)) {
+      // A pop already running ends first, so the badge always comes back to its size.
+      Tweens::Kill(&badge->GetTransform(), true);
+      Tweens::PunchScale(*badge, engine::Vector3{POP_SCALE, POP_SCALE, 0}, POP_SECONDS, 1, 0);
+    }
+  }
   if (auto* mark = _setup.exclamationMark.Get()) mark->SetActive(!displayNumber);
   if (auto* display = _setup.numberDisplay.Get()) {
     display->Object().SetActive(displayNumber);

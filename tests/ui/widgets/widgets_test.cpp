@@ -234,6 +234,23 @@ TEST_F(WidgetsTest, BadgeHidesAtZeroShowsANumberOrTheMark) {
     EXPECT_EQ(number->Object().ActiveSelf(), c.numberShown);
     EXPECT_EQ(number->TextComponent()->GetText(), c.text);
   }
+
+  // A change pops the badge and it comes back to its size, also when changed again mid-pop;
+  // the same value again does not pop.
+  auto scale = [&] { return mark->Parent()->GetTransform().LocalScale().x; };
+  for (int i = 0; i < 30; ++i) app.Advance(1.0 / 60);
+  EXPECT_FLOAT_EQ(scale(), 1.0f);
+  badge->UpdateBadge(7);
+  app.Advance(1.0 / 60);
+  app.Advance(1.0 / 60);
+  EXPECT_GT(scale(), 1.0f);
+  badge->UpdateBadge(8);
+  for (int i = 0; i < 20; ++i) app.Advance(1.0 / 60);
+  EXPECT_FLOAT_EQ(scale(), 1.0f);
+  badge->UpdateBadge(8);
+  app.Advance(1.0 / 60);
+  app.Advance(1.0 / 60);
+  EXPECT_FLOAT_EQ(scale(), 1.0f);
 }
 
 TEST_F(WidgetsTest, LoginButtonFollowsItsModuleAndIgnoresClicksWithoutOne) {
