@@ -99,9 +99,7 @@ class Event {
   // A handler skipped once `life` is over (for a handler that may outlive its object). A
   // shared owner is kept in memory while its handler runs.
   [[nodiscard]] Subscription Subscribe(Lifetime life, Handler handler) {
-    return Subscribe([life = std::move(life), fn = std::move(handler)](Args... args) {
-      if (const Lifetime::Held held = life.Hold()) fn(std::forward<Args>(args)...);
-    });
+    return Subscription(_state, AddHandler(std::move(handler), std::move(life)));
   }
   // Member function handler: `_sub = event.Subscribe<&Foo::OnThing>(this);`.
   template <auto Member, typename Object>
@@ -137,6 +135,10 @@ class Event {
       const Entry& entry = state->entries[i];
       if (entry.addedStamp > myStamp) continue;
       if (entry.removedStamp != 0 && entry.removedStamp < myStamp) continue;
+      // A guarded handler is skipped once its life is over; a shared owner stays in memory
+      // while it runs.
+      const Lifetime::Held held = entry.life.Hold();
+      if (!held) continue;
       std::shared_ptr<Handler> fn = entry.fn;
       if (!catchEach) {
         (*fn)(args...);
@@ -156,6 +158,7 @@ class Event {
   struct Entry {
     std::uint64_t id;
     std::shared_ptr<Handler> fn;
+    Lifetime life;  // forever unless subscribed with a lifetime
     std::uint64_t addedStamp;
     std::uint64_t removedStamp = 0;
   };
@@ -200,11 +203,11 @@ class Event {
     State& state;
   };
 
-  std::uint64_t AddHandler(Handler handler) {
+  std::uint64_t AddHandler(Handler handler, Lifetime life = {}) {
     const std::uint64_t id = _state->nextId++;
     // A handler added now must not run in a raise that has already begun.
     _state->entries.push_back(
-        Entry{id, std::make_shared<Handler>(std::move(handler)), ++_state->stamp});
+        Entry{id, std::make_shared<Handler>(std::move(handler)), std::move(life), ++_state->stamp});
     return id;
   }
 
