@@ -28,6 +28,7 @@
 #include "engine/present/widget_gallery.hpp"
 #include "engine/sdl/host.hpp"
 #include "formulas/display/formula_rain_scene.hpp"
+#include "formulas/packs/formula_packs.hpp"
 #include "formulas/preview/answer_field_preview.hpp"
 #include "gameplay/campaign_scene/game_scene.hpp"
 #include "gameplay/combat/combat_preview.hpp"
@@ -53,6 +54,7 @@ struct RunOptions {
   std::string scene;  // empty: the start scene
   std::optional<std::filesystem::path> content;
   std::optional<std::filesystem::path> dataDir;
+  std::optional<std::string> pack;  // --pack: the formula pack of this run
   std::optional<std::uint64_t> seed;
   double frameSeconds = 1.0 / 60.0;
   bool framesGiven = false;                         // window mode runs until closed otherwise
@@ -168,6 +170,11 @@ bool ConfigureServices(const RunOptions& options) {
     sumfire::engine::Resources::SetCurrentRoot(*options.content);
   }
   if (options.dataDir) sumfire::engine::DataFolder::SetCurrentRoot(*options.dataDir);
+  if (options.pack && !sumfire::formulas::packs::PinPackForRun(*options.pack)) {
+    std::cerr << "sumfire: there is no formula pack '" << *options.pack << "' in "
+              << sumfire::formulas::packs::PacksFolder().string() << "\n";
+    return false;
+  }
   if (options.seed) {
     sumfire::engine::Random::SeedShared(*options.seed);
     sumfire::engine::Random::SetSeeds(
@@ -266,6 +273,9 @@ int main(int argc, char** argv) {
   std::string screenshot, size;
   cli.add_option("--screenshot", screenshot, "Write the last frame to this PNG file");
   cli.add_option("--size", size, "Screen size in pixels, WxH (default 540x960)");
+  std::string pack;
+  cli.add_option("--pack", pack,
+                 "Ask the questions of this formula pack (<data>/Packs/ID) for this run");
   std::string uiDump;
   cli.add_option("--ui-dump", uiDump,
                  "Keep this JSON file describing the scene, popups and buttons up to date");
@@ -287,6 +297,7 @@ int main(int argc, char** argv) {
   }
   if (!content.empty()) options.content = content;
   if (!dataDir.empty()) options.dataDir = dataDir;
+  if (!pack.empty()) options.pack = pack;
   if (seedOption->count() > 0) options.seed = seed;
   return Run(options);
 }

@@ -4,6 +4,8 @@
 // which matters because a campaign level picks its file by position). The texts of a tier are
 // loaded on first request and kept for the rest of the process.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,13 @@ struct FormulaFilesLocator {
   static std::vector<FormulaFile> LocateFiles(FormulaGlobals::Difficulty difficulty);
   // The files of every tier, in tier order (the same order as LocateAll()).
   static std::vector<FormulaFile> LocateAllFiles();
+
+  // A pack folder whose "Formulas/<tier>/*.txt" files replace the shipped files of each tier
+  // it provides; none for the shipped files only. A pack file that does not parse, or has no
+  // formula to draw, is left out with a warning naming it (and its line); a tier left without
+  // files uses the shipped files. `label` names the pack's files in messages ("Packs/sevens").
+  static void SetPackFolder(std::optional<std::filesystem::path> folder, std::string label = {});
+  static const std::optional<std::filesystem::path>& PackFolder();
 
   // Results are copies: the cache may be cleared while callers still use them.
   // Forgets every cached tier. The cache is keyed by content folder as well, so switching the

@@ -79,6 +79,7 @@ BaseSceneModel::BaseSceneModel(float orthographicSize, SceneModelOptions options
   Trace("LoadStorage");
   SettingsPopupModel::ApplyFontPreference(*_userData);
   SettingsPopupModel::ApplyLanguagePreference(*_userData);
+  SettingsPopupModel::ApplyFormulaPackPreference(*_userData);
   const auto& preferences = _userData->PreferedData();
   const StationSettings music =
       preferences ? preferences->GetPreferedMusicStationSettings() : StationSettings{};

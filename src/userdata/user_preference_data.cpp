@@ -16,6 +16,7 @@ UserPreferenceData::UserPreferenceData() : _stationSettings(DefaultStationSettin
 UserPreferenceData::UserPreferenceData(SLS::IStorageLoader& loader) {
   _stationSettings = loader.LoadDict<std::int32_t, StationSettings>(STORAGE_STATION_SETTINGS_KEY);
   loader.LoadValue(STORAGE_DYSLEXIC_FONT_KEY, _dyslexicFont);  // absent in older saves: false
+  loader.LoadValue(STORAGE_FORMULA_PACK_KEY, _formulaPackID);  // absent in older saves: none
   loader.LoadValue(STORAGE_LANGUAGE_KEY, _languageID);         // absent in older saves: none chosen
 }
 
@@ -54,6 +55,7 @@ void UserPreferenceData::Save(SLS::IStorageSaver& saver) {
   saver.SaveDict(STORAGE_STATION_SETTINGS_KEY, *_stationSettings);
   saver.SaveValue(STORAGE_DYSLEXIC_FONT_KEY, _dyslexicFont);
   saver.SaveValue(STORAGE_LANGUAGE_KEY, _languageID);
+  saver.SaveValue(STORAGE_FORMULA_PACK_KEY, _formulaPackID);
 }
 
 }  // namespace sumfire::userdata

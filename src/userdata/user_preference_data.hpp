@@ -20,6 +20,7 @@ class UserPreferenceData final : public SLS::ISaveable {
   static constexpr const char* STORAGE_STATION_SETTINGS_KEY = "StationSettingsKey";
   static constexpr const char* STORAGE_DYSLEXIC_FONT_KEY = "DyslexicFontKey";
   static constexpr const char* STORAGE_LANGUAGE_KEY = "LanguageKey";
+  static constexpr const char* STORAGE_FORMULA_PACK_KEY = "FormulaPackKey";
   static constexpr std::int32_t MUSIC_STATION = 2;
   static constexpr std::int32_t EFFECTS_STATION = 1;
   static constexpr std::int32_t SECOND_EFFECTS_STATION = 0;
@@ -37,6 +38,9 @@ class UserPreferenceData final : public SLS::ISaveable {
   // The language identifier the player chose; empty when none was chosen.
   const std::string& LanguageID() const { return _languageID; }
   void SetLanguageID(std::string languageID) { _languageID = std::move(languageID); }
+  // The formula pack the questions come from; empty for the built-in questions.
+  const std::string& FormulaPackID() const { return _formulaPackID; }
+  void SetFormulaPackID(std::string packID) { _formulaPackID = std::move(packID); }
 
   static SLS::InsertionOrderedMap<std::int32_t, StationSettings> DefaultStationSettings();
 
@@ -48,6 +52,7 @@ class UserPreferenceData final : public SLS::ISaveable {
   std::optional<SLS::InsertionOrderedMap<std::int32_t, StationSettings>> _stationSettings;
   bool _dyslexicFont = false;
   std::string _languageID;
+  std::string _formulaPackID;
 };
 
 }  // namespace sumfire::userdata

@@ -133,4 +133,28 @@ void SettingsPopupModel::ApplyLanguagePreference(const userdata::UserData& userD
   localization.SetLanguageID(chosen);
 }
 
+void SettingsPopupModel::ApplyFormulaPackPreference(const userdata::UserData& userData) {
+  formulas::packs::ApplyPackPreference(
+      userData.PreferedData() ? userData.PreferedData()->FormulaPackID() : std::string());
+}
+
+std::vector<formulas::packs::FormulaPack> SettingsPopupModel::FormulaPacks() const {
+  return formulas::packs::InstalledPacks();
+}
+
+std::string SettingsPopupModel::CurrentFormulaPackID() const {
+  return formulas::packs::ActivePackId();
+}
+
+void SettingsPopupModel::SelectNextFormulaPack() {
+  std::vector<std::string> ids{std::string()};  // the built-in questions first
+  for (const auto& pack : FormulaPacks()) ids.push_back(pack.Id);
+  if (ids.size() < 2 && CurrentFormulaPackID().empty()) return;
+  auto it = std::find(ids.begin(), ids.end(), CurrentFormulaPackID());
+  const std::size_t next = it == ids.end() ? 0 : (std::distance(ids.begin(), it) + 1) % ids.size();
+  formulas::packs::ActivatePack(ids[next]);
+  if (auto user = _userData.lock(); user && user->PreferedData())
+    user->PreferedData()->SetFormulaPackID(formulas::packs::ActivePackId());
+}
+
 }  // namespace sumfire

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/station_settings.hpp"
+#include "formulas/packs/formula_packs.hpp"
 #include "localization/localized_string.hpp"
 #include "ui/popups/base_popup_model.hpp"
 
@@ -65,12 +66,19 @@ class SettingsPopupModel : public BasePopupModel {
   static void ApplyFontPreference(const userdata::UserData& userData);
   // Switches to the language the player chose, when it is one of the loaded languages.
   static void ApplyLanguagePreference(const userdata::UserData& userData);
+  // Makes the questions come from the player's chosen formula pack (unless --pack chose one).
+  static void ApplyFormulaPackPreference(const userdata::UserData& userData);
 
   // The loaded languages, the current one and switching to the next one in that list.
   std::vector<std::string> LanguageIDs() const;
   std::string CurrentLanguageID() const;
   // The next one in that list; stored in the player's preferences.
   void SelectNextLanguage();
+  // The installed formula packs; the active one's id (empty: the built-in questions).
+  std::vector<formulas::packs::FormulaPack> FormulaPacks() const;
+  std::string CurrentFormulaPackID() const;
+  // The built-in questions, then each installed pack by id, round; saved as the player's choice.
+  void SelectNextFormulaPack();
 
  protected:
   void OnOpen() override;
