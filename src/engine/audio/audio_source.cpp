@@ -27,7 +27,10 @@ void AudioSource::PlayOneShot(ClipPtr clip, float volumeScale) {
 }
 
 void AudioSource::OnCreated() {
-  if (Application* app = App()) _source->Bind(AudioSystem::Of(*app));
+  if (Application* app = App()) {
+    AudioSystem::Of(*app);  // made on first use
+    _source->Bind(app->SharedService<AudioSystem>());
+  }
 }
 
 void AudioSource::OnStart() {

@@ -88,7 +88,19 @@ SoundSource::SoundSource(std::string name, AudioSystem* system) : _name(std::mov
 }
 
 SoundSource::~SoundSource() {
-  if (_system != nullptr) _system->GetMixer().DestroySource(_id);
+  if (AudioSystem* system = System()) system->GetMixer().DestroySource(_id);
+}
+
+AudioSystem* SoundSource::System() const {
+  if (_byShared && _shared.expired()) return nullptr;
+  return _system;
+}
+
+void SoundSource::Bind(const std::shared_ptr<AudioSystem>& system) {
+  if (_system != nullptr || !system) return;
+  Bind(*system);
+  _shared = system;
+  _byShared = true;
 }
 
 void SoundSource::Bind(AudioSystem& system) {
@@ -101,22 +113,25 @@ void SoundSource::Bind(AudioSystem& system) {
 
 void SoundSource::SetPitch(float pitch) {
   _pitch = std::max(0.0f, pitch);
-  if (_system == nullptr) return;
-  _system->GetMixer().SetSourceParams(_id, _pitch, _volume);
+  AudioSystem* system = System();
+  if (system == nullptr) return;
+  system->GetMixer().SetSourceParams(_id, _pitch, _volume);
   Record(AudioAction::SetPitch);
 }
 
 void SoundSource::SetVolume(float volume) {
   _volume = std::clamp(volume, 0.0f, 1.0f);
-  if (_system == nullptr) return;
-  _system->GetMixer().SetSourceParams(_id, _pitch, _volume);
+  AudioSystem* system = System();
+  if (system == nullptr) return;
+  system->GetMixer().SetSourceParams(_id, _pitch, _volume);
   Record(AudioAction::SetVolume);
 }
 
 void SoundSource::SetLoop(bool loop) {
   _loop = loop;
-  if (_system == nullptr) return;
-  _system->GetMixer().SetLoop(_id, loop);
+  AudioSystem* system = System();
+  if (system == nullptr) return;
+  system->GetMixer().SetLoop(_id, loop);
   Record(AudioAction::SetLoop);
 }
 
@@ -125,39 +140,45 @@ void SoundSource::CopySettingsFrom(const SoundSource& other) {
   _pitch = other._pitch;
   _volume = other._volume;
   _loop = other._loop;
-  if (_system == nullptr) return;
-  _system->GetMixer().SetSourceParams(_id, _pitch, _volume);
-  _system->GetMixer().SetLoop(_id, _loop);
+  AudioSystem* system = System();
+  if (system == nullptr) return;
+  system->GetMixer().SetSourceParams(_id, _pitch, _volume);
+  system->GetMixer().SetLoop(_id, _loop);
 }
 
 void SoundSource::Play() {
-  if (_system == nullptr) return;
-  _system->GetMixer().SetSourceParams(_id, _pitch, _volume);
-  _system->GetMixer().PlayMain(_id, _clip, _loop);
+  AudioSystem* system = System();
+  if (system == nullptr) return;
+  system->GetMixer().SetSourceParams(_id, _pitch, _volume);
+  system->GetMixer().PlayMain(_id, _clip, _loop);
   Record(AudioAction::Play, _clip ? _clip->Name() : std::string());
 }
 
 void SoundSource::PlayOneShot(ClipPtr clip, float volumeScale) {
-  if (_system == nullptr) return;
+  AudioSystem* system = System();
+  if (system == nullptr) return;
   const std::string name = clip ? clip->Name() : std::string();
-  _system->GetMixer().SetSourceParams(_id, _pitch, _volume);
-  _system->GetMixer().PlayOneShot(_id, std::move(clip), volumeScale);
+  system->GetMixer().SetSourceParams(_id, _pitch, _volume);
+  system->GetMixer().PlayOneShot(_id, std::move(clip), volumeScale);
   Record(AudioAction::PlayOneShot, name, volumeScale);
 }
 
 void SoundSource::Stop() {
-  if (_system == nullptr) return;
-  _system->GetMixer().Stop(_id);
+  AudioSystem* system = System();
+  if (system == nullptr) return;
+  system->GetMixer().Stop(_id);
   Record(AudioAction::Stop);
 }
 
 bool SoundSource::IsPlaying() const {
-  return _system != nullptr && _system->GetMixer().IsPlaying(_id);
+  AudioSystem* system = System();
+  return system != nullptr && system->GetMixer().IsPlaying(_id);
 }
 
 void SoundSource::Record(AudioAction action, const std::string& clip, float volumeScale) {
-  if (!_system->Recording()) return;
-  _system->Record(AudioCall{_name, action, clip, _pitch, _volume, volumeScale, _loop});
+  AudioSystem* system = System();
+  if (system == nullptr || !system->Recording()) return;
+  system->Record(AudioCall{_name, action, clip, _pitch, _volume, volumeScale, _loop});
 }
 
 }  // namespace sumfire::engine::audio

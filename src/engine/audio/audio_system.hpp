@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,9 @@ class SoundSource {
   void SetName(std::string name) { _name = std::move(name); }
   // Gives the source its voice in that system (once; later calls do nothing).
   void Bind(AudioSystem& system);
+  // The same for an application's system: a source that outlives its application stays
+  // silent instead of reaching the freed system.
+  void Bind(const std::shared_ptr<AudioSystem>& system);
   bool IsBound() const { return _system != nullptr; }
 
   void SetClip(ClipPtr clip) { _clip = std::move(clip); }
@@ -110,7 +114,12 @@ class SoundSource {
  private:
   void Record(AudioAction action, const std::string& clip = {}, float volumeScale = 1.0f);
 
+  // Live while the source has a voice: a system it was bound to by pointer, or the one it
+  // holds weakly.
+  AudioSystem* System() const;
   AudioSystem* _system = nullptr;
+  std::weak_ptr<AudioSystem> _shared;
+  bool _byShared = false;
   Mixer::SourceId _id{};
   std::string _name;
   ClipPtr _clip;

@@ -167,6 +167,13 @@ class Application {
     auto it = _services.find(std::type_index(typeid(T)));
     return it == _services.end() ? nullptr : static_cast<T*>(it->second.get());
   }
+  // The same service as a shared pointer (for holders that may outlive the application and
+  // must notice that it is gone); none when there is none.
+  template <typename T>
+  std::shared_ptr<T> SharedService() const {
+    auto it = _services.find(std::type_index(typeid(T)));
+    return it == _services.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+  }
   // The service of that type, made with its default constructor on first use (the tween
   // runner, the audio system and the picture library are made this way).
   template <typename T>

@@ -62,6 +62,27 @@ TEST(Services, TwoApplicationsShareNoTweensSoundsOrPictures) {
   EXPECT_EQ(ui::Tweens::Kill(&free->GetTransform()), 0);
 }
 
+// A sound source kept past its application (someone still holds the behaviour) goes silent
+// instead of reaching the freed audio system.
+TEST(Services, ASoundSourceThatOutlivesItsApplicationStaysSilent) {
+  std::shared_ptr<Behaviour> kept;
+  {
+    Application app;
+    app.Scenes().Register("S", [&kept](Scene& scene) {
+      kept = scene.CreateObject("Box").AddComponent<audio::AudioSource>("Voice").shared_from_this();
+    });
+    app.LoadScene("S");
+    audio::AudioSystem::Of(app).SetRecording(true);
+    static_cast<audio::AudioSource&>(*kept).Play();
+    EXPECT_EQ(audio::AudioSystem::Of(app).Calls().size(), 1u);
+  }
+  auto& source = static_cast<audio::AudioSource&>(*kept);
+  source.SetVolume(0.4f);
+  source.Source().Play();
+  EXPECT_FALSE(source.IsPlaying());
+  kept.reset();
+}
+
 constexpr double kFrame = 1.0 / 60.0;
 
 struct GalleryFixture : ::testing::Test {
