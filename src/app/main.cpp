@@ -37,6 +37,7 @@
 #include "scenes/scene_globals.hpp"
 #include "scenes/ui_dump.hpp"
 #include "ui/artsheet/art_sheet.hpp"
+#include "ui/customization/character_customization_scene.hpp"
 #include "ui/menu/main_menu_view.hpp"
 #include "ui/quests/quest_preview.hpp"
 #include "ui/results/results_preview.hpp"
@@ -147,6 +148,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   // The game's scenes register here as they are built, one line each.
   sumfire::RegisterSceneFlow(app);
   sumfire::RegisterMainMenuScene(app);
+  sumfire::RegisterCharacterCustomizationScene(app);
   sumfire::gameplay::RegisterGameScene(app);
   sumfire::RegisterResultsPreviewScenes(app);
   sumfire::RegisterQuestPreviewScene(app);

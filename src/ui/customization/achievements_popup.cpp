@@ -118,7 +118,7 @@ AchievementItemView& AchievementItemView::Build(SceneObject& parent, const std::
       kit::Element(row, "ProgressBar", {0, 0}, {88 + (width - 250) / 2, 28}, {width - 250, 28});
   kit::AddImage(kit::Stretched(bar, "Track"), "UI/Kit/bar_track").SetRaycastTarget(false);
   SceneObject& fill = kit::Stretched(bar, "Fill", 3);
-  auto& fillImage = kit::AddImage(fill, "UI/Kit/bar_fill_quest", FILL_COLOR);
+  auto& fillImage = kit::AddImage(fill, "UI/Kit/bar_fill", FILL_COLOR);
   fillImage.SetRaycastTarget(false);
   if (auto* rect = fill.GetComponent<engine::ui::RectTransform>()) rect->SetPivot({0, 0.5f});
   auto& barText = kit::Label(kit::Stretched(bar, "ProgressText"), "Label",
@@ -256,7 +256,10 @@ AchievementsPopupView* AchievementsPopupView::BuildTemplate(SceneObject& parent)
   auto& view = frame.root->AddComponent<AchievementsPopupView>();
   view._root = frame.root;
   view._itemsContainer = &kit::Stretched(*frame.content, "Items");
-  if (frame.closeButton != nullptr) view.SetOptionalCloseButton(frame.closeButton);
+  if (frame.closeButton != nullptr) {
+    frame.closeButton->Object().SetActive(true);
+    view.SetOptionalCloseButton(frame.closeButton);
+  }
   return &view;
 }
 

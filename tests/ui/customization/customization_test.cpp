@@ -1,0 +1,321 @@
+// The ship customization scene running headless with the shipped content: the skins list in
+// its locked, unlocked and equipped states, unlocking through the unlock quest, equipping
+// saved for the next scene, the way back to the menu, and claiming from the achievements list.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../ui_fixture.hpp"
+#include "gameplay/combat/player_model.hpp"
+#include "progression/rewards_processor.hpp"
+#include "progression/skin_utils.hpp"
+#include "saveload/storage.hpp"
+#include "scenes/scene_flow.hpp"
+#include "scenes/scene_globals.hpp"
+#include "ui/customization/achievements_popup.hpp"
+#include "ui/customization/character_customization_scene.hpp"
+#include "ui/customization/skins_popup.hpp"
+#include "ui/popups/popup_manager_model.hpp"
+#include "ui/quests/quest_popup_model.hpp"
+#include "ui/quests/quest_popup_view.hpp"
+#include "ui/settings/settings_popup_model.hpp"
+#include "userdata/user_data.hpp"
+#include "userdata/user_inventory_data.hpp"
+#include "userdata/user_quests_data.hpp"
+
+namespace {
+
+using namespace sumfire;
+namespace SLS = Orlo::SaveLoadSystem;
+
+constexpr const char* DEFAULT_SKIN = progression::SkinUtils::DEFAULT_SKIN_ID;
+constexpr const char* SKIN_B_QUEST = "skin_b_challenger_quest";
+constexpr const char* SKIN_C_QUEST = "skin_c_challenger_quest";
+constexpr const char* LEVELS_QUEST = "achievement_level_completion";
+
+class CustomizationTest : public ui_test::UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    RegisterCommonPopupTemplates();
+    RegisterCharacterCustomizationScene(*app);
+    AchievementsPopupView::RegisterTemplate();
+    app->Scenes().Register(SceneGlobals::MAIN_MENU, [](engine::Scene&) {});
+    app->Scenes().Register("Empty", [](engine::Scene&) {});
+  }
+  void TearDown() override {
+    app->LoadScene("Empty");
+    Frames(2);
+    SLS::Storage::WaitForPendingWrites();
+    UiFixture::TearDown();
+  }
+
+  // Saves a player edited by `edit` (then the scene loads it).
+  static void SavePlayer(const std::function<void(userdata::UserData&)>& edit) {
+    Player player = LoadPlayer();
+    edit(*player.data);
+    player.storage->Save(true);
+    SLS::Storage::WaitForPendingWrites();
+  }
+
+  void OpenScene() {
+    app->LoadScene(SceneGlobals::CHARACTER_CUSTOMIZATION);
+    Seconds(1.0);
+  }
+  CharacterCustomizationView* View() {
+    return ActiveScene().FindComponent<CharacterCustomizationView>();
+  }
+  CharacterCustomizationModel* Scene() { return View() ? View()->GetSceneModel() : nullptr; }
+  userdata::UserInventoryData& Inventory() { return *Scene()->GetUserData()->InventoryData(); }
+  BasePopupModel* TopPopup() {
+    auto open = Scene()->GetPopupManagerModel()->OpenPopups();
+    return open.empty() ? nullptr : open.back();
+  }
+  bool Tap(const std::string& name) {
+    const bool tapped = presentation->Input().TapObject(ActiveScene(), name, 0);
+    Frames(1);
+    return tapped;
+  }
+  SkinsPopupModel* OpenSkins() {
+    if (!Tap("CustomizeButton")) return nullptr;
+    Seconds(0.5);
+    return dynamic_cast<SkinsPopupModel*>(TopPopup());
+  }
+  SkinItemView* CardOf(const std::string& skinID) {
+    auto* popup = ActiveScene().FindComponent<SkinsPopupView>();
+    if (popup == nullptr) return nullptr;
+    for (const auto& card : popup->ItemViews())
+      if (auto* view = card.Get(); view && view->RepresentingInfo() &&
+                                   view->RepresentingInfo()->SkinData().DataID() == skinID)
+        return view;
+    return nullptr;
+  }
+  static bool Shown(engine::ui::Button* button) {
+    return button != nullptr && button->Object().ActiveInHierarchy();
+  }
+};
+
+TEST_F(CustomizationTest, TheListShowsEachShipLockedUnlockedOrEquipped) {
+  // skin_b's quest is complete but not claimed, skin_c's claimed, the others untouched.
+  SavePlayer([](userdata::UserData& player) {
+    player.QuestsData()->TryUpdateQuestProgress(SKIN_B_QUEST, 3);
+    player.QuestsData()->TryUpdateQuestProgress(SKIN_C_QUEST, 3);
+    player.QuestsData()->TryClaimQuest(SKIN_C_QUEST);
+  });
+  OpenScene();
+  EXPECT_EQ(Scene()->GetPlayerModel()->SkinID(), DEFAULT_SKIN);
+  SkinsPopupModel* skins = OpenSkins();
+  ASSERT_NE(skins, nullptr);
+  ASSERT_EQ(skins->SkinItems().size(), progression::SkinUtils::GetAllSkins().size());
+
+  struct Case {
+    const char* skin;
+    bool unlocked;
+    bool current;
+    const char* text;  // the bar's text; empty when it fades out
+    float fill;
+  };
+  const Case cases[] = {
+      {DEFAULT_SKIN, true, true, "Flying", 1.0f},  // no quest: always unlocked
+      {"skin_a", false, false, "0/3", 0.0f},
+      {"skin_b", false, false, "3/3", 1.0f},  // complete, still to be claimed
+      {"skin_c", true, false, "", 1.0f},      // claimed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skin);
+    SkinItemView* card = CardOf(c.skin);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->RepresentingInfo()->IsUnlocked(), c.unlocked);
+    EXPECT_EQ(card->RepresentingInfo()->Current(), c.current);
+    EXPECT_EQ(Shown(card->EquipButton()), c.unlocked);
+    EXPECT_EQ(Shown(card->EquipDisabledButton()), !c.unlocked);
+    if (*c.text != '\0') {
+      EXPECT_EQ(card->ProgressText(), c.text);
+    }
+    EXPECT_FLOAT_EQ(card->FillScale(), c.fill);
+    EXPECT_NE(card->SkinImage()->Picture(), nullptr);
+  }
+
+  // Among ships with a quest, a complete quest comes before incomplete ones.
+  const auto& items = skins->SkinItems();
+  auto position = [&items](const std::string& id) {
+    return std::find_if(items.begin(), items.end(),
+                        [&id](const auto& item) { return item->SkinData().DataID() == id; }) -
+           items.begin();
+  };
+  EXPECT_LT(position("skin_b"), position("skin_a"));
+  EXPECT_LT(position("skin_c"), position("skin_a"));
+}
+
+TEST_F(CustomizationTest, ALockedShipOpensItsQuestWhoseClaimUnlocksItInTheOpenList) {
+  SavePlayer([](userdata::UserData& player) {
+    player.QuestsData()->TryUpdateQuestProgress(SKIN_B_QUEST, 3);
+  });
+  OpenScene();
+  SkinsPopupModel* skins = OpenSkins();
+  ASSERT_NE(skins, nullptr);
+  SkinItemView* card = CardOf("skin_b");
+  ASSERT_NE(card, nullptr);
+
+  // The locked button opens the quest on top instead of equipping.
+  card->EquipDisabledButton()->Click();
+  Seconds(0.5);
+  auto* quest = dynamic_cast<QuestPopupModel*>(TopPopup());
+  ASSERT_NE(quest, nullptr);
+  EXPECT_EQ(quest->QuestData().DataID(), SKIN_B_QUEST);
+  EXPECT_EQ(Inventory().SkinIDEquiped().value_or(DEFAULT_SKIN), DEFAULT_SKIN);
+
+  // Claiming grants the ship: the card unlocks without reopening the list.
+  quest->PerformPopupAction();
+  Seconds(0.5);
+  ASSERT_EQ(TopPopup(), skins);
+  EXPECT_EQ(Inventory().GetItemAmount("skin_b"), 1u);
+  EXPECT_TRUE(card->RepresentingInfo()->IsUnlocked());
+  EXPECT_TRUE(Shown(card->EquipButton()));
+  EXPECT_FALSE(Shown(card->EquipDisabledButton()));
+
+  // Now it equips: the ship on screen changes at once and the equipped mark moves.
+  card->EquipButton()->Click();
+  Frames(1);
+  EXPECT_EQ(Inventory().SkinIDEquiped(), "skin_b");
+  EXPECT_EQ(Scene()->GetPlayerModel()->SkinID(), "skin_b");
+  EXPECT_TRUE(card->RepresentingInfo()->Current());
+  EXPECT_EQ(card->ProgressText(), "Flying");
+  EXPECT_FALSE(CardOf(DEFAULT_SKIN)->RepresentingInfo()->Current());
+}
+
+TEST_F(CustomizationTest, EquippingAgainOrAnUnknownShipChangesNothing) {
+  OpenScene();
+  SkinsPopupModel* skins = OpenSkins();
+  ASSERT_NE(skins, nullptr);
+  int equipped = 0;
+  auto listen =
+      Inventory().NewSkinEquipedEvent().Subscribe([&](const std::string&) { ++equipped; });
+  int changes = 0;
+  auto current =
+      skins->ItemOf(DEFAULT_SKIN)->CurrentChangedEvent().Subscribe([&](bool) { ++changes; });
+  const std::string before = Inventory().SkinIDEquiped().value_or(DEFAULT_SKIN);
+  skins->SelectSkin(before);
+  skins->SelectSkin("no_such_ship");
+  skins->SelectSkin("skin_a");  // locked: opens its quest, equips nothing
+  Seconds(0.5);
+  EXPECT_EQ(equipped, 0);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(Inventory().SkinIDEquiped().value_or(DEFAULT_SKIN), before);
+  auto* quest = dynamic_cast<QuestPopupModel*>(TopPopup());
+  ASSERT_NE(quest, nullptr);
+  EXPECT_EQ(quest->QuestData().DataID(), "skin_a_challenger_quest");
+}
+
+TEST_F(CustomizationTest, TheEquippedShipIsSavedAndShownByTheNextScene) {
+  SavePlayer([](userdata::UserData& player) {
+    player.QuestsData()->TryUpdateQuestProgress(SKIN_C_QUEST, 3);
+    player.QuestsData()->TryClaimQuest(SKIN_C_QUEST);
+  });
+  OpenScene();
+  SkinsPopupModel* skins = OpenSkins();
+  ASSERT_NE(skins, nullptr);
+  skins->SelectSkin("skin_c");
+  Frames(1);
+  ASSERT_EQ(Scene()->GetPlayerModel()->SkinID(), "skin_c");
+
+  // Leaving saves; the file and the next scene's ship both have it.
+  app->LoadScene("Empty");
+  Frames(2);
+  SLS::Storage::WaitForPendingWrites();
+  EXPECT_EQ(LoadPlayer().data->InventoryData()->SkinIDEquiped(), "skin_c");
+  OpenScene();
+  ASSERT_NE(Scene(), nullptr);
+  EXPECT_EQ(Scene()->GetPlayerModel()->SkinID(), "skin_c");
+}
+
+TEST_F(CustomizationTest, EscapeOffersTheWayBackToTheMenuWhichAsksFirst) {
+  OpenScene();
+  presentation->Input().PressKey(engine::ui::Key::Escape);
+  Seconds(0.5);
+  ASSERT_NE(TopPopup(), nullptr);
+  EXPECT_EQ(TopPopup()->PopupModelID(), SettingsPopupModel::POPUP_ID);
+  ASSERT_TRUE(Tap("MainMenuButton"));
+  Seconds(0.5);
+  // Still here until the question is answered.
+  EXPECT_EQ(ActiveScene().Name(), SceneGlobals::CHARACTER_CUSTOMIZATION);
+  ASSERT_TRUE(Tap("PositiveButton"));
+  Seconds(1.5);
+  EXPECT_EQ(ActiveScene().Name(), SceneGlobals::MAIN_MENU);
+}
+
+TEST_F(CustomizationTest, TheBackButtonAsksAndNoStaysInTheScene) {
+  OpenScene();
+  ASSERT_TRUE(Tap("BackButton"));
+  Seconds(0.5);
+  ASSERT_NE(TopPopup(), nullptr);
+  ASSERT_TRUE(Tap("NegativeButton"));
+  Seconds(1.5);
+  EXPECT_EQ(ActiveScene().Name(), SceneGlobals::CHARACTER_CUSTOMIZATION);
+  EXPECT_EQ(TopPopup(), nullptr);
+}
+
+TEST_F(CustomizationTest, OpeningTheSceneReportsTheEquippedShip) {
+  OpenScene();
+  EXPECT_EQ(analytics->Count("Opened Character Customization"), 1u);
+}
+
+TEST_F(CustomizationTest, AnAchievementIsClaimedOnceAndThenShowsItsNextStep) {
+  SavePlayer([](userdata::UserData& player) {
+    player.QuestsData()->TryUpdateQuestProgress(LEVELS_QUEST, 5);
+  });
+  OpenScene();
+  const std::uint64_t coinsBefore = Scene()->GetUserData()->WalletData()->CurrentCurrency();
+  auto list = MakeModel<AchievementsPopupModel>(Scene()->GetUserData()->QuestsData());
+  Scene()->GetPopupManagerModel()->RequestPopup(list, false);
+  Seconds(0.5);
+  auto* view = ActiveScene().FindComponent<AchievementsPopupView>();
+  ASSERT_NE(view, nullptr);
+  AchievementItemView* row = nullptr;
+  for (const auto& item : view->ItemViews())
+    if (item.Get() &&
+        item.Get()->RepresentingInfo()->QuestProgress().QuestData.DataID() == LEVELS_QUEST)
+      row = item.Get();
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(Shown(row->ClaimButton()));
+  EXPECT_FALSE(Shown(row->InfoButton()));
+
+  row->ClaimButton()->Click();
+  Seconds(0.5);
+  auto* quest = dynamic_cast<QuestPopupModel*>(TopPopup());
+  ASSERT_NE(quest, nullptr);
+  quest->PerformPopupAction();
+  Seconds(1.0);
+  const std::uint64_t coinsAfterClaim = Scene()->GetUserData()->WalletData()->CurrentCurrency();
+  EXPECT_GT(coinsAfterClaim, coinsBefore);
+  // Back on the list the row moved on to the next goal: info instead of claim.
+  ASSERT_EQ(TopPopup(), list.get());
+  EXPECT_FALSE(Shown(row->ClaimButton()));
+  EXPECT_TRUE(Shown(row->InfoButton()));
+  EXPECT_EQ(row->ProgressText(), "5/10");
+
+  // Opening it again offers no second claim.
+  row->InfoButton()->Click();
+  Seconds(0.5);
+  quest = dynamic_cast<QuestPopupModel*>(TopPopup());
+  ASSERT_NE(quest, nullptr);
+  quest->PerformPopupAction();
+  Seconds(1.0);
+  EXPECT_EQ(Scene()->GetUserData()->WalletData()->CurrentCurrency(), coinsAfterClaim);
+}
+
+TEST_F(CustomizationTest, TheListSurvivesTheSceneGoingWhileItIsOpen) {
+  OpenScene();
+  ASSERT_NE(OpenSkins(), nullptr);
+  std::weak_ptr<BaseModel> popup = TopPopup()->WeakSelf();
+  app->LoadScene("Empty");
+  Frames(2);
+  EXPECT_TRUE(popup.expired() || popup.lock()->IsDestroyed());
+}
+
+}  // namespace
