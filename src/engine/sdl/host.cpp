@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -91,6 +93,17 @@ void RememberSize(int w, int h) {
   DataFolder::Current().CreateFolder("Settings");
   DataFolder::Current().WriteAllText(kWindowSizeFile,
                                      std::to_string(w) + " " + std::to_string(h) + "\n");
+}
+
+// With SUMFIRE_REPORT_START set, the moment the first frame is on screen is printed as wall-clock
+// nanoseconds, so scripts/measure-window.sh can measure from before the process started.
+void ReportFirstFrame() {
+  if (std::getenv("SUMFIRE_REPORT_START") == nullptr) return;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::printf(
+      "First frame on screen at %lld ns\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -189,6 +202,7 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
       render::DrawList list;
       std::uint64_t shown = 0;
       bool redraw = true;
+      bool firstShown = false;
       bool minimised = false;
       bool focused = true;
       const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -303,6 +317,8 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
           if (redraw || digest != shown) {
             graphics.Draw(list);
             SDL_RenderPresent(renderer);
+            if (!firstShown) ReportFirstFrame();
+            firstShown = true;
             shown = digest;
             redraw = false;
           }
