@@ -148,7 +148,8 @@ SdlGraphics::Entry* SdlGraphics::TextTexture(const render::DrawCommand& command)
     it->second.lastUsed = _frame;
     return &it->second;
   }
-  SDL_Surface* surface = _fonts->Render(command.text, command.fontPixels, command.bold, command.face);
+  SDL_Surface* surface =
+      _fonts->Render(command.text, command.fontPixels, command.bold, command.face);
   Entry entry;
   if (surface != nullptr) {
     entry.width = surface->w;
@@ -161,6 +162,15 @@ SdlGraphics::Entry* SdlGraphics::TextTexture(const render::DrawCommand& command)
 
 void SdlGraphics::DrawQuad(SDL_Texture* texture, const render::Corners& c, Color color) {
   const SDL_Color col{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+  // Quads wholly outside the output are skipped: parallax tiles and scrolled lists put many
+  // there, and the software rasterisers walk a triangle's whole box before clipping.
+  const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+  const float maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+  const float maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  if (maxX <= 0.0f || maxY <= 0.0f || minX >= static_cast<float>(_width) ||
+      minY >= static_cast<float>(_height))
+    return;
   SDL_Vertex v[4] = {
       {SDL_FPoint{c[0].x, c[0].y}, col, SDL_FPoint{0, 0}},
       {SDL_FPoint{c[1].x, c[1].y}, col, SDL_FPoint{1, 0}},
@@ -173,6 +183,7 @@ void SdlGraphics::DrawQuad(SDL_Texture* texture, const render::Corners& c, Color
 
 void SdlGraphics::Draw(const render::DrawList& list) {
   ++_frame;
+  SDL_GetRendererOutputSize(_renderer, &_width, &_height);
   const Color clear = list.ClearColor();
   SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
   SDL_RenderSetClipRect(_renderer, nullptr);

@@ -65,6 +65,8 @@ class SdlGraphics {
   std::unordered_map<std::string, Entry> _pictures;
   std::unordered_map<std::string, Entry> _texts;
   std::uint64_t _frame = 0;
+  int _width = 0;  // output size of the frame being drawn
+  int _height = 0;
 };
 
 }  // namespace sumfire::engine::sdl
