@@ -216,6 +216,8 @@ int Run(const RunOptions& options) {
   host.sizeGiven = options.sizeGiven;
   host.frameSeconds = options.frameSeconds;
   host.screenshot = options.screenshot;
+  // The start screen is light: it goes on screen before the renderer is ready.
+  host.earlyFrame = options.scene.empty();
   int exitCode = 0;
   {
     sumfire::engine::present::Presentation presentation(*app);

@@ -106,6 +106,35 @@ void ReportFirstFrame() {
   std::fflush(stdout);
 }
 
+// Draws the current scene in software straight into the window's own surface and shows it,
+// after one frame of the application. Only on X11, where the window surface and a GL context
+// on the same window live side by side; elsewhere the first frame waits for the renderer.
+// False when nothing was shown.
+bool ShowEarlyFrame(Application& app, present::Presentation& presentation, SDL_Window* window,
+                    const std::shared_ptr<TtfFonts>& fonts, double frameSeconds) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string(driver) != "x11") return false;
+  // The native framebuffer, not one emulated with a renderer of its own (which would take the
+  // window's renderer slot).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return false;
+  SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+  if (software == nullptr) return false;
+  {
+    SdlGraphics graphics(software, fonts);
+    app.SetScreenSize(ScreenSize{std::max(1, surface->w), std::max(1, surface->h)});
+    app.Advance(frameSeconds);
+    render::DrawList list;
+    presentation.Collect(list);
+    graphics.Draw(list);
+  }
+  SDL_DestroyRenderer(software);
+  if (SDL_UpdateWindowSurface(window) != 0) return false;
+  ReportFirstFrame();
+  return true;
+}
+
 }  // namespace
 
 bool InstallFonts() {
@@ -148,13 +177,27 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
   if (!options.sizeGiven) ReadRememberedSize(width, height);
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_Window* window =
-      SDL_CreateWindow("Sumfire", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // With an early frame the window is made for OpenGL from the start: otherwise creating the
+  // accelerated renderer destroys the window and makes it again, losing the frame drawn into it.
+  constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  SDL_Window* window = nullptr;
+  if (options.earlyFrame)
+    window = SDL_CreateWindow("Sumfire", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, kWindowFlags | SDL_WINDOW_OPENGL);
+  if (window == nullptr)
+    window = SDL_CreateWindow("Sumfire", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, kWindowFlags);
   if (window == nullptr) {
     Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 1;
+  }
+  // The first frame goes on screen before the renderer exists: making a GL context costs
+  // more than everything else at start together.
+  bool earlyFrame = false;
+  if (auto fonts = SharedFonts(); fonts && options.earlyFrame) {
+    InstallFonts();
+    earlyFrame = ShowEarlyFrame(app, presentation, window, fonts, options.frameSeconds);
   }
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -202,12 +245,12 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
       render::DrawList list;
       std::uint64_t shown = 0;
       bool redraw = true;
-      bool firstShown = false;
+      bool firstShown = earlyFrame;
       bool minimised = false;
       bool focused = true;
       const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
       Uint64 last = SDL_GetPerformanceCounter();
-      int frames = 0;
+      int frames = earlyFrame ? 1 : 0;  // the early frame was one
       bool running = true;
       while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();

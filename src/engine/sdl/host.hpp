@@ -6,7 +6,8 @@
 // folder), high-DPI aware, F11 or Alt+Enter toggles fullscreen, accelerated renderer with a
 // software fallback. Frames are paced to 60 per second (vsync where available, otherwise a
 // sleep); a frame that would look exactly like the one on screen is not drawn again, so an
-// idle menu costs little. Minimising pauses the application, losing the focus reports it.
+// idle menu costs little. On X11 the first frame can be shown before the renderer exists
+// (HostOptions::earlyFrame). Minimising pauses the application, losing the focus reports it.
 // Mouse = pointer 0, touch fingers = pointers of their own.
 
 #include <filesystem>
@@ -28,6 +29,10 @@ struct HostOptions {
   int maxFrames = -1;  // -1: until the window closes
   double frameSeconds = 1.0 / 60.0;
   std::optional<std::filesystem::path> screenshot;  // written after the last frame
+  // Show the first frame drawn in software into the window before the (slow to create)
+  // accelerated renderer exists. Worth it for a light first screen; a scene with screen-sized
+  // pictures costs more to draw in software than the renderer saves.
+  bool earlyFrame = false;
 };
 
 // Installs the bundled font's metrics for layout; false (with a warning) when no font opens.
