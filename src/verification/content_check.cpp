@@ -188,6 +188,8 @@ const std::vector<std::string>& InterfaceTranslationKeys() {
                                                 "settings_title",
                                                 "settings_music",
                                                 "settings_sounds",
+                                                "settings_questions",
+                                                "formula_pack_builtin",
                                                 "toggle_on",
                                                 "toggle_off",
                                                 "art_sheet_title",

@@ -30,7 +30,7 @@ namespace {
 constexpr float WIDTH = 480;
 constexpr float ROW_HEIGHT = 64;
 constexpr float ROW_GAP = 14;
-constexpr float ROW_COUNT = 4;  // music, sounds, reading font, language
+constexpr float ROW_COUNT = 5;  // music, sounds, reading font, language, questions
 constexpr float LABEL_WIDTH = 120;
 constexpr float TOGGLE_WIDTH = 104;
 constexpr float STEP_SIZE = 48;
@@ -134,6 +134,15 @@ SettingsPopupView* SettingsPopupView::BuildTemplate(SceneObject& parent) {
     rect->SetAnchoredPosition({LABEL_WIDTH / 2 + 8, 0});
   y += ROW_HEIGHT + ROW_GAP;
 
+  // The questions: the built-in ones or an installed formula pack.
+  SceneObject& packRow = LabelledRow(content, "FormulaPack", "settings_questions", y);
+  auto& pack =
+      kit::MakeButton(packRow, "FormulaPackButton", kit::ButtonKind::Neutral,
+                      localization::LocalizedString(), kit::BUTTON_FONT, {200, ROW_HEIGHT - 8});
+  if (auto* rect = pack.Object().GetComponent<engine::ui::RectTransform>())
+    rect->SetAnchoredPosition({LABEL_WIDTH / 2 + 8, 0});
+  y += ROW_HEIGHT + ROW_GAP;
+
   SceneObject& buttons = kit::Element(content, "Buttons", {0.5f, 1}, {0, -y}, {300, 0});
   SceneObject& version =
       kit::Element(content, "Version", {0.5f, 0}, {0, VERSION_HEIGHT / 2}, {300, VERSION_HEIGHT});
@@ -152,7 +161,8 @@ SettingsPopupView* SettingsPopupView::BuildTemplate(SceneObject& parent) {
   view._soundsVolumeText = sounds.volume;
   view._languageText = language.GetComponentInChildren<ui::LocalizedTextDisplay>();
   view._gameVersionText = &versionText;
-  view._steps = {music.down, music.up, sounds.down, sounds.up, &language};
+  view._packText = pack.GetComponentInChildren<ui::LocalizedTextDisplay>();
+  view._steps = {music.down, music.up, sounds.down, sounds.up, &language, &pack};
   return &view;
 }
 
@@ -206,6 +216,14 @@ void SettingsPopupView::OnViewReady() {
     }));
   }
 
+  if (auto* pack = _steps.pack.Get()) {
+    pack->SetInteractable(!model->FormulaPacks().empty() || !model->CurrentFormulaPackID().empty());
+    _clicks.push_back(pack->OnClick().Subscribe([this, weak] {
+      if (auto m = weak.lock()) m->SelectNextFormulaPack();
+      ShowFormulaPack();
+    }));
+  }
+
   SceneObject* holder = _buttonsHolder.Get();
   int index = 0;
   for (const auto& data : model->SettingsButtonsData()) {
@@ -243,7 +261,23 @@ void SettingsPopupView::OnViewReady() {
   }
   ShowVolumes();
   ShowLanguage();
+  ShowFormulaPack();
   Relayout();
+}
+
+void SettingsPopupView::ShowFormulaPack() {
+  auto model = _model.lock();
+  auto* text = _packText.Get();
+  if (!model || text == nullptr) return;
+  const std::string id = model->CurrentFormulaPackID();
+  if (id.empty()) {
+    text->SetLocalizedString(Localization::Instance().Localize("formula_pack_builtin"));
+    return;
+  }
+  std::string name = id;
+  for (const auto& pack : model->FormulaPacks())
+    if (pack.Id == id) name = pack.Name;
+  text->SetLocalizedString(localization::LocalizedString(name));  // the pack's own name
 }
 
 void SettingsPopupView::ShowVolumes() {
@@ -286,8 +320,8 @@ void SettingsPopupView::OnViewDestroy() {
     if (auto* button = ref.Get()) button->RemoveAllListeners();
   _buttonsCreated.clear();
   _clicks.clear();
-  for (auto* ref :
-       {&_steps.musicDown, &_steps.musicUp, &_steps.soundsDown, &_steps.soundsUp, &_steps.language})
+  for (auto* ref : {&_steps.musicDown, &_steps.musicUp, &_steps.soundsDown, &_steps.soundsUp,
+                    &_steps.language, &_steps.pack})
     if (auto* button = ref->Get()) button->RemoveAllListeners();
   _musicToggled.Reset();
   _soundsToggled.Reset();

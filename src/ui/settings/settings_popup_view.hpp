@@ -54,6 +54,7 @@ class SettingsPopupView : public GamePopupView {
  private:
   void ShowVolumes();
   void ShowLanguage();
+  void ShowFormulaPack();
   void Relayout();
 
   engine::ObjectRef<engine::SceneObject> _root;
@@ -64,9 +65,10 @@ class SettingsPopupView : public GamePopupView {
   engine::ObjectRef<engine::ui::Text> _musicVolumeText;
   engine::ObjectRef<engine::ui::Text> _soundsVolumeText;
   engine::ObjectRef<ui::LocalizedTextDisplay> _languageText;
+  engine::ObjectRef<ui::LocalizedTextDisplay> _packText;
   engine::ObjectRef<engine::ui::Text> _gameVersionText;
   struct StepButtons {
-    engine::ObjectRef<engine::ui::Button> musicDown, musicUp, soundsDown, soundsUp, language;
+    engine::ObjectRef<engine::ui::Button> musicDown, musicUp, soundsDown, soundsUp, language, pack;
   } _steps;
   std::weak_ptr<SettingsPopupModel> _model;
   std::vector<engine::ObjectRef<engine::ui::Button>> _buttonsCreated;
