@@ -43,6 +43,7 @@
 #include "ui/results/results_preview.hpp"
 #include "userdata/user_data.hpp"
 #include "versus/duel/duel_preview.hpp"
+#include "versus/game/vs_game_scene.hpp"
 
 namespace {
 
@@ -149,6 +150,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   sumfire::RegisterSceneFlow(app);
   sumfire::RegisterMainMenuScene(app);
   sumfire::RegisterCharacterCustomizationScene(app);
+  sumfire::versus::RegisterVsGameScene(app);
   sumfire::gameplay::RegisterGameScene(app);
   sumfire::RegisterResultsPreviewScenes(app);
   sumfire::RegisterQuestPreviewScene(app);

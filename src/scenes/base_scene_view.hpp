@@ -31,6 +31,10 @@
 #include "ui/popups/mono_popup_manager_view.hpp"
 #include "ui/topbar/top_bar_view.hpp"
 
+namespace sumfire::engine::ui {
+class Button;
+}
+
 namespace sumfire {
 
 class SceneRootView : public MonoBaseView {
@@ -57,6 +61,8 @@ class SceneRootView : public MonoBaseView {
   SceneManagerView* GetSceneManagerView() const { return _sceneManagerView.get(); }
   TimekeeperView* GetTimekeeperView() const { return _timekeeperView.Get(); }
   AudioManagerView* GetAudioManagerView() const { return _audioManagerView.Get(); }
+  // A scene without a top bar may have a settings button of its own (Escape presses it).
+  virtual engine::ui::Button* SceneSettingsButton() const { return nullptr; }
   // The orthographic size of the scene camera (5 without a camera).
   float CameraOrthographicSize() const;
 

@@ -96,6 +96,9 @@ void SceneKeys::HandleKey(const engine::ui::KeyEvent& key) {
                  model->GetPopupManagerModel()->PopupsOpen() == 0 &&
                  model->GetPopupManagerModel()->PopupsInQueue() == 0) {
         model->GetTopBarModel()->RequestSettingsPopup();
+      } else if (auto* settings = root != nullptr ? root->SceneSettingsButton() : nullptr;
+                 settings != nullptr && scene != nullptr && IsReachable(*scene, *settings)) {
+        settings->Click();
       }
       break;
     case Key::Enter:

@@ -1,7 +1,7 @@
 #pragma once
 // Desktop keys of every scene, beside touch and mouse:
 //   Escape  presses the focussed popup's close button, or opens the settings when no popup is
-//           open and the scene has a top bar;
+//           open and the scene has a top bar (or presses the scene's own settings button);
 //   Enter   presses the focussed popup's positive button;
 //   Tab     moves a visible focus ring to the next button a tap could reach (Shift+Tab back);
 //   Space   presses the button with the focus ring.

@@ -1,0 +1,291 @@
+#include "versus/game/vs_game_scene.hpp"
+
+#include "engine/core/application.hpp"
+#include "engine/core/camera.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/tween/ease.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/tweens.hpp"
+#include "formulas/input/answer_field_keyboard.hpp"
+#include "formulas/input/math_input_field_layout.hpp"
+#include "formulas/input/math_input_field_model.hpp"
+#include "framework/core/controller.hpp"
+#include "framework/core/mvc_util.hpp"
+#include "framework/core/timekeeper_model.hpp"
+#include "framework/world/camera_model.hpp"
+#include "gameplay/combat/combat_templates.hpp"
+#include "gameplay/combat/hit_target_model.hpp"
+#include "scenes/overlay_color_manager.hpp"
+#include "scenes/safe_area.hpp"
+#include "scenes/scene_globals.hpp"
+#include "scenes/scene_layout.hpp"
+#include "ui/kit/ui_kit.hpp"
+#include "versus/duel/hit_versus_gameplay_manager.hpp"
+#include "versus/game/vs_gameplay_state.hpp"
+
+namespace sumfire::versus {
+
+namespace kit = ui::kit;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::ui::RectTransform;
+using engine::ui::Tweens;
+
+namespace {
+
+constexpr float BACKDROP_HEIGHT = 16.0f;
+// The duel's bar stands at the left edge between the fields, player 1's share growing
+// upwards from player 1's side.
+constexpr Vector2 BAR_POSITION{60, 0};
+constexpr Vector2 BAR_SIZE{1000, 56};
+constexpr Vector2 SETTINGS_POSITION{-80, 0};
+constexpr Vector2 SETTINGS_SIZE{120, 120};
+
+template <typename M, typename V>
+void LinkIfFree(const std::shared_ptr<M>& model, V* view) {
+  if (!model || view == nullptr || model->IsDestroyed() || MVCUtil::HasView(*model) ||
+      MVCUtil::HasModel(*view))
+    return;
+  Controller::Link(*model, *view);
+}
+
+VsProgressView& BuildBar(SceneObject& parent) {
+  SceneObject& bar = kit::Element(parent, "VsProgress", {0, 0.5f}, BAR_POSITION, BAR_SIZE);
+  bar.GetTransform().SetLocalEulerAngles({0, 0, 90});
+  auto& user2 = kit::AddImage(bar, "UI/Kit/slider_track");
+  SceneObject& fill = bar.CreateChild("Fill");
+  auto& fillRect = fill.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{0.5f, 1}, Vector2{},
+                                                    Vector2{}, Vector2{0, 0.5f});
+  auto& user1 = kit::AddImage(fill, "UI/Kit/slider_fill");
+  SceneObject& indicator =
+      kit::Element(bar, "Indicator", {0.5f, 0.5f}, {}, {BAR_SIZE.x + 24, BAR_SIZE.y + 24});
+  auto& flash = kit::AddImage(indicator, "", engine::Color{1, 1, 1, 0});
+  flash.SetRaycastTarget(false);
+  // The sides differ by shape as well as colour: a triangle for player 1, a circle for 2.
+  kit::AddImage(kit::Element(bar, "Side1", {0, 0.5f}, {-46, 0}, {64, 64}), "Sprites/Versus/side_1",
+                HitVersusGameplayManager::User1Color)
+      .SetRaycastTarget(false);
+  kit::AddImage(kit::Element(bar, "Side2", {1, 0.5f}, {46, 0}, {64, 64}), "Sprites/Versus/side_2",
+                HitVersusGameplayManager::User2Color)
+      .SetRaycastTarget(false);
+  auto& slider = bar.AddComponent<engine::ui::Slider>();
+  slider.SetFillRect(&fillRect);
+  auto& view = bar.AddComponent<VsProgressView>();
+  view.HitProgressSlider = slider;
+  view.LineProgressIndicator = flash;
+  view.User1ProgressColorImage = user1;
+  view.User2ProgressColorImage = user2;
+  return view;
+}
+
+}  // namespace
+
+// --- state view ----------------------------------------------------------------------------
+
+std::shared_ptr<VsGameplayState> VsGameplayStateView::State() const {
+  return _state.lock();
+}
+
+engine::SceneObject* VsGameplayStateView::TargetObject() const {
+  std::shared_ptr<VsGameplayState> state = State();
+  if (!state || !state->HitTarget()) return nullptr;
+  auto* view = MVCUtil::GetView<engine::Behaviour>(*state->HitTarget());
+  return view != nullptr ? &view->Object() : nullptr;
+}
+
+void VsGameplayStateView::OnPreStartStateView() {
+  _state = std::dynamic_pointer_cast<VsGameplayState>(GetGameState());
+  std::shared_ptr<VsGameplayState> state = State();
+  if (!state) return;
+  engine::Lifetime life = engine::Lifetime::Of(*this);
+  if (state->Duel()) {
+    std::weak_ptr<VsGameplayState> weak = state;
+    _gameOver =
+        state->Duel()->GameOverEvent().Subscribe(life, [this, weak](const std::string& winner) {
+          auto current = weak.lock();
+          VsGameModel* game = current ? current->ParentGame() : nullptr;
+          if (game == nullptr || !game->GetOverlayColorManagerModel() || !current->Duel()) return;
+          engine::Color color = current->Duel()->GetColorForUserTag(winner);
+          color.a = WINNER_FLASH_ALPHA;
+          game->GetOverlayColorManagerModel()->RequestOverlay(
+              OverlayRequestData::InOutEffect(color, 0.05f, 0.15f, 1.0f));
+        });
+  }
+  if (const auto& permitter = state->GetMethodPermitter())
+    permitter->BlockPermission(VsGameplayState::START_GAME_PERMISSION_CHANNEL,
+                               _startGamePermissionGiver);
+  if (SceneObject* target = TargetObject()) target->SetActive(false);
+  if (auto* bar = _parts.vsProgressView.Get())
+    _progressReady = bar->VsProgressViewReadyEvent().Subscribe(life, [this] {
+      _progressReady.Reset();
+      ShowTarget();
+    });
+  if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) {
+    _pauseChanged = clock->TimePauseStateChangedEvent().Subscribe(
+        life, [this](bool paused) { SetCensored(paused); });
+    SetCensored(clock->Paused());
+  }
+}
+
+void VsGameplayStateView::ShowTarget() {
+  std::shared_ptr<VsGameplayState> state = State();
+  SceneObject* target = TargetObject();
+  if (!state || target == nullptr) return;
+  const engine::Vector3 scale = state->HitTarget()->GetModelTransform()->Scale();
+  target->GetTransform().SetLocalScale({0.1f, 0.1f, 0});
+  target->SetActive(true);
+  Tweens::Scale(*target, scale, TARGET_GROW_SECONDS);
+}
+
+void VsGameplayStateView::OnStartStateView() {
+  std::shared_ptr<VsGameplayState> state = State();
+  if (!state) return;
+  _cameraAnimating = true;
+  engine::Lifetime life = engine::Lifetime::Of(*this);
+  VsGameModel* game = state->ParentGame();
+  if (game && game->GetOverlayColorManagerModel()) {
+    OverlayRequestData flash = OverlayRequestData::InOutEffect(
+        engine::Color::Black(), FLASH_STAY_SECONDS, 0.0f, FLASH_OUT_SECONDS);
+    flash.EndOverlayCallback = [this, life] {
+      if (life.Alive()) LinkFields();
+    };
+    game->GetOverlayColorManagerModel()->RequestOverlay(flash);
+  } else {
+    LinkFields();
+  }
+  CameraView* cameraView = _parts.cameraView.Get();
+  engine::Camera* camera = cameraView ? cameraView->Camera() : nullptr;
+  std::shared_ptr<CameraModel> cameraModel = game ? game->GetCameraModel() : nullptr;
+  auto finish = [this, life] {
+    if (!life.Alive()) return;
+    _cameraAnimating = false;
+    if (auto* view = _parts.cameraView.Get()) view->SetCameraChainedToView(true);
+    if (MethodPermitter::Signaller release = std::move(_startGamePermissionGiver)) {
+      _startGamePermissionGiver = nullptr;
+      release();
+    }
+  };
+  if (camera == nullptr || !cameraModel) {
+    finish();
+    return;
+  }
+  cameraView->SetCameraChainedToView(false);
+  camera->SetOrthographicSize(ZOOM_START_SIZE);
+  Tweens::OrthographicSize(*camera, cameraModel->OrthographicSize(), ZOOM_SECONDS)
+      ->SetEase(engine::tween::Ease::OutBack)
+      .OnComplete(finish);
+}
+
+void VsGameplayStateView::LinkFields() {
+  std::shared_ptr<VsGameplayState> state = State();
+  if (!state) return;
+  LinkIfFree(state->Field1(), _parts.mathInputFieldViewPlayer.Get());
+  if (VsGameModel* game = state->ParentGame())
+    if (const auto& audio = game->GetAudioManagerModel()) audio->StopAudio(1);
+  LinkIfFree(state->Field2(), _parts.mathInputFieldViewPlayer2.Get());
+  LinkIfFree(state->Progress(), _parts.vsProgressView.Get());
+  // A pause that began before the fields were linked hides their questions now.
+  if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) SetCensored(clock->Paused());
+}
+
+void VsGameplayStateView::SetCensored(bool paused) {
+  for (auto* field :
+       {_parts.mathInputFieldViewPlayer.Get(), _parts.mathInputFieldViewPlayer2.Get()})
+    if (field != nullptr) field->SetCensoredState(paused);
+}
+
+void VsGameplayStateView::StopCamera() {
+  if (!_cameraAnimating) return;
+  _cameraAnimating = false;
+  if (auto* view = _parts.cameraView.Get()) {
+    if (engine::Camera* camera = view->Camera()) Tweens::Kill(camera);
+    if (view->GetCameraModel()) view->SetCameraChainedToView(true);
+  }
+}
+
+void VsGameplayStateView::OnEndStateView() {
+  _startGamePermissionGiver = nullptr;
+  SetCensored(false);
+  if (SceneObject* target = TargetObject()) Tweens::Kill(&target->GetTransform());
+  _progressReady.Reset();
+  _gameOver.Reset();
+  _pauseChanged.Reset();
+  StopCamera();
+  _state.reset();
+}
+
+void VsGameplayStateView::OnDestroyed() {
+  _progressReady.Reset();
+  _gameOver.Reset();
+  _pauseChanged.Reset();
+  StopCamera();
+  MonoGameStateView<VsGameModel>::OnDestroyed();
+}
+
+// --- scene ---------------------------------------------------------------------------------
+
+void VsGameView::Build(engine::Scene& scene) {
+  SceneLayout layout = SceneLayout::Build(
+      scene, {.topBar = false, .starsDrift = true, .backdropHeight = BACKDROP_HEIGHT});
+  if (auto* camera = layout.camera->GetComponent<engine::Camera>())
+    camera->SetOrthographicSize(CAMERA_SIZE);
+  CombatTemplates::AddFactories(scene, CombatTemplates::Build(scene));
+
+  SceneObject& playCanvas = scene.CreateObject("PlayCanvas");
+  playCanvas.AddComponent<RectTransform>();
+  playCanvas.AddComponent<engine::ui::Canvas>(PLAY_CANVAS_REFERENCE, 1.0f, PLAY_CANVAS_SORT);
+  SceneObject& play = kit::Stretched(playCanvas, "PlaySafeArea");
+  play.AddComponent<SafeArea>();
+
+  VsGameplayStateView::Parts parts;
+  parts.vsProgressView = BuildBar(play);
+  // Each field in its own holder; player 2's holder is turned to face the top edge.
+  const AnswerKeyScheme keys1 = AnswerKeyScheme::FirstField();
+  const AnswerKeyScheme keys2 = AnswerKeyScheme::SecondField();
+  SceneObject& holder1 = kit::Stretched(play, "Player1FieldHolder");
+  parts.mathInputFieldViewPlayer =
+      MathInputFieldLayout::Build(holder1, &keys1, "Player1Field").view;
+  SceneObject& holder2 = kit::Stretched(play, "Player2FieldHolder");
+  holder2.GetTransform().SetLocalEulerAngles({0, 0, 180});
+  parts.mathInputFieldViewPlayer2 =
+      MathInputFieldLayout::Build(holder2, &keys2, "Player2Field").view;
+  parts.cameraView = layout.views.camera;
+  auto& settings = kit::MakeIconButton(play, "SettingsButton", "settings", {1, 0.5f},
+                                       SETTINGS_POSITION, SETTINGS_SIZE);
+
+  auto& stateView =
+      scene.CreateObject("VsGameplayStateView").AddComponent<VsGameplayStateView>(parts);
+  layout.FinishScene<VsGameView>(scene, engine::ObjectRef<VsGameplayStateView>(stateView),
+                                 engine::ObjectRef<engine::ui::Button>(&settings));
+}
+
+std::shared_ptr<VsGameModel> VsGameView::CreateSceneModel() {
+  return MakeModel<VsGameModel>(CameraOrthographicSize());
+}
+
+void VsGameView::SetLinks(VsGameModel& sceneModel) {
+  std::weak_ptr<VsGameModel> weak = SceneModel();
+  if (auto* button = _settingsButton.Get())
+    _settingsClick = button->OnClick().Subscribe([weak] {
+      if (auto model = weak.lock()) model->OpenSettingsPopup();
+    });
+  VsGameplayStateView* view = _stateView.Get();
+  if (view == nullptr || sceneModel.GameStateMachine() == nullptr) return;
+  sceneModel.GameStateMachine()->SetupStateView<VsGameplayState>(
+      view->SharedAs<IGameStateView<VsGameModel>>());
+}
+
+void VsGameView::OnViewDestroy() {
+  _settingsClick.Reset();
+  SceneRootView::OnViewDestroy();
+}
+
+void RegisterVsGameScene(engine::Application& app) {
+  app.Scenes().Register(SceneGlobals::VS_GAME,
+                        [](engine::Scene& scene) { VsGameView::Build(scene); });
+}
+
+}  // namespace sumfire::versus

@@ -1,0 +1,111 @@
+#pragma once
+// The versus scene ("VsGameScene"): the play field with both ships and the target, player 1's
+// answer field across the bottom (keys 1 to 4), player 2's across the top turned to face the
+// other edge (keys 7, 8, 9 and 0), the duel's bar at the left edge and a settings button at
+// the right edge (Escape presses it). Mouse clicks and fingers go to whichever field they hit,
+// both at once.
+//
+// The state view opens the game with a black flash and a camera zoom from close up, links the
+// fields and the bar when the flash has gone and lets the game start when the zoom has ended;
+// the target grows in once the bar is ready; a duel's end flashes the winner's colour; both
+// questions are hidden while the clock is paused.
+
+#include <memory>
+
+#include "engine/core/handle.hpp"
+#include "engine/ui/widgets.hpp"
+#include "formulas/input/math_input_field_view.hpp"
+#include "framework/core/method_permitter.hpp"
+#include "framework/world/camera_view.hpp"
+#include "framework/world/game_state.hpp"
+#include "scenes/base_scene_view.hpp"
+#include "versus/duel/vs_progress.hpp"
+#include "versus/game/vs_game_model.hpp"
+
+namespace sumfire::engine {
+class Application;
+class Scene;
+}  // namespace sumfire::engine
+
+namespace sumfire::versus {
+
+class VsGameplayState;
+
+class VsGameplayStateView : public MonoGameStateView<VsGameModel> {
+ public:
+  static constexpr float FLASH_STAY_SECONDS = 0.1f;
+  static constexpr float FLASH_OUT_SECONDS = 0.5f;
+  static constexpr float ZOOM_START_SIZE = 1.0f;
+  static constexpr float ZOOM_SECONDS = 2.0f;
+  static constexpr float TARGET_GROW_SECONDS = 0.25f;
+  static constexpr float WINNER_FLASH_ALPHA = 0.45f;
+
+  struct Parts {
+    engine::ObjectRef<MathInputFieldView> mathInputFieldViewPlayer;
+    engine::ObjectRef<MathInputFieldView> mathInputFieldViewPlayer2;
+    engine::ObjectRef<VsProgressView> vsProgressView;
+    engine::ObjectRef<CameraView> cameraView;
+  };
+
+  VsGameplayStateView() = default;
+  explicit VsGameplayStateView(Parts parts) : _parts(std::move(parts)) {}
+  VsGameplayStateView(const VsGameplayStateView& other)
+      : MonoGameStateView<VsGameModel>(other), _parts(other._parts) {}
+
+  const Parts& GetParts() const { return _parts; }
+  bool IsCameraAnimating() const { return _cameraAnimating; }
+
+ protected:
+  void OnPreStartStateView() override;
+  void OnStartStateView() override;
+  void OnEndStateView() override;
+  void OnDestroyed() override;
+
+ private:
+  std::shared_ptr<VsGameplayState> State() const;
+  void LinkFields();
+  void ShowTarget();
+  void SetCensored(bool paused);
+  void StopCamera();
+  engine::SceneObject* TargetObject() const;
+
+  Parts _parts;
+  std::weak_ptr<VsGameplayState> _state;
+  MethodPermitter::Signaller _startGamePermissionGiver;
+  engine::Subscription _pauseChanged, _gameOver, _progressReady;
+  bool _cameraAnimating = false;
+};
+
+class VsGameView : public BaseSceneView<VsGameModel> {
+ public:
+  static constexpr engine::Vector2 PLAY_CANVAS_REFERENCE{1350, 2700};
+  static constexpr int PLAY_CANVAS_SORT = -1;
+  static constexpr float CAMERA_SIZE = 6.5f;
+
+  VsGameView() = default;
+  VsGameView(engine::ObjectRef<VsGameplayStateView> stateView,
+             engine::ObjectRef<engine::ui::Button> settingsButton)
+      : _stateView(std::move(stateView)), _settingsButton(std::move(settingsButton)) {}
+  VsGameView(const VsGameView& other)
+      : BaseSceneView(other),
+        _stateView(other._stateView),
+        _settingsButton(other._settingsButton) {}
+
+  static void Build(engine::Scene& scene);
+  VsGameplayStateView* GetStateView() const { return _stateView.Get(); }
+  engine::ui::Button* SceneSettingsButton() const override { return _settingsButton.Get(); }
+
+ protected:
+  std::shared_ptr<VsGameModel> CreateSceneModel() override;
+  void SetLinks(VsGameModel& sceneModel) override;
+  void OnViewDestroy() override;
+
+ private:
+  engine::ObjectRef<VsGameplayStateView> _stateView;
+  engine::ObjectRef<engine::ui::Button> _settingsButton;
+  engine::Subscription _settingsClick;
+};
+
+void RegisterVsGameScene(engine::Application& app);
+
+}  // namespace sumfire::versus
