@@ -1,6 +1,7 @@
 // The ship customization scene running headless with the shipped content: the skins list in
-// its locked, unlocked and equipped states, unlocking through the unlock quest, equipping
-// saved for the next scene, the way back to the menu, and claiming from the achievements list.
+// its locked, unlocked and equipped states, unlocking through the unlock quest, the equipped
+// ship saved and worn in the next game, the way back to the menu, and claiming from the
+// achievements list.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,15 @@
 #include <vector>
 
 #include "../ui_fixture.hpp"
+#include "gameplay/campaign_scene/game_scene.hpp"
+#include "gameplay/campaign_scene/gameplay_state.hpp"
 #include "gameplay/combat/player_model.hpp"
 #include "progression/rewards_processor.hpp"
 #include "progression/skin_utils.hpp"
 #include "saveload/storage.hpp"
 #include "scenes/scene_flow.hpp"
 #include "scenes/scene_globals.hpp"
+#include "scenes/scene_manager.hpp"
 #include "ui/customization/achievements_popup.hpp"
 #include "ui/customization/character_customization_scene.hpp"
 #include "ui/customization/skins_popup.hpp"
@@ -45,6 +49,7 @@ class CustomizationTest : public ui_test::UiFixture {
     RegisterCommonPopupTemplates();
     RegisterCharacterCustomizationScene(*app);
     AchievementsPopupView::RegisterTemplate();
+    gameplay::RegisterGameScene(*app);
     app->Scenes().Register(SceneGlobals::MAIN_MENU, [](engine::Scene&) {});
     app->Scenes().Register("Empty", [](engine::Scene&) {});
   }
@@ -224,11 +229,21 @@ TEST_F(CustomizationTest, TheEquippedShipIsSavedAndShownByTheNextScene) {
   Frames(1);
   ASSERT_EQ(Scene()->GetPlayerModel()->SkinID(), "skin_c");
 
-  // Leaving saves; the file and the next scene's ship both have it.
-  app->LoadScene("Empty");
-  Frames(2);
+  // Switching scenes saves; the file and the next game's ship both have it.
+  Scene()->GetSceneManagerModel()->SwitchScene(SceneGlobals::GAME);
+  Seconds(1.5);
+  ASSERT_EQ(ActiveScene().Name(), SceneGlobals::GAME);
   SLS::Storage::WaitForPendingWrites();
   EXPECT_EQ(LoadPlayer().data->InventoryData()->SkinIDEquiped(), "skin_c");
+  auto* game = ActiveScene().FindComponent<gameplay::MathGameView>();
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(game->GetSceneModel(), nullptr);
+  auto level = std::dynamic_pointer_cast<gameplay::GameplayState>(
+      game->GetSceneModel()->GameStateMachine()->CurrentGameState());
+  ASSERT_TRUE(level && level->Player());
+  EXPECT_EQ(level->Player()->SkinID(), "skin_c");
+
+  // And the customization scene opened again shows it too.
   OpenScene();
   ASSERT_NE(Scene(), nullptr);
   EXPECT_EQ(Scene()->GetPlayerModel()->SkinID(), "skin_c");
