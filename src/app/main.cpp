@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "autoplay/autoplay.hpp"
 #include "engine/core/app_info.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/data_folder.hpp"
@@ -65,6 +66,7 @@ struct RunOptions {
   int height = 960;
   bool sizeGiven = false;
   std::optional<std::filesystem::path> uiDump;  // the interface state, rewritten on change
+  std::optional<sumfire::autoplay::AutoplayOptions> autoplay;  // the bot plays (headless)
 };
 
 // A scene that exercises the frame loop and reports it (for scripts and CI).
@@ -210,7 +212,8 @@ int Run(const RunOptions& options) {
     return 1;
   }
 
-  std::cout << "Sumfire " << sumfire::engine::VersionText() << "\n";
+  // With the bot, standard output carries its JSON lines only.
+  if (!options.autoplay) std::cout << "Sumfire " << sumfire::engine::VersionText() << "\n";
   const sumfire::engine::Subscription quitSignals = InstallQuitSignals(*app);
   sumfire::engine::sdl::HostOptions host;
   host.width = options.width;
@@ -226,7 +229,11 @@ int Run(const RunOptions& options) {
     sumfire::engine::Subscription uiDump;
     if (options.uiDump) uiDump = sumfire::UiDump::Attach(*app, *options.uiDump);
     app->LoadScene(scene);
-    if (options.headless) {
+    if (options.autoplay) {
+      sumfire::engine::sdl::InstallFonts();
+      exitCode =
+          sumfire::autoplay::RunAutoplay(*app, presentation.Input(), *options.autoplay, std::cout);
+    } else if (options.headless) {
       std::cout << Format("Running scene '{0}' headless for {1} frames at 60 Hz.\n", scene,
                           options.frames);
       if (!sumfire::engine::sdl::RunHeadless(*app, presentation, options.frames, host))
@@ -245,6 +252,7 @@ int Run(const RunOptions& options) {
   // The last saves are written in the background: the process ends only once they are on disk.
   Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
 
+  if (options.autoplay) return exitCode;
   if (scene == kPlaceholderScene) {
     std::cout << Format(
         "Done: {0} frames, {1} s of engine time; the placeholder started {2} time(s), was "
@@ -285,7 +293,34 @@ int main(int argc, char** argv) {
   std::string uiDump;
   cli.add_option("--ui-dump", uiDump,
                  "Keep this JSON file describing the scene, popups and buttons up to date");
+  std::string autoplayMode;
+  sumfire::autoplay::AutoplayOptions autoplay;
+  cli.add_option("--autoplay", autoplayMode,
+                 "The bot plays headless: campaign, versus or tour (JSON lines on stdout)");
+  cli.add_option("--levels", autoplay.count, "Autoplay: campaign levels to play")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--matches", autoplay.count, "Autoplay: versus matches to play")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--accuracy", autoplay.accuracy, "Autoplay: chance of a right answer")
+      ->check(CLI::Range(0.0, 1.0));
+  cli.add_option("--accuracy2", autoplay.accuracy2, "Autoplay: the second player's chance")
+      ->check(CLI::Range(0.0, 1.0));
+  cli.add_flag("--claim", autoplay.claim, "Autoplay: claim completed quests");
+  cli.add_flag("--double", autoplay.doubleReward, "Autoplay: watch the ad that doubles a reward");
+  cli.add_flag("--buy", autoplay.buy, "Autoplay: buy and use the cheapest affordable power-up");
   CLI11_PARSE(cli, argc, argv);
+  if (!autoplayMode.empty()) {
+    if (!sumfire::autoplay::ParseMode(autoplayMode, autoplay.mode)) {
+      std::cerr << "sumfire: --autoplay wants campaign, versus or tour\n";
+      return 2;
+    }
+    if (!options.headless) {
+      std::cerr << "sumfire: --autoplay runs with --headless\n";
+      return 2;
+    }
+    autoplay.seed = seed;
+    options.autoplay = autoplay;
+  }
   options.framesGiven = cli.count("--frames") > 0;
   if (!screenshot.empty()) options.screenshot = screenshot;
   if (!uiDump.empty()) options.uiDump = uiDump;

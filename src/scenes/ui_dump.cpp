@@ -27,41 +27,65 @@ using json = nlohmann::ordered_json;
 
 // Everything but the frame.
 json Content(engine::Application& app) {
+  const UiState state = UiDump::Read(app);
   json out;
-  engine::Scene* scene = app.ActiveScene();
-  out["scene"] = scene != nullptr ? scene->Name() : std::string();
-  json popups = json::array();
+  out["scene"] = state.scene;
+  out["popups"] = state.popups;
   json buttons = json::array();
-  if (scene != nullptr) {
-    if (auto* root = scene->FindComponent<SceneRootView>())
-      if (BaseSceneModel* model = root->GetBaseSceneModel())
-        if (const auto& manager = model->GetPopupManagerModel())
-          for (BasePopupModel* popup : manager->OpenPopups())
-            popups.push_back(popup->PopupModelID());
-    for (engine::ui::Button* button : scene->FindComponents<engine::ui::Button>()) {
-      if (!button->IsActiveAndEnabled()) continue;
-      auto* rect = button->GetComponent<engine::ui::RectTransform>();
-      if (rect == nullptr) continue;
-      const engine::Rect bounds = rect->ScreenBounds();
-      // Whether a tap at the centre reaches this button now.
-      bool reachable = false;
-      if (button->IsInteractable())
-        if (engine::ui::Graphic* hit = engine::ui::Raycast(*scene, rect->ScreenCenter()))
-          reachable = engine::ui::ButtonFor(*hit) == button;
-      buttons.push_back({{"name", button->Object().Name()},
-                         {"text", ui::kit::ButtonText(*button)},
-                         {"rect",
-                          {std::lround(bounds.x), std::lround(bounds.y), std::lround(bounds.width),
-                           std::lround(bounds.height)}},
-                         {"interactable", reachable}});
-    }
-  }
-  out["popups"] = std::move(popups);
+  for (const UiButton& button : state.buttons)
+    buttons.push_back({{"name", button.name},
+                       {"text", button.text},
+                       {"rect", {button.x, button.y, button.width, button.height}},
+                       {"interactable", button.interactable}});
   out["buttons"] = std::move(buttons);
   return out;
 }
 
 }  // namespace
+
+const UiButton* UiState::Button(std::string_view name) const {
+  for (const UiButton& button : buttons)
+    if (button.name == name) return &button;
+  return nullptr;
+}
+
+const std::string& UiState::TopPopup() const {
+  static const std::string none;
+  return popups.empty() ? none : popups.back();
+}
+
+UiState UiDump::Read(engine::Application& app) {
+  UiState state;
+  engine::Scene* scene = app.ActiveScene();
+  if (scene == nullptr) return state;
+  state.scene = scene->Name();
+  if (auto* root = scene->FindComponent<SceneRootView>())
+    if (BaseSceneModel* model = root->GetBaseSceneModel())
+      if (const auto& manager = model->GetPopupManagerModel())
+        for (BasePopupModel* popup : manager->OpenPopups())
+          state.popups.push_back(popup->PopupModelID());
+  for (engine::ui::Button* button : scene->FindComponents<engine::ui::Button>()) {
+    if (!button->IsActiveAndEnabled()) continue;
+    auto* rect = button->GetComponent<engine::ui::RectTransform>();
+    if (rect == nullptr) continue;
+    const engine::Rect bounds = rect->ScreenBounds();
+    // Whether a tap at the centre reaches this button now.
+    bool reachable = false;
+    if (button->IsInteractable())
+      if (engine::ui::Graphic* hit = engine::ui::Raycast(*scene, rect->ScreenCenter()))
+        reachable = engine::ui::ButtonFor(*hit) == button;
+    UiButton out;
+    out.name = button->Object().Name();
+    out.text = ui::kit::ButtonText(*button);
+    out.x = static_cast<int>(std::lround(bounds.x));
+    out.y = static_cast<int>(std::lround(bounds.y));
+    out.width = static_cast<int>(std::lround(bounds.width));
+    out.height = static_cast<int>(std::lround(bounds.height));
+    out.interactable = reachable;
+    state.buttons.push_back(std::move(out));
+  }
+  return state;
+}
 
 std::string UiDump::Signature(engine::Application& app) {
   return Content(app).dump();

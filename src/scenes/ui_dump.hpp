@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/event.hpp"
 
@@ -18,8 +20,30 @@ class Application;
 
 namespace sumfire {
 
+// One button of the interface as the file describes it.
+struct UiButton {
+  std::string name;
+  std::string text;
+  int x = 0, y = 0, width = 0, height = 0;  // window pixels, origin top left
+  bool interactable = false;
+  float CenterX() const { return static_cast<float>(x) + static_cast<float>(width) * 0.5f; }
+  float CenterY() const { return static_cast<float>(y) + static_cast<float>(height) * 0.5f; }
+};
+
+// What the file describes, as values (for in-process readers such as the autoplay bot).
+struct UiState {
+  std::string scene;
+  std::vector<std::string> popups;  // top last
+  std::vector<UiButton> buttons;
+  // The first active button of that name, or null.
+  const UiButton* Button(std::string_view name) const;
+  const std::string& TopPopup() const;
+};
+
 class UiDump {
  public:
+  // The interface now.
+  static UiState Read(engine::Application& app);
   // The JSON text of the application's interface now.
   static std::string Describe(engine::Application& app);
   // The part of Describe that decides whether the file is rewritten (all but the frame).
