@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libicu-dev libpugixml-dev libssl-dev libsqlite3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsndfile1-dev
+  # the avatar download
+  libcurl4-openssl-dev
   # scripts/check_layers.py (the layer check of make test)
   python3
   fonts-dejavu-core xvfb xauth

@@ -12,6 +12,9 @@
 #include "progression/rewards_processor.hpp"
 #include "scenes/overlay_color_manager.hpp"
 #include "scenes/scene_manager.hpp"
+#include "services/online/gpgs_login_module.hpp"
+#include "services/online/leaderboards_register_system.hpp"
+#include "ui/platform/platform_services.hpp"
 #include "ui/popups/popup_manager_model.hpp"
 #include "ui/topbar/top_bar_model.hpp"
 #include "userdata/user_data.hpp"
@@ -22,10 +25,9 @@ namespace SLS = Orlo::SaveLoadSystem;
 
 namespace {
 
-// The online login module of a scene. The online services plug their module in here; until
-// then a scene has none and the sign-in buttons stay hidden.
+// The online login module of a scene: the local online game service's.
 std::shared_ptr<services::ILoginModule> CreateLoginModule() {
-  return nullptr;
+  return std::make_shared<services::GPGSLoginModule>();
 }
 
 // Runs one teardown step; a step that throws is logged and the teardown goes on.
@@ -70,6 +72,8 @@ BaseSceneModel::BaseSceneModel(float orthographicSize, SceneModelOptions options
   _cameraModel = MakeModel<CameraModel>(orthographicSize);
   Trace("Camera");
   _loginModule = CreateLoginModule();
+  // The service's sign-in and leaderboard screens open on this scene's popups.
+  _platformScreens = InstallPlatformServiceScreens(_popupManagerModel);
   Trace("LoginModule");
   try {
     _storage->Load();
@@ -111,6 +115,10 @@ BaseSceneModel::BaseSceneModel(float orthographicSize, SceneModelOptions options
         return {};
       }));
   Trace("TopBar");
+  _leaderboardsRegisterSystem =
+      std::make_unique<services::LeaderboardsRegisterSystem>(_loginModule);
+  _leaderboardsRegisterSystem->UpdateLeaderboards(*_userData);
+  Trace("Leaderboards");
 }
 
 BaseSceneModel::~BaseSceneModel() = default;
@@ -157,6 +165,12 @@ void BaseSceneModel::OnModelDestroy() {
   Trace("OnDestroyScenePreSave");
   Save(_quitting, "at the end of the scene");
   Trace("FinalSave");
+  Step("Leaderboards", [this] {
+    if (_leaderboardsRegisterSystem && _userData)
+      _leaderboardsRegisterSystem->UpdateLeaderboards(*_userData);
+    _leaderboardsRegisterSystem.reset();
+  });
+  Trace("UpdateLeaderboards");
   Step("TopBar", [this] { DestroyModel(_topBarModel); });
   Trace("DestroyTopBar");
   Step("OverlayColorManager", [this] { DestroyModel(_overlayColorManagerModel); });
@@ -176,6 +190,7 @@ void BaseSceneModel::OnModelDestroy() {
   });
   _storage.reset();
   _userData.reset();
+  _platformScreens.Reset();
   _loginModule.reset();
   Trace("CleanUserData");
   Step("EntityTracker", [] { EntityTracker::Instance().Clean(); });

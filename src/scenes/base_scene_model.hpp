@@ -2,17 +2,18 @@
 // The root model of every scene. Its constructor builds, in this order: the overlay colour
 // manager; the scene manager (and listens to its switch announcements); the popup manager;
 // the player's data and its storage; the frame clock; the camera entity; the online login
-// module; then it loads the save file, and only then builds the audio manager with the
-// player's sound settings and the top bar.
+// module (with the service's sign-in and leaderboard screens on this scene's popups); then it
+// loads the save file, and only then builds the audio manager with the player's sound
+// settings, the top bar, and the leaderboard poster, which posts the player's scores at once.
 //
 // Saving: before every scene switch, when the scene ends (after OnDestroyScenePreSave and
 // before the managers go), and when the application is paused, loses the focus or is asked to
 // quit (SaveForPause: pending rewards stay pending). A save that fails is logged and
 // everything goes on: the data stays in memory and the next save tries again.
 //
-// Teardown: OnDestroyScenePreSave, the final save, the top bar, overlay, popups, camera,
-// audio and clock destroyed in this order, the scene manager, the player data cleaned and
-// dropped, and last every entity still tracked destroyed.
+// Teardown: OnDestroyScenePreSave, the final save, the scores posted again, the top bar, overlay,
+// popups, camera, audio and clock destroyed in this order, the scene manager, the player data
+// cleaned and dropped, and last every entity still tracked destroyed.
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "framework/core/base_model.hpp"
 #include "saveload/storage.hpp"
 #include "services/login/login_module.hpp"
+#include "services/online/local_game_service.hpp"
 #include "ui/settings/settings_popup_model.hpp"
 
 namespace sumfire {
@@ -37,6 +39,9 @@ class TimekeeperModel;
 class TopBarModel;
 namespace userdata {
 class UserData;
+}
+namespace services {
+class LeaderboardsRegisterSystem;
 }
 
 // What a scene root takes from outside. The defaults are the game's own; tests replace them.
@@ -71,7 +76,7 @@ class BaseSceneModel : public BaseModel {
   }
   const std::shared_ptr<userdata::UserData>& GetUserData() const { return _userData; }
   Orlo::SaveLoadSystem::Storage* GetStorage() const { return _storage.get(); }
-  // None until the online services provide a module.
+  // The online game service's login module (a services::GPGSLoginModule).
   const std::shared_ptr<services::ILoginModule>& LoginModule() const { return _loginModule; }
   template <typename T>
   bool TryGetLoginModuleAs(std::shared_ptr<T>& module) const {
@@ -114,6 +119,8 @@ class BaseSceneModel : public BaseModel {
   std::shared_ptr<TimekeeperModel> _timekeeperModel;
   std::shared_ptr<CameraModel> _cameraModel;
   std::shared_ptr<services::ILoginModule> _loginModule;
+  services::LocalGameService::Installation _platformScreens;
+  std::unique_ptr<services::LeaderboardsRegisterSystem> _leaderboardsRegisterSystem;
   std::shared_ptr<AudioManagerModel> _audioManagerModel;
   std::shared_ptr<TopBarModel> _topBarModel;
   engine::Subscription _preSceneSwitchSubscription;

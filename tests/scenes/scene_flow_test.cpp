@@ -27,6 +27,7 @@
 #include "scenes/scene_layout.hpp"
 #include "scenes/scene_manager.hpp"
 #include "scenes/ui_dump.hpp"
+#include "services/online/gpgs_login_module.hpp"
 #include "ui/kit/ui_kit.hpp"
 #include "ui/popups/popup_manager_model.hpp"
 #include "ui/settings/settings_popup_model.hpp"
@@ -115,9 +116,10 @@ struct SceneFlowTest : ui_test::UiFixture {
 TEST_F(SceneFlowTest, TheSceneIsBuiltInItsFixedOrder) {
   EXPECT_EQ(journal, (Journal{"OverlayColorManager", "SceneManager", "PopupManager", "UserData",
                               "Timekeeper", "Camera", "LoginModule", "LoadStorage", "AudioManager",
-                              "TopBar", "SetLinks", "Ready"}));
+                              "TopBar", "Leaderboards", "SetLinks", "Ready"}));
   EXPECT_TRUE(view->managersLinkedBeforeSetLinks);
-  EXPECT_EQ(Model().LoginModule(), nullptr);
+  std::shared_ptr<services::GPGSLoginModule> login;
+  EXPECT_TRUE(Model().TryGetLoginModuleAs(login));
   // The scene starts black and fades in.
   auto* overlay = view->GetOverlayView()->OverlayImage();
   EXPECT_TRUE(overlay->Object().ActiveSelf());
@@ -132,10 +134,10 @@ TEST_F(SceneFlowTest, TheTeardownSavesAfterTheSceneCleanupThenDestroysManagersAn
   std::weak_ptr<BaseModel> popups = Model().GetPopupManagerModel();
   journal.clear();
   app->LoadScene("Next");
-  EXPECT_EQ(journal, (Journal{"PreSave", "OnDestroyScenePreSave", "FinalSave", "DestroyTopBar",
-                              "DestroyOverlayColorManager", "DestroyPopupManager", "DestroyCamera",
-                              "DestroyAudioManager", "DestroyTimekeeper", "DropSceneManager",
-                              "CleanUserData", "CleanEntities"}));
+  EXPECT_EQ(journal, (Journal{"PreSave", "OnDestroyScenePreSave", "FinalSave", "UpdateLeaderboards",
+                              "DestroyTopBar", "DestroyOverlayColorManager", "DestroyPopupManager",
+                              "DestroyCamera", "DestroyAudioManager", "DestroyTimekeeper",
+                              "DropSceneManager", "CleanUserData", "CleanEntities"}));
   EXPECT_TRUE(entity.expired() || entity.lock()->IsDestroyed());
   EXPECT_TRUE(popups.expired() || popups.lock()->IsDestroyed());
   EXPECT_EQ(EntityTracker::Instance().GetAll().size(), 0u);

@@ -194,6 +194,13 @@ PicturePtr PictureLibrary::FromTexture(TexturePtr texture) {
   return Picture::MakeFromTexture(std::move(texture));
 }
 
+PicturePtr PictureLibrary::Put(std::string path, TexturePtr texture) {
+  auto picture = Picture::MakeFromTexture(std::move(texture));
+  std::lock_guard lock(_mutex);
+  _cache[std::move(path)] = picture;
+  return picture;
+}
+
 void PictureLibrary::Clear() {
   std::lock_guard lock(_mutex);
   _cache.clear();

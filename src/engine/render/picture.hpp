@@ -97,6 +97,9 @@ class PictureLibrary {
   PicturePtr Missing();
   // A picture showing the whole texture, pivot at the centre.
   PicturePtr FromTexture(TexturePtr texture);
+  // Makes a picture of a run-time texture reachable by a path (replacing what was there);
+  // paths of run-time pictures start with "Runtime/" so they never hide a resource.
+  PicturePtr Put(std::string path, TexturePtr texture);
   void Clear();
 
  private:

@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/application.hpp"
+#include "engine/core/clipboard.hpp"
 #include "engine/core/data_folder.hpp"
 #include "engine/core/log.hpp"
 #include "engine/present/presentation.hpp"
@@ -241,6 +242,16 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
                        static_cast<float>(y) * out.height / std::max(1, wh)};
       };
       app.SetScreenSize(outputSize());
+      Clipboard::Of(app).Connect(
+          [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; },
+          []() {
+            char* text = SDL_GetClipboardText();
+            std::string copy = text ? text : "";
+            SDL_free(text);
+            return copy;
+          });
+      // Typed text reaches the text fields (SDL_TEXTINPUT); the desktop has it on by default.
+      SDL_StartTextInput();
 
       render::DrawList list;
       std::uint64_t shown = 0;
@@ -316,6 +327,9 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
               input.Push(key);
               break;
             }
+            case SDL_TEXTINPUT:
+              input.Push(ui::TextInputEvent{e.text.text});
+              break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
               if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -384,6 +398,8 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
         SDL_GetWindowSize(window, &ww, &wh);
         RememberSize(ww, wh);
       }
+      // The clipboard goes back to memory before the video subsystem closes.
+      Clipboard::Of(app).Connect({}, {});
     }
   }
   SDL_DestroyRenderer(renderer);

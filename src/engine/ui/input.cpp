@@ -26,6 +26,8 @@ void InputSystem::Process(Application& app) {
       } else {
         _keyReleased.RaiseGuarded("key released", *key);
       }
+    } else if (const auto* typed = std::get_if<TextInputEvent>(&event)) {
+      _textEntered.RaiseGuarded("text entered", typed->text);
     } else if (const auto* window = std::get_if<WindowEvent>(&event)) {
       switch (window->kind) {
         case WindowEvent::Kind::FocusLost:

@@ -80,7 +80,12 @@ struct WindowEvent {
   int height = 0;
 };
 
-using InputEvent = std::variant<PointerEvent, KeyEvent, WindowEvent>;
+// Typed text (UTF-8), as the keyboard layout and input method produce it.
+struct TextInputEvent {
+  std::string text;
+};
+
+using InputEvent = std::variant<PointerEvent, KeyEvent, WindowEvent, TextInputEvent>;
 
 class InputSystem {
  public:
@@ -92,6 +97,8 @@ class InputSystem {
 
   Event<const KeyEvent&>& KeyPressed() { return _keyPressed; }
   Event<const KeyEvent&>& KeyReleased() { return _keyReleased; }
+  // Typed text, for the text field that has the keyboard.
+  Event<const std::string&>& TextEntered() { return _textEntered; }
   // Every pointer event, after the UI has handled it.
   Event<const PointerEvent&>& Pointers() { return _pointers; }
 
@@ -114,6 +121,7 @@ class InputSystem {
     Push(PointerEvent{pointerId, PointerPhase::Move, screen});
   }
   void PressKey(Key key, std::string name = {});
+  void TypeText(std::string text) { Push(TextInputEvent{std::move(text)}); }
   // The screen point of an object of the active scene found by name: the centre of its UI
   // rectangle, or of its world position through the main camera. False when there is no
   // such object.
@@ -136,6 +144,7 @@ class InputSystem {
   EventSource<const KeyEvent&> _keyPressed;
   EventSource<const KeyEvent&> _keyReleased;
   EventSource<const PointerEvent&> _pointers;
+  EventSource<const std::string&> _textEntered;
 };
 
 }  // namespace sumfire::engine::ui

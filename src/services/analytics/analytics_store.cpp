@@ -9,6 +9,7 @@
 #include "engine/core/data_folder.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
+#include "services/sqlite_file.hpp"
 
 namespace sumfire::services {
 namespace {
@@ -96,24 +97,14 @@ bool SqliteAnalyticsStore::EnsureOpen() {
   }
   if (_failed) return false;
   if (_db) return true;
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (sqlite3_open_v2(file.c_str(), &_db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
-    Fail(_db ? sqlite3_errmsg(_db) : "cannot open");
-    return false;
-  }
   // Never wait for a lock; commit without a disk flush per event (the journal keeps the file
   // sound).
-  sqlite3_busy_timeout(_db, 0);
-  char* error = nullptr;
-  const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
-  if (sqlite3_exec(_db, setup, nullptr, nullptr, &error) != SQLITE_OK ||
-      sqlite3_exec(_db, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : sqlite3_errmsg(_db);
-    sqlite3_free(error);
-    Fail(message);
+  const std::string setup =
+      std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + kSchema;
+  std::string error;
+  _db = OpenSqliteFile(file, 0, setup.c_str(), error);
+  if (!_db) {
+    Fail(error);
     return false;
   }
   if (sqlite3_prepare_v2(_db, "INSERT INTO events (name, parameters) VALUES (?1, ?2);", -1,

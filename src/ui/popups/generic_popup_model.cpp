@@ -22,6 +22,13 @@ Builder GenericPopupModel::BuildPopup(LocalizedString title, LocalizedString des
 
 void GenericPopupModel::SetDescription(LocalizedString description) {
   _description = std::move(description);
+  _descriptionRichText = true;
+  _descriptionChangedEvent.Raise(_description);
+}
+
+void GenericPopupModel::SetLiteralDescription(std::string description) {
+  _description = LocalizedString(std::move(description));
+  _descriptionRichText = false;
   _descriptionChangedEvent.Raise(_description);
 }
 

@@ -103,6 +103,10 @@ class GenericPopupModel : public BasePopupModel {
   std::vector<GenericButton> GenericButtons() const { return _genericButtons; }
 
   void SetDescription(localization::LocalizedString description);
+  // A text shown as it stands, tags and all (a player's name): rich text off.
+  void SetLiteralDescription(std::string description);
+  // False while the description is a literal text.
+  bool DescriptionRichText() const { return _descriptionRichText; }
   void SetIcon(std::string icon);
   // The result handler of the popup's sign-in button: a non-empty message is shown in a
   // stacked popup of its own.
@@ -115,6 +119,7 @@ class GenericPopupModel : public BasePopupModel {
   engine::EventSource<const std::string&> _iconChangedEvent;
   localization::LocalizedString _title;
   localization::LocalizedString _description;
+  bool _descriptionRichText = true;
   bool _hasCloseButton = false;
   std::string _iconSprite;
   GenericSize _size = GenericSize::Normal;

@@ -171,6 +171,10 @@ void GenericPopupView::OnViewReady() {
 
 void GenericPopupView::ShowDescription(const localization::LocalizedString& description) {
   if (auto* display = _parts.description.Get()) {
+    if (auto* text = display->TextComponent()) {
+      const auto model = _model.lock();
+      text->SetRichText(!model || model->DescriptionRichText());
+    }
     display->SetLocalizedString(description);
     display->Object().Parent()->SetActive(!description.IsEmpty());
   }
