@@ -39,7 +39,11 @@
 #include "scenes/ui_dump.hpp"
 #include "ui/artsheet/art_sheet.hpp"
 #include "ui/customization/character_customization_scene.hpp"
+#include "ui/menu/main_menu_model.hpp"
 #include "ui/menu/main_menu_view.hpp"
+#include "ui/platform/platform_button_model.hpp"
+#include "ui/platform/platform_button_view.hpp"
+#include "ui/platform/store_globals.hpp"
 #include "ui/quests/quest_preview.hpp"
 #include "ui/results/results_preview.hpp"
 #include "userdata/user_data.hpp"
@@ -137,6 +141,24 @@ class PlaceholderProbe : public sumfire::engine::Behaviour {
   std::shared_ptr<PlaceholderReport> _report;
 };
 
+// The main menu's share button and online service button, over the local game service.
+void InstallOnlineServices() {
+  sumfire::MainMenuModel::Services services;
+  services.shareGame = [](std::function<void()> onShared) {
+    sumfire::StoreGlobals::ShareGame(std::move(onShared));
+  };
+  services.platformButtonModel =
+      [](sumfire::BaseSceneModel& scene) -> std::shared_ptr<sumfire::BaseModel> {
+    if (!scene.LoginModule()) return nullptr;
+    return sumfire::MakeModel<sumfire::GooglePlayPlatformButtonModel>(scene.LoginModule(),
+                                                                      scene.GetPopupManagerModel());
+  };
+  services.platformButtonView = [](sumfire::engine::SceneObject& holder) -> sumfire::MonoBaseView* {
+    return &sumfire::PlatformButtonView::BuildIn(holder);
+  };
+  sumfire::MainMenuModel::InstallServices(std::move(services));
+}
+
 void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& report) {
   app.Scenes().Register(kPlaceholderScene, [report](sumfire::engine::Scene& scene) {
     auto& root = scene.CreateObject("Placeholder");
@@ -153,6 +175,7 @@ void RegisterScenes(Application& app, const std::shared_ptr<PlaceholderReport>& 
   sumfire::RegisterMainMenuScene(app);
   sumfire::RegisterCharacterCustomizationScene(app);
   sumfire::versus::RegisterVsGameScene(app);
+  InstallOnlineServices();
   sumfire::gameplay::RegisterGameScene(app);
   sumfire::RegisterResultsPreviewScenes(app);
   sumfire::RegisterQuestPreviewScene(app);

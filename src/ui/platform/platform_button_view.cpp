@@ -1,11 +1,13 @@
 #include "ui/platform/platform_button_view.hpp"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/picture.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "framework/core/mvc_util.hpp"
 #include "ui/kit/ui_kit.hpp"
@@ -35,6 +37,15 @@ PlatformButtonView& PlatformButtonView::Build(engine::SceneObject& parent, engin
   setup.activeColor = engine::Color{0.35f, 0.85f, 0.45f, 1};
   setup.inactiveColor = kit::MIST;
   return object.AddComponent<PlatformButtonView>(setup);
+}
+
+PlatformButtonView& PlatformButtonView::BuildIn(engine::SceneObject& holder) {
+  float size = 88;
+  if (auto* rect = holder.GetComponent<engine::ui::RectTransform>()) {
+    const engine::Vector2 area = rect->SizeDelta();
+    if (area.x > 0 && area.y > 0) size = std::min(area.x, area.y);
+  }
+  return Build(holder, {0.5f, 0.5f}, {0, 0}, size);
 }
 
 void PlatformButtonView::OnViewReady() {

@@ -38,6 +38,8 @@ class PlatformButtonView : public MonoBaseView {
   // A round button at a point of its parent, ready to be linked to a platform button model.
   static PlatformButtonView& Build(engine::SceneObject& parent, engine::Vector2 anchor,
                                    engine::Vector2 position, float size = 88);
+  // The same button filling a holder (the main menu's button place).
+  static PlatformButtonView& BuildIn(engine::SceneObject& holder);
 
   PlatformButtonView() = default;
   explicit PlatformButtonView(Setup setup) : _setup(std::move(setup)) {}
