@@ -97,6 +97,7 @@ SdlGraphics::Entry* SdlGraphics::PictureTexture(const render::DrawCommand& comma
   switch (picture.GetKind()) {
     case render::Picture::Kind::File:
       if (picture.IsSvg()) {
+        DropOtherSizes(picture.Serial());
         SDL_RWops* rw = SDL_RWFromFile(picture.File().string().c_str(), "rb");
         if (rw != nullptr) {
           surface = IMG_LoadSizedSVG_RW(rw, bw, bh);
@@ -134,6 +135,7 @@ SdlGraphics::Entry* SdlGraphics::PictureTexture(const render::DrawCommand& comma
   if (picture.GetKind() == render::Picture::Kind::Missing && entry.texture != nullptr)
     SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
   entry.lastUsed = _frame;
+  entry.serial = picture.Serial();
   // A failed load is cached too (as no texture), so it is not retried every frame.
   return &_pictures.emplace(key, entry).first->second;
 }
@@ -222,6 +224,17 @@ void SdlGraphics::Draw(const render::DrawList& list) {
   }
   SDL_RenderSetClipRect(_renderer, nullptr);
   Evict();
+}
+
+void SdlGraphics::DropOtherSizes(std::uint64_t serial) {
+  for (auto it = _pictures.begin(); it != _pictures.end();) {
+    if (it->second.serial == serial && it->second.lastUsed != _frame) {
+      if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+      it = _pictures.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void SdlGraphics::Evict() {

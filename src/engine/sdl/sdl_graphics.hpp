@@ -51,11 +51,15 @@ class SdlGraphics {
     int width = 0;
     int height = 0;
     std::uint64_t lastUsed = 0;
+    std::uint64_t serial = 0;  // pictures: the picture's serial
   };
   Entry* PictureTexture(const render::DrawCommand& command);
   Entry* TextTexture(const render::DrawCommand& command);
   SDL_Texture* FromSurface(SDL_Surface* surface);
   void DrawQuad(SDL_Texture* texture, const render::Corners& corners, Color color);
+  // An SVG picture drawn at a new size: its rasters at other sizes not drawn in this frame go,
+  // so a picture whose size animates keeps one or two rasters instead of one per size it passed.
+  void DropOtherSizes(std::uint64_t serial);
   void Evict();
 
   SDL_Renderer* _renderer;

@@ -133,6 +133,36 @@ TEST(SdlGraphics, SvgIsRasterisedAtDrawnSizeAndMissingShowsChecker) {
   std::filesystem::remove_all(dir);
 }
 
+// A picture whose size animates (a zoom, a resize) must not keep a raster of every size it
+// passed through; two sizes drawn in the same frame both stay.
+TEST(SdlGraphics, AnSvgKeepsOnlyTheRastersOfTheSizesItIsDrawnAt) {
+  const auto dir = std::filesystem::temp_directory_path() / "sumfire_svg_sizes_test";
+  std::filesystem::create_directories(dir / "UI");
+  std::ofstream(dir / "UI" / "Disc.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 "
+         "10\"><circle cx=\"5\" cy=\"5\" r=\"5\" fill=\"#00ff00\"/></svg>";
+  Resources::SetCurrentRoot(dir);
+  render::PictureLibrary library;
+  auto disc = library.Load("UI/Disc");
+  auto graphics = SdlGraphics::CreateOffscreen(300, 300, SharedFonts());
+  render::DrawList list;
+  for (float size : {40.0f, 60.0f, 90.0f, 140.0f, 220.0f}) {
+    list.Clear();
+    list.AddPicture(disc, render::RectCorners(0, 0, size, size), Color::White(), {size, size});
+    graphics->Draw(list);
+    EXPECT_EQ(graphics->CachedTextures(), 1u) << "drawn at " << size;
+  }
+  EXPECT_NEAR(graphics->ReadPixel(110, 110).g, 1, 0.02f);  // the last size is the one shown
+  list.Clear();
+  list.AddPicture(disc, render::RectCorners(0, 0, 40, 40), Color::White(), {40, 40});
+  list.AddPicture(disc, render::RectCorners(50, 50, 220, 220), Color::White(), {220, 220});
+  graphics->Draw(list);
+  graphics->Draw(list);
+  EXPECT_EQ(graphics->CachedTextures(), 2u);
+  Resources::SetCurrentRoot(Resources::DefaultRoot());
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace sumfire::engine::sdl
 
