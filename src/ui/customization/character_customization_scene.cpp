@@ -2,12 +2,14 @@
 
 #include "audio/audio_globals.hpp"
 #include "audio/audio_manager_model.hpp"
+#include "data/settings/data_settings.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/picture.hpp"
 #include "engine/render/world.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "framework/core/session_settings.hpp"
 #include "framework/world/entity_model.hpp"
 #include "gameplay/combat/combat_templates.hpp"
 #include "gameplay/combat/player_model.hpp"
@@ -37,6 +39,8 @@ constexpr Vector2 STAGE_POSITION{0, -1.0f};  // world units, under the ship
 constexpr float STAGE_WIDTH = 4.6f;          // world units
 constexpr Vector2 TITLE_POSITION{0, -150};
 constexpr Vector2 TITLE_SIZE{480, 60};
+constexpr Vector2 SHIP_NAME_POSITION{0, 150};  // from the centre, above the ship
+constexpr Vector2 SHIP_NAME_SIZE{400, 50};
 constexpr Vector2 BUTTON_SIZE{320, 84};
 constexpr float CUSTOMIZE_BUTTON_Y = 230;  // from the bottom edge
 constexpr float BACK_BUTTON_Y = 124;
@@ -150,13 +154,17 @@ void CharacterCustomizationView::Build(engine::Scene& scene) {
   SceneObject& content = *layout.content;
   SceneObject& title = kit::Element(content, "Title", {0.5f, 1}, TITLE_POSITION, TITLE_SIZE);
   kit::KeyLabel(title, "Text", "ships_title", kit::TITLE_FONT + 8, kit::GOLD);
+  SceneObject& name =
+      kit::Element(content, "ShipName", {0.5f, 0.5f}, SHIP_NAME_POSITION, SHIP_NAME_SIZE);
+  auto& shipName = kit::Label(name, "Text", localization::LocalizedString(), 30, kit::WHITE);
   auto& customize = BottomButton(content, "CustomizeButton", kit::ButtonKind::Positive,
                                  "customize_ship", CUSTOMIZE_BUTTON_Y);
   auto& back = BottomButton(content, "BackButton", kit::ButtonKind::Negative,
                             CharacterCustomizationModel::MAIN_MENU_KEY, BACK_BUTTON_Y);
-  layout.FinishScene<CharacterCustomizationView>(scene,
-                                                 engine::ObjectRef<engine::ui::Button>(&customize),
-                                                 engine::ObjectRef<engine::ui::Button>(&back));
+  layout.FinishScene<CharacterCustomizationView>(
+      scene, engine::ObjectRef<engine::ui::Button>(&customize),
+      engine::ObjectRef<engine::ui::Button>(&back),
+      engine::ObjectRef<ui::LocalizedTextDisplay>(&shipName));
 }
 
 std::shared_ptr<CharacterCustomizationModel> CharacterCustomizationView::CreateSceneModel() {
@@ -165,7 +173,11 @@ std::shared_ptr<CharacterCustomizationModel> CharacterCustomizationView::CreateS
 
 void CharacterCustomizationView::SetLinks(CharacterCustomizationModel& sceneModel) {
   std::weak_ptr<CharacterCustomizationModel> weak = SceneModel();
-  (void)sceneModel;
+  if (const auto& player = sceneModel.GetPlayerModel()) {
+    ShowShipName(player->SkinID());
+    _skinChanged = player->SkinChangedEvent().Subscribe(
+        [this](const std::string& skinID) { ShowShipName(skinID); });
+  }
   if (auto* button = _customizeButton.Get())
     _customizeClick = button->OnClick().Subscribe([weak] {
       if (auto model = weak.lock()) model->CustomizeShip();
@@ -176,7 +188,21 @@ void CharacterCustomizationView::SetLinks(CharacterCustomizationModel& sceneMode
     });
 }
 
+void CharacterCustomizationView::ShowShipName(const std::string& skinID) {
+  auto* text = _shipName.Get();
+  if (text == nullptr) return;
+  data::ItemData record;
+  if (SessionSettings::Request<data::ItemsSettings>()->ItemsDatabase().GetFirstData(skinID, record))
+    text->SetLocalizedString(record.GetItemNameLocalized());
+}
+
+std::string CharacterCustomizationView::ShipNameText() const {
+  auto* text = _shipName.Get();
+  return text != nullptr ? text->GetLocalizedStringTranslation() : std::string();
+}
+
 void CharacterCustomizationView::OnViewDestroy() {
+  _skinChanged.Reset();
   _customizeClick.Reset();
   _backClick.Reset();
   SceneRootView::OnViewDestroy();

@@ -8,6 +8,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/ui/widgets.hpp"
 #include "scenes/base_scene_view.hpp"
+#include "ui/widgets/localized_text_display.hpp"
 
 namespace sumfire::engine {
 class Application;
@@ -52,14 +53,20 @@ class CharacterCustomizationView : public BaseSceneView<CharacterCustomizationMo
  public:
   CharacterCustomizationView() = default;
   CharacterCustomizationView(engine::ObjectRef<engine::ui::Button> customizeButton,
-                             engine::ObjectRef<engine::ui::Button> backButton)
-      : _customizeButton(std::move(customizeButton)), _backButton(std::move(backButton)) {}
+                             engine::ObjectRef<engine::ui::Button> backButton,
+                             engine::ObjectRef<ui::LocalizedTextDisplay> shipName)
+      : _customizeButton(std::move(customizeButton)),
+        _backButton(std::move(backButton)),
+        _shipName(std::move(shipName)) {}
   CharacterCustomizationView(const CharacterCustomizationView& other)
       : BaseSceneView(other),
         _customizeButton(other._customizeButton),
-        _backButton(other._backButton) {}
+        _backButton(other._backButton),
+        _shipName(other._shipName) {}
 
   static void Build(engine::Scene& scene);
+  // The name of the ship on show.
+  std::string ShipNameText() const;
 
  protected:
   std::shared_ptr<CharacterCustomizationModel> CreateSceneModel() override;
@@ -69,7 +76,10 @@ class CharacterCustomizationView : public BaseSceneView<CharacterCustomizationMo
  private:
   engine::ObjectRef<engine::ui::Button> _customizeButton;
   engine::ObjectRef<engine::ui::Button> _backButton;
-  engine::Subscription _customizeClick, _backClick;
+  engine::ObjectRef<ui::LocalizedTextDisplay> _shipName;
+  engine::Subscription _customizeClick, _backClick, _skinChanged;
+
+  void ShowShipName(const std::string& skinID);
 };
 
 // Registers the scene and the popups it opens.

@@ -114,6 +114,7 @@ TEST_F(CustomizationTest, TheListShowsEachShipLockedUnlockedOrEquipped) {
   });
   OpenScene();
   EXPECT_EQ(Scene()->GetPlayerModel()->SkinID(), DEFAULT_SKIN);
+  EXPECT_EQ(View()->ShipNameText(), "Spark");
   SkinsPopupModel* skins = OpenSkins();
   ASSERT_NE(skins, nullptr);
   ASSERT_EQ(skins->SkinItems().size(), progression::SkinUtils::GetAllSkins().size());
@@ -189,6 +190,7 @@ TEST_F(CustomizationTest, ALockedShipOpensItsQuestWhoseClaimUnlocksItInTheOpenLi
   Frames(1);
   EXPECT_EQ(Inventory().SkinIDEquiped(), "skin_b");
   EXPECT_EQ(Scene()->GetPlayerModel()->SkinID(), "skin_b");
+  EXPECT_EQ(View()->ShipNameText(), "Nova");
   EXPECT_TRUE(card->RepresentingInfo()->Current());
   EXPECT_EQ(card->ProgressText(), "Flying");
   EXPECT_FALSE(CardOf(DEFAULT_SKIN)->RepresentingInfo()->Current());
