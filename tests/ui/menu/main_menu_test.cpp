@@ -198,3 +198,23 @@ TEST_F(MainMenuTest, SharingCountsOnceOffersTheClaimAndSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, TheSceneMayGoWhileTheListAndItsQuestPopupAreOpen) {
+  OpenMenu();
+  ASSERT_TRUE(Tap("AchievementsButton"));
+  Seconds(0.5);
+  auto* list = dynamic_cast<AchievementsPopupModel*>(TopPopup());
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->AchievementItems().empty());
+  list->SelectAchievement(*list->AchievementItems().front());
+  Frames(2);
+  ASSERT_NE(list->OpenQuestPopup(), nullptr);
+  app->Scenes().Register("Elsewhere", [](engine::Scene&) {});
+  app->LoadScene("Elsewhere");
+  Frames(3);
+  EXPECT_EQ(ActiveScene().Name(), "Elsewhere");
+}
+
+}  // namespace

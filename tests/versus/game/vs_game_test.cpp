@@ -235,3 +235,16 @@ TEST_F(VsGameTest, EscapeOpensTheSettingsWhichPauseAndHideBothQuestions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VsGameTest, TheSceneMayGoDuringTheOpeningZoom) {
+  Frames(10);
+  ASSERT_TRUE(View()->GetStateView()->IsCameraAnimating());
+  app->Scenes().Register("Elsewhere", [](engine::Scene&) {});
+  app->LoadScene("Elsewhere");
+  Seconds(2.5);
+  EXPECT_EQ(ActiveScene().Name(), "Elsewhere");
+}
+
+}  // namespace
