@@ -150,8 +150,12 @@ class Driver {
     fresh = true;
     _nextLook = Now() + kLookSeconds;
     // A tap planned for another screen is dropped.
-    if (state.scene != scene || state.TopPopup() != top) Forget();
+    if (state.scene != scene || state.TopPopup() != top) {
+      Forget();
+      topSince = Now();
+    }
   }
+  double topSince = 0;  // when the scene or the top popup last changed
 
   static constexpr double kLookSeconds = 0.1;
   bool fresh = false;  // the state was read after this frame
@@ -404,7 +408,11 @@ class CampaignBot {
       _d.Want(_d.options.buy ? "ContinueButton" : "SkipButton");
       return;
     }
-    if (top == "VictoryPopup") return _d.Want("NextLevelButton");
+    // The victory's reward popups open over it after a moment: the bot watches first.
+    if (top == "VictoryPopup") {
+      if (_d.Now() - _d.topSince < kVictoryWatchSeconds) return;
+      return _d.Want("NextLevelButton");
+    }
     if (top == "DefeatPopup") {
       if (_d.Ready("SkipLevelButton") != nullptr) {
         _watchingRewarded = true;  // the skip is paid for with a rewarded ad
@@ -497,6 +505,7 @@ class CampaignBot {
     _result.clear();
   }
 
+  static constexpr double kVictoryWatchSeconds = 3.0;
   Driver& _d;
   Answerer _answerer;
   int _finished = 0;

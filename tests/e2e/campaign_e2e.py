@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""The campaign played by the autoplay bot from a fresh data folder.
+
+First run, every answer right: the first six levels are won, the early waves grow by three
+enemies, the challenger comes on the fifth level, currency and rank experience only grow, and
+the save is sound. Second run on that save, every answer wrong: a defeat and its retry, a second
+defeat on the same level whose skip is taken, so the next run starts on the level after.
+Usage: campaign_e2e.py SUMFIRE SUMFIRE_TOOL
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+game, tool = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def autoplay(data, *args):
+    run = subprocess.run([game, "--headless", "--autoplay", "campaign", "--data-dir", data, *args],
+                         capture_output=True, text=True, timeout=240)
+    if run.returncode != 0:
+        sys.exit(f"FAIL: autoplay {' '.join(args)} exited {run.returncode}\n{run.stderr[-3000:]}")
+    lines = [json.loads(line) for line in run.stdout.splitlines()]
+    levels = [line for line in lines if "level" in line]
+    summary = [line for line in lines if line.get("summary")]
+    check(len(summary) == 1 and lines[-1].get("summary"), "the summary line is not last")
+    check(summary and summary[0]["levels"] == len(levels), "the summary counts other levels")
+    return levels
+
+
+def verify_save(data):
+    save = os.path.join(data, "Saves", "UserDataCapsule.orlosf")
+    run = subprocess.run([tool, "save", "verify", save], capture_output=True, text=True)
+    check(run.returncode == 0, f"save verify failed: {run.stdout}{run.stderr}")
+
+
+with tempfile.TemporaryDirectory() as work:
+    data = os.path.join(work, "data")
+    won = autoplay(data, "--levels", "6", "--accuracy", "1", "--seed", "11")
+    check([l["level"] for l in won] == [0, 1, 2, 3, 4, 5], f"levels played: {won}")
+    check(all(l["result"] == "victory" for l in won), "a level was lost with every answer right")
+    check([l["enemies"] for l in won[:5]] == [3, 6, 9, 12, 15],
+          f"early waves: {[l['enemies'] for l in won]}")
+    check([l["challenger"] for l in won] == [False] * 4 + [True, False],
+          f"challengers: {[l['challenger'] for l in won]}")
+    check(all(l["wrong"] == 0 and l["right"] == len(l["questions"]) > 0 for l in won),
+          "answer counts do not match the questions")
+    currency = [l["currency"] for l in won]
+    xp = [l["rank_xp"] for l in won]
+    check(all(b > a for a, b in zip([0] + currency, currency)), f"currency: {currency}")
+    check(all(b > a for a, b in zip([0] + xp, xp)), f"rank experience: {xp}")
+    check(all(b >= a for a, b in zip([1] + [l["rank"] for l in won], [l["rank"] for l in won])),
+          "the rank went down while winning")
+    verify_save(data)
+
+    lost = autoplay(data, "--levels", "3", "--accuracy", "0", "--seed", "12")
+    check([l["level"] for l in lost] == [6, 6, 7], f"levels after two defeats: {lost}")
+    check(all(l["result"] == "defeat" and l["right"] == 0 for l in lost),
+          "a right answer or a victory with every answer wrong")
+    check(all(l["currency"] == won[-1]["currency"] for l in lost), "a defeat changed the currency")
+    verify_save(data)
+
+for failure in failures:
+    print("FAIL:", failure, file=sys.stderr)
+if failures:
+    sys.exit(1)
+print("autoplay campaign ok")
