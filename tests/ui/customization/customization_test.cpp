@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "../ui_fixture.hpp"
+#include "data/settings/data_settings.hpp"
+#include "framework/core/controller.hpp"
+#include "framework/core/session_settings.hpp"
 #include "gameplay/campaign_scene/game_scene.hpp"
 #include "gameplay/campaign_scene/gameplay_state.hpp"
 #include "gameplay/combat/player_model.hpp"
@@ -333,6 +336,39 @@ TEST_F(CustomizationTest, TheListSurvivesTheSceneGoingWhileItIsOpen) {
   app->LoadScene("Empty");
   Frames(2);
   EXPECT_TRUE(popup.expired() || popup.lock()->IsDestroyed());
+}
+
+// A card and its item may go in either order without touching what is gone.
+TEST_F(CustomizationTest, ACardAndItsItemMayGoInEitherOrder) {
+  for (const bool modelFirst : {true, false}) {
+    SCOPED_TRACE(modelFirst ? "item first" : "card first");
+    SkinItemView* card = nullptr;
+    Load("Cards", [&card](engine::Scene& scene) {
+      engine::SceneObject& canvas = scene.CreateObject("Canvas");
+      ui::kit::MakeCanvas(canvas, 0);
+      card = &SkinItemView::Build(canvas, "Card");
+    });
+    Frames(1);
+    data::ItemData record;
+    SessionSettings::Request<data::ItemsSettings>()->ItemsDatabase().GetFirstData("skin_a", record);
+    auto item = MakeModel<SkinItemModel>(record, std::nullopt, false);
+    Controller::Link(*item, *card);
+    Frames(1);
+    engine::ObjectRef<SkinItemView> ref = card;
+    if (modelFirst) {
+      // The card goes with its item.
+      item->Destroy();
+      item.reset();
+      Frames(1);
+    } else {
+      card->Object().Destroy();
+      Frames(1);
+      item->SetCurrent(true);
+      item->UpdateQuestProgress({});
+      item->Destroy();
+    }
+    EXPECT_EQ(ref.Get(), nullptr);
+  }
 }
 
 }  // namespace
