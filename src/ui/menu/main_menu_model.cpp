@@ -2,11 +2,13 @@
 
 #include "audio/audio_globals.hpp"
 #include "audio/audio_manager_model.hpp"
+#include "localization/localization_system.hpp"
 #include "progression/quests/quest_globals.hpp"
 #include "scenes/scene_globals.hpp"
 #include "scenes/scene_manager.hpp"
 #include "ui/customization/achievements_popup.hpp"
 #include "ui/popups/popup_manager_model.hpp"
+#include "ui/progress/progress_popup.hpp"
 #include "ui/quests/quest_popup_model.hpp"
 #include "ui/results/levels_progress_model.hpp"
 #include "userdata/user_data.hpp"
@@ -87,6 +89,22 @@ void MainMenuModel::OpenAchievements() {
   const auto& user = GetUserData();
   if (!popups || !user) return;
   popups->RequestPopup(MakeModel<AchievementsPopupModel>(user->QuestsData()), false);
+}
+
+void MainMenuModel::OpenProgress() {
+  const auto& popups = GetPopupManagerModel();
+  const auto& user = GetUserData();
+  if (!popups || !user) return;
+  popups->RequestPopup(MakeModel<ProgressPopupModel>(user), true);  // over the settings
+}
+
+BaseSceneModel::SettingsButtons MainMenuModel::CreateTopMenuSettingsButtonData() {
+  std::weak_ptr<BaseModel> weak = WeakSelf();
+  return {SettingsPopupModel::SettingsButtonData(
+      SettingsPopupModel::ButtonType::PositiveButton,
+      localization::Localization::Instance().Localize("progress"), [weak] {
+        if (auto self = std::dynamic_pointer_cast<MainMenuModel>(weak.lock())) self->OpenProgress();
+      })};
 }
 
 bool MainMenuModel::HasSharedGame() const {

@@ -60,7 +60,9 @@ class MainMenuModel : public BaseSceneModel {
   void ShareGameOnSocialNetwork(std::function<void()> onActionFinished);
   int GetUnclaimedQuestsAmount() const;
 
-  SettingsButtons CreateTopMenuSettingsButtonData() override { return {}; }
+  // The settings popup of the menu: "Progress" opens the progress popup.
+  SettingsButtons CreateTopMenuSettingsButtonData() override;
+  void OpenProgress();
 
  protected:
   void OnModelReady() override;

@@ -20,6 +20,7 @@
 #include "scenes/scene_layout.hpp"
 #include "ui/customization/achievements_popup.hpp"
 #include "ui/kit/ui_kit.hpp"
+#include "ui/progress/progress_popup.hpp"
 #include "ui/quests/quest_popup_view.hpp"
 #include "ui/results/levels_progress_model.hpp"
 #include "ui/results/levels_progress_view.hpp"
@@ -269,6 +270,7 @@ void MainMenuView::OnViewDestroy() {
 
 void RegisterMainMenuScene(engine::Application& app) {
   AchievementsPopupView::RegisterTemplate();
+  ProgressPopupView::RegisterTemplate();
   QuestPopupView::RegisterTemplate();
   app.Scenes().Register(SceneGlobals::MAIN_MENU,
                         [](engine::Scene& scene) { MainMenuView::Build(scene); });

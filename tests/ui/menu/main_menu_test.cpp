@@ -17,6 +17,7 @@
 #include "ui/menu/main_menu_model.hpp"
 #include "ui/menu/main_menu_view.hpp"
 #include "ui/popups/popup_manager_model.hpp"
+#include "ui/progress/progress_popup.hpp"
 #include "ui/quests/quest_popup_model.hpp"
 #include "ui/widgets/badge.hpp"
 #include "userdata/user_data.hpp"
@@ -218,3 +219,60 @@ TEST_F(MainMenuTest, TheSceneMayGoWhileTheListAndItsQuestPopupAreOpen) {
 }
 
 }  // namespace
+
+namespace progress_test {
+
+using namespace sumfire;
+
+class ProgressPopupTest : public MainMenuTest {
+ protected:
+  ProgressPopupModel* OpenProgress() {
+    OpenMenu();
+    EXPECT_TRUE(Tap("SettingsButton"));
+    Seconds(0.5);
+    EXPECT_TRUE(Tap("ProgressButton"));
+    Seconds(0.5);
+    return dynamic_cast<ProgressPopupModel*>(TopPopup());
+  }
+};
+
+TEST_F(ProgressPopupTest, AFreshPlayerSeesTheEmptyStateAndCanStillExport) {
+  auto* popup = OpenProgress();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->Report().HasAnswers());
+  EXPECT_NE(ActiveScene().FindByName("EmptyText"), nullptr);
+  EXPECT_EQ(ActiveScene().FindByName("Fact7x7"), nullptr);
+  ASSERT_TRUE(Tap("ExportReportButton"));
+  EXPECT_TRUE(std::filesystem::exists(dataRoot / "Reports"));
+}
+
+TEST_F(ProgressPopupTest, TheGridAndBarsShowThePlayAndTheExportSaysWhereTheFileWent) {
+  SavePlayer([](userdata::UserData& player) {
+    player.LevelsData()->AddLevelPlayAmount(0, 1, 1);
+    for (float given : {42.0f, 42.0f, 41.0f}) {
+      MathInputTrackData answer;
+      answer.EquationString = "6*7";
+      answer.Answer = 42;
+      answer.UserAnswer = given;
+      answer.TimeToGiveAnswer = 2;
+      player.LevelsData()->AddMathInputDataToLevel(0, answer);
+    }
+  });
+  auto* popup = OpenProgress();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->Report().multiplication[5][6].answered, 3);
+  EXPECT_EQ(popup->Report().multiplication[5][6].correct, 2);
+  EXPECT_NE(ActiveScene().FindByName("Fact6x7"), nullptr);
+  EXPECT_EQ(ActiveScene().FindByName("EmptyText"), nullptr);
+  ASSERT_TRUE(Tap("ExportReportButton"));
+  const auto* view = ActiveScene().FindComponent<ProgressPopupView>();
+  ASSERT_NE(view, nullptr);
+  const std::string shown = view->ExportText()->TextComponent()->GetText();
+  EXPECT_NE(shown.find((dataRoot / "Reports").string()), std::string::npos) << shown;
+  bool found = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dataRoot / "Reports"))
+    found = found || entry.path().extension() == ".html";
+  EXPECT_TRUE(found);
+}
+
+}  // namespace progress_test
