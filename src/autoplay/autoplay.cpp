@@ -550,7 +550,17 @@ class TourBot {
     for (const UiButton& button : _d.state.buttons)
       if (button.interactable && button.name != "PlayButton") openers.push_back(button.name);
     for (const std::string& opener : openers) {
-      if (!TapAndWait(opener, [this] { return !_d.state.popups.empty(); })) return 1;
+      if (!WaitForMenu()) return 1;
+      if (_d.Ready(opener) == nullptr) continue;  // hidden on this run (no service for it)
+      if (!TapAndWait(opener, [this] {
+            return !_d.state.popups.empty() || _d.state.scene != SceneGlobals::MAIN_MENU;
+          }))
+        return 1;
+      if (_d.state.scene != SceneGlobals::MAIN_MENU) {
+        Screen(_d.state.scene, _d.state);
+        if (!LeaveScene()) return 1;
+        continue;
+      }
       const std::string popup = _d.state.TopPopup();
       const UiState opened = _d.state;
       Screen(popup, opened);
@@ -608,13 +618,36 @@ class TourBot {
     return false;
   }
 
-  bool Leave() {
-    const UiButton* close = _d.Ready("CloseButton");
-    if (close == nullptr) {
-      _d.Stuck(engine::Format("the screen '{0}' cannot be left", _d.state.TopPopup()));
-      return false;
+  // Back to the menu from another scene: its back button (answering the question whether to
+  // leave), or the Escape key when it has none.
+  bool LeaveScene() {
+    const double deadline = _d.Now() + _d.options.targetWaitSeconds;
+    double nextTry = _d.Now() + 1.0;
+    while (!_d.failed && _d.Now() < deadline && _d.Frame()) {
+      if (_d.TapWhenDue()) continue;
+      if (_d.state.scene == SceneGlobals::MAIN_MENU) return true;
+      if (!_d.fresh || !_d.Wanted().empty() || _d.Now() < nextTry) continue;
+      nextTry = _d.Now() + 2.0;
+      bool found = false;
+      for (const char* name : {"PositiveButton", "BackButton", "MainMenuButton", "HomeButton",
+                               "MenuButton", "CloseButton"})
+        if (_d.Ready(name) != nullptr) {
+          _d.Want(name);
+          found = true;
+          break;
+        }
+      if (!found) _d.input.PressKey(engine::ui::Key::Escape, "Escape");
     }
-    return TapAndWait("CloseButton", [this] { return _d.state.popups.empty(); });
+    _d.Stuck(engine::Format("the scene '{0}' cannot be left", _d.state.scene));
+    return false;
+  }
+
+  bool Leave() {
+    for (const char* name : {"CloseButton", "ContinueButton", "NegativeButton", "PositiveButton"})
+      if (_d.Ready(name) != nullptr)
+        return TapAndWait(name, [this] { return _d.state.popups.empty(); });
+    _d.Stuck(engine::Format("the screen '{0}' cannot be left", _d.state.TopPopup()));
+    return false;
   }
 
   Driver& _d;
