@@ -17,6 +17,8 @@ packages=(
   fonts-sil-andika fonts-opendyslexic
   # scripts/colour-vision.sh
   imagemagick
+  # scripts/soak.sh (resident memory of each run); the window tests click with xdotool
+  time xdotool
 )
 
 missing=()
