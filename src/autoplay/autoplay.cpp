@@ -642,10 +642,29 @@ class TourBot {
     return false;
   }
 
+  // Closes the popups: the close button where there is one, else the popup's own button,
+  // a few times (a claim may open the next popup).
   bool Leave() {
-    for (const char* name : {"CloseButton", "ContinueButton", "NegativeButton", "PositiveButton"})
-      if (_d.Ready(name) != nullptr)
-        return TapAndWait(name, [this] { return _d.state.popups.empty(); });
+    for (int attempt = 0; attempt < 4 && !_d.state.popups.empty(); ++attempt) {
+      const char* chosen = nullptr;
+      for (const char* name :
+           {"CloseButton", "ContinueButton", "NegativeButton", "PositiveButton", "ClaimButton"})
+        if (_d.Ready(name) != nullptr) {
+          chosen = name;
+          break;
+        }
+      if (chosen == nullptr) break;
+      const std::string top = _d.state.TopPopup();
+      const std::size_t depth = _d.state.popups.size();
+      const std::string text = _d.Ready(chosen)->text;
+      if (!TapAndWait(chosen, [this, top, depth, chosen, text] {
+            const UiButton* button = _d.state.Button(chosen);
+            return _d.state.popups.size() != depth || _d.state.TopPopup() != top ||
+                   (button != nullptr && button->text != text);
+          }))
+        return false;
+    }
+    if (_d.state.popups.empty()) return true;
     _d.Stuck(engine::Format("the screen '{0}' cannot be left", _d.state.TopPopup()));
     return false;
   }
