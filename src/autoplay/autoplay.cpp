@@ -405,7 +405,9 @@ class CampaignBot {
           return;
         }
       }
-      _d.Want(_d.options.buy ? "ContinueButton" : "SkipButton");
+      // Continue once something was chosen, otherwise play without.
+      _d.Want(_d.options.buy && _d.Ready("ContinueButton") != nullptr ? "ContinueButton"
+                                                                      : "SkipButton");
       return;
     }
     // The victory's reward popups open over it after a moment: the bot watches first.
