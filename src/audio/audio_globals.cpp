@@ -5,16 +5,12 @@
 namespace sumfire {
 
 const std::vector<std::string>& AudioGlobals::AudioResourcePaths() {
-  static const std::vector<std::string> paths = {
-      MUSIC_GAMEPLAY_LOOP, MUSIC_COMBAT_SHORT_LOOP,
-      MUSIC_MENU_LOOP,     EFFECT_INPUT_CONSTRUCTION_SOUND,
-      EFFECT_SHOOT_GUN,    EFFECT_EXPLOSION,
-      EFFECT_ALARM_LOOP,   EFFECT_BULLETS_INIT_SOUND,
-      EFFECT_RIGHT,        EFFECT_WRONG,
-      EFFECT_COIN,         EFFECT_BUTTON_TAP,
-      EFFECT_POPUP_OPEN,   EFFECT_POPUP_CLOSE,
-      EFFECT_VICTORY,      EFFECT_DEFEAT,
-  };
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> values;
+    for (const auto& constant : MarkedConstants<AudioResourcePathAttribute>::All())
+      values.push_back(constant.Value);
+    return values;
+  }();
   return paths;
 }
 

@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/marked_constants.hpp"
+
 namespace sumfire {
 
 class AudioManagerModel;
 struct StationSettings;
-
-// Marks the sound-path constants and fields that content must back (asset verification
-// collects them); nothing at run time.
-struct AudioResourcePathAttribute {};
 
 class AudioGlobals {
  public:
@@ -21,26 +19,37 @@ class AudioGlobals {
   static constexpr int MUSIC_STATION = 2;
 
   // Music.
-  static constexpr const char* MUSIC_GAMEPLAY_LOOP = "Music/Space Station LOOP";
-  static constexpr const char* MUSIC_COMBAT_SHORT_LOOP = "Music/Long Range Combat SHORT LOOP";
-  static constexpr const char* MUSIC_MENU_LOOP = "Music/Orbit LOOP";
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, MUSIC_GAMEPLAY_LOOP,
+                          "Music/Space Station LOOP");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, MUSIC_COMBAT_SHORT_LOOP,
+                          "Music/Long Range Combat SHORT LOOP");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, MUSIC_MENU_LOOP,
+                          "Music/Orbit LOOP");
 
   // Effects.
-  static constexpr const char* EFFECT_INPUT_CONSTRUCTION_SOUND = "robotAssembly1";
-  static constexpr const char* EFFECT_SHOOT_GUN = "PassSpaceNoise";
-  static constexpr const char* EFFECT_EXPLOSION = "Explosion1";
-  static constexpr const char* EFFECT_ALARM_LOOP = "AlarmLoop";
-  static constexpr const char* EFFECT_BULLETS_INIT_SOUND = "robotInsert1";
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_INPUT_CONSTRUCTION_SOUND,
+                          "robotAssembly1");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_SHOOT_GUN,
+                          "PassSpaceNoise");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_EXPLOSION, "Explosion1");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_ALARM_LOOP, "AlarmLoop");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_BULLETS_INIT_SOUND,
+                          "robotInsert1");
 
   // Feedback: answers, coins, buttons, popups and level results.
-  static constexpr const char* EFFECT_RIGHT = "Effects/Right";
-  static constexpr const char* EFFECT_WRONG = "Effects/Wrong";
-  static constexpr const char* EFFECT_COIN = "Effects/Coin";
-  static constexpr const char* EFFECT_BUTTON_TAP = "Effects/Tap";
-  static constexpr const char* EFFECT_POPUP_OPEN = "Effects/PopupOpen";
-  static constexpr const char* EFFECT_POPUP_CLOSE = "Effects/PopupClose";
-  static constexpr const char* EFFECT_VICTORY = "Effects/Victory";
-  static constexpr const char* EFFECT_DEFEAT = "Effects/Defeat";
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_RIGHT, "Effects/Right");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_WRONG, "Effects/Wrong");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_COIN, "Effects/Coin");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_BUTTON_TAP,
+                          "Effects/Tap");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_POPUP_OPEN,
+                          "Effects/PopupOpen");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_POPUP_CLOSE,
+                          "Effects/PopupClose");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_VICTORY,
+                          "Effects/Victory");
+  SUMFIRE_MARKED_CONSTANT(AudioResourcePathAttribute, AudioGlobals, EFFECT_DEFEAT,
+                          "Effects/Defeat");
 
   // Every path above (the constants marked with AudioResourcePathAttribute), in the order
   // written here.

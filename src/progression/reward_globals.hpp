@@ -4,39 +4,27 @@
 #include <memory>
 #include <string>
 
+#include "framework/core/marked_constants.hpp"
 #include "progression/reward.hpp"
 
 namespace sumfire::progression {
 
-// Marks a constant that holds a reward identifier (the asset verification collects them).
-#define SUMFIRE_REWARD_ID /* RewardIDAttribute */
-
 class RewardGlobals {
  public:
-  SUMFIRE_REWARD_ID static constexpr const char* LEVEL_COMPLETE_PROGRESS_REWARD_ID =
-      "level_complete_progress";
-  SUMFIRE_REWARD_ID static constexpr const char* SKIP_LEVEL_PROGRESS_REWARD_ID = "skip_level";
-  SUMFIRE_REWARD_ID static constexpr const char* LEVEL_COMPLETE_CURRENCY_REWARD_ID =
-      "currency_level_complete";
-  SUMFIRE_REWARD_ID static constexpr const char*
-      LEVEL_COMPLETE_MILESTONE_REACHED_CURRENCY_REWARD_ID =
-          "currency_level_complete_milestone_reached";
-  SUMFIRE_REWARD_ID static constexpr const char* FIRST_LEVEL_COMPLETED_CURRENCY_REWARD_ID =
-      "first_level_completed_reward";
-  SUMFIRE_REWARD_ID static constexpr const char* SKIN_A_REWARD_ID = "skin_a_reward";
-  SUMFIRE_REWARD_ID static constexpr const char* SKIN_B_REWARD_ID = "skin_b_reward";
-  SUMFIRE_REWARD_ID static constexpr const char* SKIN_C_REWARD_ID = "skin_c_reward";
-
-  // Every constant above, for the asset verification.
-  static constexpr const char* ALL_REWARD_IDS[] = {
-      LEVEL_COMPLETE_PROGRESS_REWARD_ID,
-      SKIP_LEVEL_PROGRESS_REWARD_ID,
-      LEVEL_COMPLETE_CURRENCY_REWARD_ID,
-      LEVEL_COMPLETE_MILESTONE_REACHED_CURRENCY_REWARD_ID,
-      FIRST_LEVEL_COMPLETED_CURRENCY_REWARD_ID,
-      SKIN_A_REWARD_ID,
-      SKIN_B_REWARD_ID,
-      SKIN_C_REWARD_ID};
+  SUMFIRE_MARKED_CONSTANT(RewardIDAttribute, RewardGlobals, LEVEL_COMPLETE_PROGRESS_REWARD_ID,
+                          "level_complete_progress");
+  SUMFIRE_MARKED_CONSTANT(RewardIDAttribute, RewardGlobals, SKIP_LEVEL_PROGRESS_REWARD_ID,
+                          "skip_level");
+  SUMFIRE_MARKED_CONSTANT(RewardIDAttribute, RewardGlobals, LEVEL_COMPLETE_CURRENCY_REWARD_ID,
+                          "currency_level_complete");
+  SUMFIRE_MARKED_CONSTANT(RewardIDAttribute, RewardGlobals,
+                          LEVEL_COMPLETE_MILESTONE_REACHED_CURRENCY_REWARD_ID,
+                          "currency_level_complete_milestone_reached");
+  SUMFIRE_MARKED_CONSTANT(RewardIDAttribute, RewardGlobals,
+                          FIRST_LEVEL_COMPLETED_CURRENCY_REWARD_ID, "first_level_completed_reward");
+  SUMFIRE_MARKED_CONSTANT(RewardIDAttribute, RewardGlobals, SKIN_A_REWARD_ID, "skin_a_reward");
+  SUMFIRE_MARKED_CONSTANT(RewardIDAttribute, RewardGlobals, SKIN_B_REWARD_ID, "skin_b_reward");
+  SUMFIRE_MARKED_CONSTANT(RewardIDAttribute, RewardGlobals, SKIN_C_REWARD_ID, "skin_c_reward");
 
   static constexpr const char* CURRENCY_REWARD_TYPE = "currency";
   static constexpr const char* LEVEL_PROGRESS_REWARD_TYPE = "level_progress";

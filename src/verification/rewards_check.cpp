@@ -27,8 +27,8 @@ void CheckRewards(ContentReport& report, const Tables& t) {
       {RewardGlobals::SKIN_B_REWARD_ID, "item", ItemGlobals::ID_SKIN_B, false},
       {RewardGlobals::SKIN_C_REWARD_ID, "item", ItemGlobals::ID_SKIN_C, false},
   };
-  static_assert(std::size(RewardGlobals::ALL_REWARD_IDS) == std::size(required),
-                "every reward the code names has its rule here");
+  if (MarkedConstants<RewardIDAttribute>::All().size() != std::size(required))
+    report.Error("Every reward identifier the code names needs its rule in the rewards check");
   for (const auto& r : required) {
     RewardData reward;
     if (!t.rewards->GetFirstData(r.id, reward)) {

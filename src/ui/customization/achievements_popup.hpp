@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "framework/core/marked_constants.hpp"
 
 #include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
@@ -40,7 +41,7 @@ class AchievementItemModel : public BaseModel {
 
 class AchievementsPopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "AchievementsPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, AchievementsPopupModel, POPUP_ID, "AchievementsPopup");
 
   explicit AchievementsPopupModel(std::shared_ptr<userdata::UserQuestsData> userQuests);
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "framework/core/marked_constants.hpp"
 
 #include "data/records/item_data.hpp"
 #include "engine/core/event.hpp"
@@ -61,7 +62,7 @@ class SkinItemModel : public BaseModel {
 
 class SkinsPopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "SkinsPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, SkinsPopupModel, POPUP_ID, "SkinsPopup");
 
   SkinsPopupModel(std::shared_ptr<userdata::UserInventoryData> userInventory,
                   std::shared_ptr<userdata::UserQuestsData> userQuests);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "framework/core/marked_constants.hpp"
 
 #include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
@@ -30,7 +31,7 @@ namespace sumfire {
 
 class LeaderboardPopupModel final : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "LeaderboardPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, LeaderboardPopupModel, POPUP_ID, "LeaderboardPopup");
   static constexpr int ROWS = 10;
 
   struct Board {

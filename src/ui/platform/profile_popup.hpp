@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "framework/core/marked_constants.hpp"
 
 #include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
@@ -31,7 +32,7 @@ namespace sumfire {
 
 class ProfilePopupModel final : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "ProfilePopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, ProfilePopupModel, POPUP_ID, "ProfilePopup");
   using Answer =
       std::function<void(const std::optional<services::LocalGameService::ProfileChoice>&)>;
 

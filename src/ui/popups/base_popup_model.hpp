@@ -14,9 +14,6 @@ namespace sumfire {
 
 class PopupManagerModel;
 
-// Marks the POPUP_ID constants: every one needs a view template (asset verification).
-struct PopupIDAttribute {};
-
 class BasePopupModel : public BaseModel {
  public:
   enum class PopupModelState : std::int32_t {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "framework/core/marked_constants.hpp"
 
 #include "engine/core/event.hpp"
 #include "localization/localized_string.hpp"
@@ -24,7 +25,7 @@ namespace sumfire {
 
 class GenericPopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "GenericPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, GenericPopupModel, POPUP_ID, "GenericPopup");
 
   enum class ButtonType : std::int32_t {
     Positive = 0,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "framework/core/marked_constants.hpp"
 
 #include "data/records/item_data.hpp"
 #include "ui/popups/base_popup_model.hpp"
@@ -19,7 +20,8 @@ class UserInventoryData;
 
 class PowerUpsUsagePopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "PowerUpsUsagePopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, PowerUpsUsagePopupModel, POPUP_ID,
+                          "PowerUpsUsagePopup");
   static constexpr int NO_ITEM_SELECTED_INDEX = -1;
   using ItemSelectedCallback = std::function<void(const data::ItemData&)>;
 

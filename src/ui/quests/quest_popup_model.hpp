@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include "framework/core/marked_constants.hpp"
 
 #include "localization/localized_string.hpp"
 #include "ui/popups/base_popup_model.hpp"
@@ -22,7 +23,7 @@ class PopupManagerModel;
 
 class QuestPopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "QuestPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, QuestPopupModel, POPUP_ID, "QuestPopup");
 
   // The bar animates from previousProgressValue.
   QuestPopupModel(std::shared_ptr<userdata::UserQuestsData> userQuests, const std::string& questID,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include "framework/core/marked_constants.hpp"
 
 #include "engine/core/event.hpp"
 #include "progression/reward.hpp"
@@ -16,7 +17,7 @@ namespace sumfire {
 
 class RewardPopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "RewardPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, RewardPopupModel, POPUP_ID, "RewardPopup");
   using ClaimCallback = std::function<void(const std::shared_ptr<progression::Reward>&)>;
 
   RewardPopupModel(std::shared_ptr<progression::Reward> reward, ClaimCallback claimCallback,
@@ -47,7 +48,7 @@ class RewardPopupModel : public BasePopupModel {
 
 class DoubleRewardPopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "DoubleRewardPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, DoubleRewardPopupModel, POPUP_ID, "DoubleRewardPopup");
 
   DoubleRewardPopupModel(std::shared_ptr<progression::Reward> reward,
                          std::function<void(bool)> doublePopupActionCallback);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include "framework/core/marked_constants.hpp"
 
 #include "progression/reward.hpp"
 #include "ui/popups/base_popup_model.hpp"
@@ -21,7 +22,7 @@ class SceneManagerModel;
 
 class VictoryPopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "VictoryPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, VictoryPopupModel, POPUP_ID, "VictoryPopup");
 
   VictoryPopupModel(std::int32_t previousLevel, std::int32_t currentLevel,
                     std::shared_ptr<userdata::IRewardsProcessor> rewardsProcessor,
@@ -58,7 +59,7 @@ class VictoryPopupModel : public BasePopupModel {
 
 class DefeatPopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "DefeatPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, DefeatPopupModel, POPUP_ID, "DefeatPopup");
 
   DefeatPopupModel(std::int32_t currentLevel, std::shared_ptr<SceneManagerModel> scenesManager,
                    std::shared_ptr<userdata::IRewardsProcessor> rewardsProcessor,

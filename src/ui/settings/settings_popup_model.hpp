@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "framework/core/marked_constants.hpp"
 
 #include "audio/station_settings.hpp"
 #include "formulas/packs/formula_packs.hpp"
@@ -22,7 +23,7 @@ class UserData;
 
 class SettingsPopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "SettingsPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, SettingsPopupModel, POPUP_ID, "SettingsPopup");
   // Volume steps of the music and sound controls.
   static constexpr float VOLUME_STEP = 0.25f;
 
