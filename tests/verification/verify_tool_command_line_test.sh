@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# `sumfire-tool verify` on the shipped content passes; a copy missing an item picture entry or
+# the reward picture table fails with the check's message. Piped output carries no colour codes.
+# Usage: verify_tool_command_line_test.sh TOOL CONTENT_DIR
+set -u
+tool="$1"
+content="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# expect CODE DESCRIPTION -- COMMAND...: runs the command, keeps stdout in $out.
+expect() {
+  local code="$1" what="$2"
+  shift 3
+  "$@" > "$work/out" 2> "$work/err"
+  local got=$?
+  out="$(cat "$work/out")"
+  [ "$got" -eq "$code" ] || fail "$what: exit code $got, expected $code: $out $(cat "$work/err")"
+}
+
+expect 0 "verify on the shipped content" -- "$tool" verify --content "$content"
+echo "$out" | grep -q "Asset verification passed" || fail "verify summary: $out"
+echo "$out" | grep -q "Popup SettingsPopup validated" || fail "popup lines: $out"
+echo "$out" | grep -q $'\x1b' && fail "piped output holds colour codes"
+
+rm -rf "$work/case" && cp -r "$content" "$work/case"
+sed -i '/"ItemID": "safety_net"/d' "$work/case/DataAssets/ItemAssets.json"
+expect 1 "verify without the safety net picture" -- "$tool" verify --content "$work/case"
+echo "$out" | grep -q "\[1\] Test ItemIDs Failed! Error: No Sprite found for ItemID 'safety_net' inside ItemAssets" ||
+  fail "item message: $out"
+echo "$out" | grep -q "Vertification Popups Ended" || fail "later checks still run: $out"
+
+rm -rf "$work/case" && cp -r "$content" "$work/case"
+rm "$work/case/DataAssets/RewardAssets.json"
+expect 1 "verify without the reward pictures" -- "$tool" verify --content "$work/case"
+echo "$out" | grep -q "\[0\] Test RewardAssets Failed! Error: " || fail "reward message: $out"
+
+[ "$failures" -eq 0 ] && echo "verify tool command line: all passed"
+exit $((failures > 0))
