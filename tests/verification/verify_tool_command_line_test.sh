@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # `sumfire-tool verify` on the shipped content passes; a copy missing an item picture entry or
 # the reward picture table fails with the check's message. Piped output carries no colour codes.
-# Usage: verify_tool_command_line_test.sh TOOL CONTENT_DIR
+# Every popup identifier in the sources is marked and reaches the tool (a header the tool does not
+# include would register nothing there).
+# Usage: verify_tool_command_line_test.sh TOOL CONTENT_DIR SOURCE_DIR
 set -u
 tool="$1"
 content="$2"
+sources="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -26,6 +29,13 @@ expect 0 "verify on the shipped content" -- "$tool" verify --content "$content"
 echo "$out" | grep -q "Asset verification passed" || fail "verify summary: $out"
 echo "$out" | grep -q "Popup SettingsPopup validated" || fail "popup lines: $out"
 echo "$out" | grep -q $'\x1b' && fail "piped output holds colour codes"
+unmarked="$(grep -rln 'constexpr const char\* POPUP_ID' "$sources" --include=*.hpp)"
+[ -z "$unmarked" ] || fail "popup identifiers declared without SUMFIRE_MARKED_CONSTANT: $unmarked"
+declared="$(grep -rl --include=*.hpp 'SUMFIRE_MARKED_CONSTANT(PopupIDAttribute' "$sources" | xargs cat |
+  tr '\n' ' ' | grep -oE 'SUMFIRE_MARKED_CONSTANT\(PopupIDAttribute, *[A-Za-z]+, *POPUP_ID, *"[^"]+"' |
+  sed -E 's/.*"([^"]+)"/\1/' | sort -u)"
+checked="$(echo "$out" | sed -nE 's/^Popup (.+) validated$/\1/p' | sort -u)"
+[ "$declared" = "$checked" ] || fail "popups declared: $declared; checked by the tool: $checked"
 
 rm -rf "$work/case" && cp -r "$content" "$work/case"
 sed -i '/"ItemID": "safety_net"/d' "$work/case/DataAssets/ItemAssets.json"

@@ -17,6 +17,7 @@
 #include "ui/customization/skins_popup.hpp"
 #include "ui/platform/platform_services.hpp"
 #include "ui/popups/popup_view_templates.hpp"
+#include "ui/progress/progress_popup.hpp"
 #include "ui/quests/quest_popup_view.hpp"
 #include "ui/results/result_popup_views.hpp"
 #include "verification/content_check.hpp"
@@ -60,6 +61,7 @@ void RegisterEveryPopupTemplate() {
   QuestPopupView::RegisterTemplate();
   SkinsPopupView::RegisterTemplate();
   AchievementsPopupView::RegisterTemplate();
+  ProgressPopupView::RegisterTemplate();
 }
 
 int RunVerify(const std::optional<std::filesystem::path>& contentDir) {

@@ -10,6 +10,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/ui/widgets.hpp"
+#include "framework/core/marked_constants.hpp"
 #include "localization/localized_string.hpp"
 #include "report/practice_report.hpp"
 #include "ui/popups/base_popup_model.hpp"
@@ -24,7 +25,7 @@ namespace sumfire {
 
 class ProgressPopupModel : public BasePopupModel {
  public:
-  static constexpr const char* POPUP_ID = "ProgressPopup";
+  SUMFIRE_MARKED_CONSTANT(PopupIDAttribute, ProgressPopupModel, POPUP_ID, "ProgressPopup");
 
   explicit ProgressPopupModel(std::weak_ptr<userdata::UserData> userData);
 
