@@ -238,6 +238,7 @@ class Answerer {
     right = wrong = 0;
     questions.clear();
     _answered.clear();
+    _lastShown.clear();
     _pending.reset();
   }
 
@@ -276,6 +277,12 @@ class Answerer {
       _answered.clear();  // locked after an answer
       return;
     }
+    // The answers are typed in a letter at a time: a tap planned on a half-typed "2" of "20"
+    // is dropped when the text changes, and the new plan waits out a second delay while the
+    // first enemy comes on. Plan only on a row that stayed the same since the last look.
+    const bool settled = shown == _lastShown;
+    _lastShown = shown;
+    if (!settled) return;
     // The same question with the same answers is answered again only after a while (a wrong
     // answer that left the field as it was).
     if (shown == _answered && driver.Now() - _answeredAt < kSameQuestionSeconds) return;
@@ -291,6 +298,7 @@ class Answerer {
     }
     const bool wantRight = driver.random.Unit() < accuracy;
     const UiButton* choice = nullptr;
+    if (rightButton == nullptr && !answer.empty()) return;  // the right answer is still typed in
     if ((wantRight || wrongButtons.empty()) && rightButton != nullptr)
       choice = rightButton;
     else if (!wrongButtons.empty())
@@ -309,6 +317,7 @@ class Answerer {
   };
   static constexpr double kSameQuestionSeconds = 3.0;
   std::string _answered;
+  std::string _lastShown;  // the question and answers at the last look
   double _answeredAt = 0;
   std::optional<Pending> _pending;
   int _pendingTaps = 0;

@@ -43,6 +43,15 @@ def verify_save(data):
 
 
 with tempfile.TemporaryDirectory() as work:
+    # Seed 5's tap delays once made the bot plan a tap on a half-typed answer of level 1, drop
+    # it when the text changed, and lose the level to the first enemy before its second try.
+    typed = autoplay(os.path.join(work, "typed"), "--levels", "3", "--accuracy", "1",
+                     "--seed", "5")
+    check([(l["level"], l["result"]) for l in typed] == [(0, "victory"), (1, "victory"),
+                                                         (2, "victory")],
+          f"every answer right, seed 5: {typed}")
+
+with tempfile.TemporaryDirectory() as work:
     data = os.path.join(work, "data")
     won = autoplay(data, "--levels", "6", "--accuracy", "1", "--seed", "11")
     check([l["level"] for l in won] == [0, 1, 2, 3, 4, 5], f"levels played: {won}")
