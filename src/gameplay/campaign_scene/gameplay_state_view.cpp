@@ -19,6 +19,7 @@
 #include "gameplay/campaign_scene/level_progress_ui_view.hpp"
 #include "gameplay/campaign_scene/math_game_model.hpp"
 #include "gameplay/combat/bullet_slots.hpp"
+#include "scenes/opening_zoom.hpp"
 #include "scenes/overlay_color_manager.hpp"
 #include "versus/duel/vs_progress.hpp"
 
@@ -81,27 +82,15 @@ void GameplayStateView::OnStartStateView() {
   } else {
     LinkBars();
   }
-  CameraView* cameraView = _parts.cameraView.Get();
-  engine::Camera* camera = cameraView ? cameraView->Camera() : nullptr;
   std::shared_ptr<CameraModel> cameraModel = state->Camera();
-  auto finish = [this, life] {
+  PlayOpeningZoom(_parts.cameraView, cameraModel, ZOOM_START_SIZE, ZOOM_SECONDS, [this, life] {
     if (!life.Alive()) return;
     _cameraAnimating = false;
-    if (auto* view = _parts.cameraView.Get()) view->SetCameraChainedToView(true);
     if (MethodPermitter::Signaller release = std::move(_openPowerUpPopupPermissionSender)) {
       _openPowerUpPopupPermissionSender = nullptr;
       release();
     }
-  };
-  if (camera == nullptr || !cameraModel) {
-    finish();
-    return;
-  }
-  cameraView->SetCameraChainedToView(false);
-  camera->SetOrthographicSize(ZOOM_START_SIZE);
-  Tweens::OrthographicSize(*camera, cameraModel->OrthographicSize(), ZOOM_SECONDS)
-      ->SetEase(engine::tween::Ease::OutBack)
-      .OnComplete(finish);
+  });
 }
 
 void GameplayStateView::LinkBars() {

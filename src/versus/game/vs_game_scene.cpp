@@ -18,6 +18,7 @@
 #include "framework/world/camera_model.hpp"
 #include "gameplay/combat/combat_templates.hpp"
 #include "gameplay/combat/hit_target_model.hpp"
+#include "scenes/opening_zoom.hpp"
 #include "scenes/overlay_color_manager.hpp"
 #include "scenes/safe_area.hpp"
 #include "scenes/scene_globals.hpp"
@@ -156,27 +157,15 @@ void VsGameplayStateView::OnStartStateView() {
   } else {
     LinkFields();
   }
-  CameraView* cameraView = _parts.cameraView.Get();
-  engine::Camera* camera = cameraView ? cameraView->Camera() : nullptr;
   std::shared_ptr<CameraModel> cameraModel = game ? game->GetCameraModel() : nullptr;
-  auto finish = [this, life] {
+  PlayOpeningZoom(_parts.cameraView, cameraModel, ZOOM_START_SIZE, ZOOM_SECONDS, [this, life] {
     if (!life.Alive()) return;
     _cameraAnimating = false;
-    if (auto* view = _parts.cameraView.Get()) view->SetCameraChainedToView(true);
     if (MethodPermitter::Signaller release = std::move(_startGamePermissionGiver)) {
       _startGamePermissionGiver = nullptr;
       release();
     }
-  };
-  if (camera == nullptr || !cameraModel) {
-    finish();
-    return;
-  }
-  cameraView->SetCameraChainedToView(false);
-  camera->SetOrthographicSize(ZOOM_START_SIZE);
-  Tweens::OrthographicSize(*camera, cameraModel->OrthographicSize(), ZOOM_SECONDS)
-      ->SetEase(engine::tween::Ease::OutBack)
-      .OnComplete(finish);
+  });
 }
 
 void VsGameplayStateView::LinkFields() {
