@@ -1,0 +1,124 @@
+#pragma once
+// The part of the autoplay bot every mode shares: the frame loop, the look at the interface,
+// the seeded, human-like taps on named buttons, the stuck report and the JSON lines.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "autoplay/autoplay.hpp"
+#include "engine/core/random.hpp"
+#include "scenes/ui_dump.hpp"
+
+namespace sumfire::engine {
+class Scene;
+namespace ui {
+class Text;
+}
+}  // namespace sumfire::engine
+
+namespace sumfire::userdata {
+class UserData;
+}
+
+namespace sumfire::autoplay {
+
+using json = nlohmann::ordered_json;
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+// The text without its spaces ("1 000" reads as "1000").
+std::string Trimmed(std::string text);
+// The wall clock in seconds (for the summary's wall_seconds).
+double WallSeconds();
+// The text of an active object of that name, or null.
+engine::ui::Text* TextOf(const engine::Scene& scene, std::string_view objectName);
+// The player's data of the active scene, read only (for the report fields); null when none.
+userdata::UserData* PlayerData(engine::Application& app);
+// "[A, B]" for the popup stack, for the log.
+std::string PopupsText(const UiState& state);
+
+// The bot's own random numbers, seeded by the run's seed only.
+class BotRandom {
+ public:
+  explicit BotRandom(std::uint64_t seed) : _random(seed ^ 0x5EEDB07ull) {}
+  double Unit() { return _random.NextFloat01(); }
+  double Between(double low, double high) { return low + (high - low) * Unit(); }
+  int Below(int count) {
+    return count <= 1 ? 0 : static_cast<int>(_random.NextU32() % static_cast<std::uint32_t>(count));
+  }
+
+ private:
+  engine::Xoshiro128 _random;
+};
+
+// The frame loop shared by every mode: advances the engine clock, measures the wall-clock
+// time of each frame, and taps what the mode asks for.
+class Driver {
+ public:
+  Driver(engine::Application& app, engine::ui::InputSystem& input, const AutoplayOptions& options,
+         std::ostream& out)
+      : app(app), input(input), options(options), out(out), random(options.seed) {}
+
+  engine::Application& app;
+  engine::ui::InputSystem& input;
+  const AutoplayOptions& options;
+  std::ostream& out;
+  BotRandom random;
+  UiState state;
+  double maxFrameMs = 0;    // whole run
+  double frameMsSince = 0;  // since the last reset (one level)
+  bool failed = false;
+  double topSince = 0;  // when the scene or the top popup last changed
+  bool fresh = false;   // the state was read after this frame
+  std::string lastTapped;
+  int taps = 0;
+
+  static constexpr double kLookSeconds = 0.1;
+
+  double Now() const;
+
+  // One frame; false when the application quit. The interface is looked at ten times per
+  // second of engine time (a player's eye is slower than that) and whenever a tap is due.
+  bool Frame();
+  void Look();
+
+  // The interactable button of that name, or null.
+  const UiButton* Ready(std::string_view name) const;
+
+  // A tap on a named button after a human-like delay. While it waits, Wanted() names it.
+  // With `text`, the tap happens only while the button still shows it.
+  void Want(std::string name, std::optional<std::string> text = std::nullopt, double minDelay = 0.4,
+            double maxDelay = 1.5);
+  const std::string& Wanted() const { return _wanted; }
+  void Forget();
+
+  // Taps the wanted button when its delay is over and it can be tapped; true on a tap.
+  bool TapWhenDue();
+
+  // Taps the button after a delay, then waits (bounded) until the condition holds and lets
+  // the interface settle for a few frames. False (and stuck) when it never does.
+  bool TapAndWait(const std::string& name, const std::function<bool()>& done);
+
+  // Runs frames until the menu shows its Play button. False (and stuck) when it never does.
+  bool WaitForMenu();
+
+  // Reports the run as stuck (once), naming the scene, the popups and the button looked for.
+  void Stuck(const std::string& why);
+
+  // One JSON object on its own line of the output.
+  void Print(const json& line);
+
+ private:
+  std::string _wanted;
+  std::optional<std::string> _wantedText;
+  std::optional<double> _tapAt;
+  double _wantedSince = 0;
+  double _nextLook = 0;
+};
+
+}  // namespace sumfire::autoplay
