@@ -144,8 +144,8 @@ class PlaceholderProbe : public sumfire::engine::Behaviour {
 // The main menu's share button and online service button, over the local game service.
 void InstallOnlineServices() {
   sumfire::MainMenuModel::Services services;
-  services.shareGame = [](std::function<void()> onShared) {
-    sumfire::StoreGlobals::ShareGame(std::move(onShared));
+  services.shareGame = [](Application& app, std::function<void()> onShared) {
+    sumfire::StoreGlobals::ShareGame(app, std::move(onShared));
   };
   services.platformButtonModel =
       [](sumfire::BaseSceneModel& scene) -> std::shared_ptr<sumfire::BaseModel> {

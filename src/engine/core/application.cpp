@@ -9,11 +9,6 @@
 namespace sumfire::engine {
 
 namespace {
-// Live applications, most recent last (Current() is the last one).
-std::vector<Application*>& LiveApplications() {
-  static std::vector<Application*> live;
-  return live;
-}
 // Scene loads requested from inside a load (a builder or a teardown hook asking for another
 // scene) are chained up to this many times, then left for the next frame.
 constexpr int kMaxChainedLoads = 8;
@@ -64,9 +59,7 @@ Application::Application(ApplicationConfig config)
       _tasks([this] { return _time; }, [this] { return _frame; }),
       _screen(config.screen),
       _safeArea(0, 0, static_cast<float>(config.screen.width),
-                static_cast<float>(config.screen.height)) {
-  LiveApplications().push_back(this);
-}
+                static_cast<float>(config.screen.height)) {}
 
 Application::~Application() {
   _shuttingDown = true;
@@ -77,7 +70,7 @@ Application::~Application() {
   _templates.ClearBuilt();
   _services.clear();
   for (auto& list : _phases->lists) list.clear();
-  std::erase(LiveApplications(), this);
+  _self.reset();
 }
 
 Application& Application::Of(const SceneObject& object) {
@@ -90,11 +83,6 @@ Application& Application::Of(const SceneObject& object) {
 
 Application& Application::Of(const Behaviour& behaviour) {
   return Of(behaviour.Object());
-}
-
-Application* Application::Current() {
-  auto& live = LiveApplications();
-  return live.empty() ? nullptr : live.back();
 }
 
 void Application::Advance(double deltaSeconds) {

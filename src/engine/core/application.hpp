@@ -86,9 +86,9 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // The most recently constructed application that is still alive (null when none). For
-  // code with no scene object at hand (static utilities).
-  static Application* Current();
+  // A handle that does not keep the application alive and is empty once it is destroyed:
+  // for run-long holders that are handed an application by their owner (the ad service).
+  std::weak_ptr<Application> Weak() const { return _self; }
 
   // --- frame loop ---------------------------------------------------------------------
   // One frame of `deltaSeconds` (negative counts as 0). Not re-entrant: a call from inside
@@ -211,6 +211,8 @@ class Application {
   void PerformSceneLoad(const std::string& name);
   void UnloadScene();
 
+  // Owns nothing (no-op deleter); dropped at the end of destruction so Weak() expires.
+  std::shared_ptr<Application> _self{this, [](Application*) {}};
   std::shared_ptr<PhaseTable> _phases = std::make_shared<PhaseTable>();
   SceneRegistry _scenes;
   TemplateLibrary _templates;

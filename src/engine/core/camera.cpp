@@ -36,10 +36,4 @@ Camera* Camera::Main(const Scene& scene) {
   return nullptr;
 }
 
-Camera* Camera::Main() {
-  Application* app = Application::Current();
-  Scene* scene = app ? app->ActiveScene() : nullptr;
-  return scene ? Main(*scene) : nullptr;
-}
-
 }  // namespace sumfire::engine

@@ -56,8 +56,6 @@ class Camera : public Behaviour {
 
   // The first enabled camera of an active object in the scene (hierarchy order), or null.
   static Camera* Main(const Scene& scene);
-  // Same for the active scene of Application::Current().
-  static Camera* Main();
 
  private:
   float _orthographicSize = 5;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/application.hpp"
+#include "framework/core/controller.hpp"
 #include "framework/core/method_permitter.hpp"
 
 namespace sumfire {
@@ -98,6 +99,13 @@ BaseModel::~BaseModel() {
   if (_components) {
     _components->DetachFromModel();
   }
+}
+
+engine::Application* BaseModel::App() const {
+  const auto* controller = dynamic_cast<const Controller*>(_linkingController.get());
+  const auto* view =
+      controller ? dynamic_cast<const engine::Behaviour*>(controller->CoreView()) : nullptr;
+  return view ? view->App() : nullptr;
 }
 
 std::weak_ptr<IModel> BaseModel::WeakModel() const {

@@ -88,6 +88,10 @@ class BaseModel : public Object,
   std::weak_ptr<IModel> WeakModel() const override;
   std::string ToString() const override { return Object::ToString(); }
 
+  // The application of the linked view's scene object; none while no scene-object view is
+  // linked (a model on its own, or linked to a plain view).
+  engine::Application* App() const;
+
   std::weak_ptr<BaseModel> WeakSelf() const { return _weakSelf; }
   std::shared_ptr<BaseModel> SharedSelf() const { return _weakSelf.lock(); }
   template <typename T>

@@ -15,4 +15,8 @@ void CameraModel::SetOrtographicSize(float size) {
   _orthographicSize = std::clamp(size, 0.0f, std::max(0.0f, _maxOrtographicSize));
 }
 
+void CameraModel::SetScreenAspect(float aspect) {
+  if (aspect > 0.0f) _screenAspect = aspect;
+}
+
 }  // namespace sumfire

@@ -1,6 +1,6 @@
 #pragma once
 // The camera as an entity: its position is the centre of the view, its orthographic size
-// half the visible height in world units.
+// half the visible height in world units, its screen aspect that of the screen it is shown on.
 
 #include "framework/world/entity_model.hpp"
 
@@ -15,10 +15,15 @@ class CameraModel : public EntityModel {
   float OrthographicSize() const { return _orthographicSize; }
   // Stores the size clamped to 0 ... MaxOrtographicSize.
   void SetOrtographicSize(float size);
+  // Screen width / height of the screen the camera shows (its view keeps it up to date);
+  // 540 / 960 until a view sets it.
+  float ScreenAspect() const { return _screenAspect; }
+  void SetScreenAspect(float aspect);
 
  private:
   float _maxOrtographicSize;
   float _orthographicSize;
+  float _screenAspect = 540.0f / 960.0f;
 };
 
 }  // namespace sumfire

@@ -1,6 +1,5 @@
 #include "framework/world/camera_utils.hpp"
 
-#include "engine/core/application.hpp"
 #include "engine/core/random.hpp"
 
 namespace sumfire {
@@ -16,19 +15,9 @@ CameraUtils::Side CameraUtils::ParseToCameraSide(std::string_view text, Side def
   return defaultValue;
 }
 
-float CameraUtils::ScreenAspect() {
-  if (engine::Application* app = engine::Application::Current()) return app->Screen().Aspect();
-  return engine::ScreenSize{}.Aspect();
-}
-
 Vector3 CameraUtils::CenterOf(const CameraModel& camera) {
   const auto& transform = camera.GetModelTransform();
   return transform ? transform->Position() : Vector3{};
-}
-
-bool CameraUtils::IsOutsideOfGivenOrthographic(Vector3 center, Vector3 target, float orthographic,
-                                               float margin) {
-  return IsOutsideOfGivenOrthographic(center, target, orthographic, margin, ScreenAspect());
 }
 
 bool CameraUtils::IsOutsideOfGivenOrthographic(Vector3 center, Vector3 target, float orthographic,
@@ -45,7 +34,8 @@ bool CameraUtils::IsOutsideOfOrthographic(const CameraModel& camera, Vector3 tar
 
 bool CameraUtils::IsOutsideOfOrthographic(const CameraModel& camera, Vector3 center, Vector3 target,
                                           float margin) {
-  return IsOutsideOfGivenOrthographic(center, target, camera.OrthographicSize(), margin);
+  return IsOutsideOfGivenOrthographic(center, target, camera.OrthographicSize(), margin,
+                                      camera.ScreenAspect());
 }
 
 bool CameraUtils::IsOutsideOfMaxOrthographic(const CameraModel& camera, Vector3 target,
@@ -55,12 +45,8 @@ bool CameraUtils::IsOutsideOfMaxOrthographic(const CameraModel& camera, Vector3 
 
 bool CameraUtils::IsOutsideOfMaxOrthographic(const CameraModel& camera, Vector3 center,
                                              Vector3 target, float margin) {
-  return IsOutsideOfGivenOrthographic(center, target, camera.MaxOrtographicSize(), margin);
-}
-
-Vector3 CameraUtils::GetOutOfGivenOrthographicLocation(float orthographic, Vector3 center,
-                                                       Side side, float margin) {
-  return GetOutOfGivenOrthographicLocation(orthographic, center, side, margin, ScreenAspect());
+  return IsOutsideOfGivenOrthographic(center, target, camera.MaxOrtographicSize(), margin,
+                                      camera.ScreenAspect());
 }
 
 Vector3 CameraUtils::GetOutOfGivenOrthographicLocation(float orthographic, Vector3 center,
@@ -90,7 +76,8 @@ Vector3 CameraUtils::GetOutOfOrthographicLocation(const CameraModel& camera, Sid
 
 Vector3 CameraUtils::GetOutOfOrthographicLocation(const CameraModel& camera, Vector3 center,
                                                   Side side, float margin) {
-  return GetOutOfGivenOrthographicLocation(camera.OrthographicSize(), center, side, margin);
+  return GetOutOfGivenOrthographicLocation(camera.OrthographicSize(), center, side, margin,
+                                           camera.ScreenAspect());
 }
 
 Vector3 CameraUtils::GetOutOfMaxOrthographicLocation(const CameraModel& camera, Side side,
@@ -100,7 +87,8 @@ Vector3 CameraUtils::GetOutOfMaxOrthographicLocation(const CameraModel& camera, 
 
 Vector3 CameraUtils::GetOutOfMaxOrthographicLocation(const CameraModel& camera, Vector3 center,
                                                      Side side, float margin) {
-  return GetOutOfGivenOrthographicLocation(camera.MaxOrtographicSize(), center, side, margin);
+  return GetOutOfGivenOrthographicLocation(camera.MaxOrtographicSize(), center, side, margin,
+                                           camera.ScreenAspect());
 }
 
 }  // namespace sumfire

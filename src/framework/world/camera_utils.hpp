@@ -3,9 +3,8 @@
 // whether a point is outside it. The visible rectangle is centred on the centre point, with
 // half height orthographic + margin and half width that times the screen aspect.
 //
-// The aspect is that of the running application's screen (540 x 960 without one); the forms
-// with an explicit aspect serve callers that know better. Random values come from the
-// engine's shared generator.
+// The camera forms use the camera's screen aspect; the forms without a camera take it given.
+// Random values come from the engine's shared generator.
 
 #include <cstdint>
 #include <string>
@@ -29,11 +28,6 @@ class CameraUtils {
   // The exact lower-case texts give their side; any other text the default.
   static Side ParseToCameraSide(std::string_view text, Side defaultValue);
 
-  // Screen width / height of the running application (540 / 960 without one).
-  static float ScreenAspect();
-
-  static bool IsOutsideOfGivenOrthographic(engine::Vector3 center, engine::Vector3 target,
-                                           float orthographic, float margin);
   static bool IsOutsideOfGivenOrthographic(engine::Vector3 center, engine::Vector3 target,
                                            float orthographic, float margin, float aspect);
   static bool IsOutsideOfOrthographic(const CameraModel& camera, engine::Vector3 target,
@@ -45,9 +39,6 @@ class CameraUtils {
   static bool IsOutsideOfMaxOrthographic(const CameraModel& camera, engine::Vector3 center,
                                          engine::Vector3 target, float margin);
 
-  static engine::Vector3 GetOutOfGivenOrthographicLocation(float orthographic,
-                                                           engine::Vector3 center, Side side,
-                                                           float margin);
   static engine::Vector3 GetOutOfGivenOrthographicLocation(float orthographic,
                                                            engine::Vector3 center, Side side,
                                                            float margin, float aspect);

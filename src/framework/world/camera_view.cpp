@@ -17,6 +17,7 @@ void CameraView::OnCreated() {
 void CameraView::OnViewReady() {
   EntityView::OnViewReady();
   _cameraModel = std::dynamic_pointer_cast<CameraModel>(SelfModel());
+  if (auto model = _cameraModel.lock()) CarryScreenAspect(*model);
   if (const std::shared_ptr<ModelTransform>& delta = ViewDeltaTransform()) {
     delta->SetPosZ(CAMERA_Z_OFFSET);
     // Placed at once: at the entity plus the offset when it follows the entity, otherwise at
@@ -33,10 +34,15 @@ void CameraView::OnViewDestroy() {
   _cameraModel.reset();
 }
 
+void CameraView::CarryScreenAspect(CameraModel& model) const {
+  if (const engine::Camera* camera = _camera.Get()) model.SetScreenAspect(camera->Aspect());
+}
+
 void CameraView::OnUpdate(float deltaSeconds) {
   EntityView::OnUpdate(deltaSeconds);
-  if (IgnoreModelTransform) return;
   std::shared_ptr<CameraModel> model = _cameraModel.lock();
+  if (model) CarryScreenAspect(*model);
+  if (IgnoreModelTransform) return;
   if (engine::Camera* camera = _camera.Get(); camera != nullptr && model) {
     camera->SetOrthographicSize(model->OrthographicSize());
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The view of the camera entity: an entity view that keeps its scene object 10 units in
 // front of the entity (delta z = -10) and carries the entity's orthographic size to the
-// engine camera on the same scene object.
+// engine camera on the same scene object; the camera's screen aspect goes the other way.
 
 #include <memory>
 
@@ -35,6 +35,7 @@ class CameraView : public EntityView {
   void OnUpdate(float deltaSeconds) override;
 
  private:
+  void CarryScreenAspect(CameraModel& model) const;
   engine::ObjectRef<engine::Camera> _camera;
   std::weak_ptr<CameraModel> _cameraModel;
 };

@@ -25,7 +25,7 @@ std::shared_ptr<EnemyModel> EnemySpawner::Spawn(float speed) {
   engine::Vector3 point =
       CameraUtils::GetOutOfOrthographicLocation(*camera, CameraUtils::Side::Top, SPAWN_MARGIN);
   const float centreX = camera->GetModelTransform()->Position().x;
-  const float halfWidth = camera->OrthographicSize() * CameraUtils::ScreenAspect();
+  const float halfWidth = camera->OrthographicSize() * camera->ScreenAspect();
   const float limit = std::max(0.0f, halfWidth - SIDE_INSET);
   point.x = std::clamp(point.x, centreX - limit, centreX + limit);
   auto enemy = MakeEntity<EnemyModel>(clock, engine::Vector2{point.x, point.y}, speed);

@@ -148,7 +148,7 @@ void AdProviderService::HandleRequestedAd() {
   if (!_currentlyPreferredAdProvider ||
       _currentlyPreferredAdProvider->State() != AdProviderState::Requested)
     return;
-  engine::Application* app = engine::Application::Current();
+  engine::Application* app = _app.lock().get();
   if (app == nullptr) {
     OnRequestTimedOut();
     return;

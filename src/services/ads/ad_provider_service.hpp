@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/application.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/lifetime.hpp"
 #include "engine/core/tasks.hpp"
@@ -38,6 +39,11 @@ class AdProviderService : public IAdProvider {
   ~AdProviderService() override;
   AdProviderService(const AdProviderService&) = delete;
   AdProviderService& operator=(const AdProviderService&) = delete;
+
+  // The application on whose engine clock a loading ad is waited for, held weakly (the scene
+  // that shows the ads hands it; the last one handed wins). Without one a request that is
+  // still loading is given up at once.
+  void AttachTo(engine::Application& app) { _app = app.Weak(); }
 
   engine::Event<AdProviderState>& AdProviderStateChangedEvent() override {
     return _adProviderStateChangedEvent;
@@ -76,6 +82,7 @@ class AdProviderService : public IAdProvider {
   void OnAdCompleted(const std::shared_ptr<IAdProvider>& provider, bool success);
 
   engine::LifeToken _life;
+  std::weak_ptr<engine::Application> _app;
   engine::EventSource<AdProviderState> _adProviderStateChangedEvent;
   std::shared_ptr<IAdProvider> _currentlyPreferredAdProvider;
   std::vector<std::pair<std::shared_ptr<IAdProvider>, std::uint64_t>> _adprovidersToUsageMap;

@@ -72,8 +72,8 @@ HouseAdNetwork::~HouseAdNetwork() {
 
 double HouseAdNetwork::Now() const {
   if (_clock) return _clock();
-  engine::Application* app = engine::Application::Current();
-  return app != nullptr ? app->Time() : 0.0;
+  const auto app = _app.lock();
+  return app ? app->Time() : 0.0;
 }
 
 void HouseAdNetwork::Initialize(const std::string& gameID, bool testMode) {
@@ -94,8 +94,8 @@ bool HouseAdNetwork::IsReady(const std::string& placement) const {
 
 void HouseAdNetwork::Show(const std::string& placement,
                           std::function<void(AdShowResult)> callback) {
-  engine::Application* app = engine::Application::Current();
-  if (!IsReady(placement) || (app == nullptr && !_clock)) {
+  const auto app = _app.lock();
+  if (!IsReady(placement) || (!app && !_clock)) {
     if (callback) callback(AdShowResult::Failed);
     return;
   }
@@ -107,7 +107,7 @@ void HouseAdNetwork::Show(const std::string& placement,
   _nextCard = (_nextCard + 1) % CARD_COUNT;
   _current->_callback = std::move(callback);
   const std::shared_ptr<HouseAdShow> show = _current;
-  if (app != nullptr) {
+  if (app) {
     // The countdown ends on the engine clock even when no screen draws the show.
     std::weak_ptr<HouseAdShow> weak = show;
     app->StartSteps(

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/application.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/lifetime.hpp"
 
@@ -80,7 +81,10 @@ class HouseAdNetwork {
 
   void SetSettings(const HouseAdSettings& settings) { _settings = settings; }
   const HouseAdSettings& Settings() const { return _settings; }
-  // The clock the network runs on: the engine time of the current application unless set.
+  // The application whose engine clock and tasks the network runs on, held weakly (the scene
+  // that shows the ads hands it; the last one handed wins).
+  void AttachTo(engine::Application& app) { _app = app.Weak(); }
+  // The clock the network runs on: the engine time of the attached application unless set.
   void SetClock(std::function<double()> clock) { _clock = std::move(clock); }
   double Now() const;
 
@@ -95,7 +99,7 @@ class HouseAdNetwork {
   const std::shared_ptr<HouseAdShow>& CurrentShow() const { return _current; }
 
   // Shows the placement; the callback gets the result when it ends. A placement that is not
-  // ready (or no running application) ends at once with Failed.
+  // ready (or no attached application and no clock) ends at once with Failed.
   void Show(const std::string& placement, std::function<void(AdShowResult)> callback);
   // Closes the running show: Finished once its countdown is over, else Skipped. Refused (false)
   // while the show may not be closed yet.
@@ -112,6 +116,7 @@ class HouseAdNetwork {
 
   engine::LifeToken _life;
   HouseAdSettings _settings;
+  std::weak_ptr<engine::Application> _app;
   std::function<double()> _clock;
   bool _initialized = false;
   bool _testMode = false;

@@ -130,12 +130,10 @@ engine::render::TexturePtr NetworkUtils::DecodeTexture(const std::vector<std::ui
   return engine::sdl::DecodeImage(body, MAX_PICTURE_SIDE, error);
 }
 
-engine::TaskHandle NetworkUtils::GetTexture(const std::string& url, TextureCallback callback,
-                                            engine::Lifetime owner, engine::Application* app) {
-  if (app == nullptr) app = engine::Application::Current();
-  if (app == nullptr || !IsAllowedUrl(url)) {
-    if (!IsAllowedUrl(url))
-      engine::Log::Warning("[Network]: refused to download a picture from a non-https address");
+engine::TaskHandle NetworkUtils::GetTexture(engine::Application& app, const std::string& url,
+                                            TextureCallback callback, engine::Lifetime owner) {
+  if (!IsAllowedUrl(url)) {
+    engine::Log::Warning("[Network]: refused to download a picture from a non-https address");
     if (callback && owner.Alive()) callback(nullptr);
     return {};
   }
@@ -149,6 +147,7 @@ engine::TaskHandle NetworkUtils::GetTexture(const std::string& url, TextureCallb
     job->done = true;
   }).detach();
   return IEnumeratorUtils::StartAsync(
+      app,
       [job, callback = std::move(callback), owner, url]() {
         Download result;
         {
@@ -164,7 +163,7 @@ engine::TaskHandle NetworkUtils::GetTexture(const std::string& url, TextureCallb
         if (callback && owner.Alive()) callback(texture);
         return false;
       },
-      owner, app);
+      owner);
 }
 
 }  // namespace sumfire::services

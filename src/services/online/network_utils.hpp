@@ -40,12 +40,10 @@ class NetworkUtils {
     std::string error;
   };
 
-  // Starts the download; the callback runs on the main thread of `app` (the current
-  // application when none is given) unless `owner` ended first. Without an application the
-  // callback gets none at once.
-  static engine::TaskHandle GetTexture(const std::string& url, TextureCallback callback,
-                                       engine::Lifetime owner = {},
-                                       engine::Application* app = nullptr);
+  // Starts the download; the callback runs on the main thread of `app` unless `owner` ended
+  // first.
+  static engine::TaskHandle GetTexture(engine::Application& app, const std::string& url,
+                                       TextureCallback callback, engine::Lifetime owner = {});
 
   // Whether an address may be requested at all: https with a host.
   static bool IsAllowedUrl(const std::string& url);

@@ -168,6 +168,9 @@ void HouseAdScreen::OnDestroyed() {
 }
 
 SceneObject& BuildAdCanvas(engine::Scene& scene, int sortOrder) {
+  // The ads run on the application of the scene that shows them.
+  services::AdProviderService::Instance().AttachTo(scene.App());
+  HouseAdNetwork::Instance().AttachTo(scene.App());
   SceneObject& canvas = scene.CreateObject("AdCanvas");
   kit::MakeCanvas(canvas, sortOrder);
   SceneObject& blocker = kit::Stretched(canvas, "AdBlocker");

@@ -129,22 +129,25 @@ void MainMenuModel::ShareGameOnSocialNetwork(std::function<void()> onActionFinis
   const auto& popups = GetPopupManagerModel();
   if (!share || !user || !user->QuestsData() || !popups) return;
   std::weak_ptr<BaseModel> weak = WeakSelf();
+  // The sheet opens on the menu's application (not at all once the menu is gone).
+  auto openSheet = [weak, share](std::function<void()> onShared) {
+    const auto self = weak.lock();
+    if (engine::Application* app = self ? self->App() : nullptr) share(*app, std::move(onShared));
+  };
   auto shared = [weak, onActionFinished] {
     if (auto self = std::dynamic_pointer_cast<MainMenuModel>(weak.lock()))
       self->OnShared(onActionFinished);
   };
   if (user->QuestsData()->GetQuestProgression(SHARE_QUEST_ID, true).IsFinished) {
-    share([weak, onActionFinished] {
+    openSheet([weak, onActionFinished] {
       if (weak.lock() && onActionFinished) onActionFinished();
     });
     return;
   }
   // The quest popup's button opens the share sheet.
-  auto shareFunction = share;
-  popups->RequestPopup(
-      MakeModel<QuestPopupModel>(user->QuestsData(), SHARE_QUEST_ID,
-                                 [shareFunction, shared] { shareFunction(shared); }),
-      false);
+  popups->RequestPopup(MakeModel<QuestPopupModel>(user->QuestsData(), SHARE_QUEST_ID,
+                                                  [openSheet, shared] { openSheet(shared); }),
+                       false);
 }
 
 void MainMenuModel::OnShared(const std::function<void()>& onActionFinished) {

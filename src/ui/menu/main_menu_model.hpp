@@ -29,8 +29,9 @@ class MainMenuModel : public BaseSceneModel {
   static constexpr const char* SHARE_QUEST_ID = "achievement_share_game";
 
   struct Services {
-    // Opens the share sheet; calls onShared when it reports that the game was shared.
-    std::function<void(std::function<void()> onShared)> shareGame;
+    // Opens the share sheet on the menu's application; calls onShared when it reports that
+    // the game was shared.
+    std::function<void(engine::Application& app, std::function<void()> onShared)> shareGame;
     // The platform button's model for the scene, or none (no such module).
     std::function<std::shared_ptr<BaseModel>(BaseSceneModel& scene)> platformButtonModel;
     // Builds the platform button's view under the holder.

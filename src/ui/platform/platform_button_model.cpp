@@ -181,11 +181,11 @@ void GooglePlayPlatformButtonModel::GetUserAvatar(const AvatarCallback& callback
       callback(user->avatar);
       return;
     }
-    auto* app = engine::Application::Current();
+    engine::Application* app = App();
     if (incUrlCall && app != nullptr && !user->avatarUrl.empty()) {
       const std::string path = "Runtime/Avatars/" + std::to_string(user->id);
       services::NetworkUtils::GetTexture(
-          user->avatarUrl,
+          *app, user->avatarUrl,
           [callback, path, app](const engine::render::TexturePtr& texture) {
             if (!texture) {
               callback(GetDefaultPlatformImage());
@@ -194,7 +194,7 @@ void GooglePlayPlatformButtonModel::GetUserAvatar(const AvatarCallback& callback
             engine::render::PictureLibrary::Of(*app).Put(path, texture);
             callback(path);
           },
-          engine::Lifetime::Of(WeakSelf()), app);
+          engine::Lifetime::Of(WeakSelf()));
       return;
     }
     callback(GetDefaultPlatformImage());

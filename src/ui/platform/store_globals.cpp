@@ -44,18 +44,13 @@ std::string StoreGlobals::ShareText() {
   return loc.Localize(SHARE_MESSAGE_KEY).GetTranslation() + "\n" + GOOGLE_PLAY_STORE_LINK;
 }
 
-void StoreGlobals::ShareGame(std::function<void()> completionCallback, engine::Application* app) {
-  if (app == nullptr) app = engine::Application::Current();
-  if (app == nullptr) {
-    engine::Log::Warning("[Share]: no application to share from");
-    return;
-  }
-  if (engine::Clipboard::Of(*app).SetText(ShareText()))
-    ShowToast(*app, SHARE_COPIED_KEY);
+void StoreGlobals::ShareGame(engine::Application& app, std::function<void()> completionCallback) {
+  if (engine::Clipboard::Of(app).SetText(ShareText()))
+    ShowToast(app, SHARE_COPIED_KEY);
   else
     engine::Log::Warning("[Share]: the clipboard refused the share text");
   // The callback only means that the share was offered, as on a phone's share sheet.
-  app->CallLater(SHARE_WAIT_SECONDS, [callback = std::move(completionCallback)] {
+  app.CallLater(SHARE_WAIT_SECONDS, [callback = std::move(completionCallback)] {
     if (callback) callback();
   });
 }

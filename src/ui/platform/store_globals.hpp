@@ -23,9 +23,8 @@ struct StoreGlobals {
 
   // The share text in the current language.
   static std::string ShareText();
-  // Offers the share (the current application when none is given).
-  static void ShareGame(std::function<void()> completionCallback,
-                        engine::Application* app = nullptr);
+  // Offers the share on the application.
+  static void ShareGame(engine::Application& app, std::function<void()> completionCallback);
 };
 
 }  // namespace sumfire

@@ -41,9 +41,10 @@ void ResultsPreviewModel::OnModelReady() {
           _rewards->GetRewardsToProcess().front(), [](const auto&) {}, true);
       popups->RequestPopup(reward);
       reward->Claim();
-      if (_preview == Preview::HouseAd) {
+      engine::Application* app = App();
+      if (_preview == Preview::HouseAd && app != nullptr) {
         std::weak_ptr<PopupManagerModel> weak = popups;
-        engine::Application::Current()->CallLater(
+        app->CallLater(
             HOUSE_AD_PREVIEW_DELAY,
             [weak] {
               auto manager = weak.lock();

@@ -227,7 +227,6 @@ TEST(FrameLoopTest, PauseFocusAndScreenNotifications) {
   EXPECT_EQ(app.SafeArea(), Rect(0, 40, 540, 880));
   app.SetScreenSize({720, 1280});
   EXPECT_EQ(app.SafeArea(), Rect(0, 0, 720, 1280));
-  EXPECT_EQ(Application::Current(), &app);
 }
 
 // Scene requests made by teardown hooks: after the switch in progress; ignored at shutdown.
@@ -265,14 +264,18 @@ TEST(FrameLoopTest, LoadsRequestedWhileUnloadingWaitForTheSwitchInProgress) {
   EXPECT_TRUE(capture->Contains(LogLevel::Warning, "while the application shuts down"));
 }
 
-TEST(FrameLoopTest, CurrentIsTheNewestLiveApplication) {
+// Holders handed an application keep it weakly: the handle expires with its application.
+TEST(FrameLoopTest, AWeakHandleExpiresWithItsApplicationOnly) {
   auto first = std::make_unique<Application>();
   auto second = std::make_unique<Application>();
-  EXPECT_EQ(Application::Current(), second.get());
+  const std::weak_ptr<Application> firstHandle = first->Weak();
+  const std::weak_ptr<Application> secondHandle = second->Weak();
+  EXPECT_EQ(firstHandle.lock().get(), first.get());
   first.reset();
-  EXPECT_EQ(Application::Current(), second.get());
+  EXPECT_TRUE(firstHandle.expired());
+  EXPECT_EQ(secondHandle.lock().get(), second.get());
   second.reset();
-  EXPECT_EQ(Application::Current(), nullptr);
+  EXPECT_TRUE(secondHandle.expired());
 }
 
 TEST(FrameLoopTest, OwnersOfCallsCanBeObjectsOrAnySharedObject) {

@@ -208,7 +208,7 @@ TEST_F(SceneViewTest, FocusLossPausesTheClockAndRestoresThePlayersState) {
 
 TEST_F(SceneViewTest, StartAsyncStepsOncePerFrameUntilTheEnumeratorFinishes) {
   int steps = 0;
-  auto handle = IEnumeratorUtils::StartAsync([&steps] { return ++steps < 3; });
+  auto handle = IEnumeratorUtils::StartAsync(app, [&steps] { return ++steps < 3; });
   EXPECT_EQ(steps, 1) << "the first step runs at once";
   EXPECT_TRUE(handle.IsRunning());
   app.Advance(0.0005);
@@ -230,18 +230,10 @@ engine::Task CountTwice(int& steps) {
 
 TEST_F(SceneViewTest, StartAsyncRunsTaskCoroutinesToo) {
   int steps = 0;
-  auto handle = IEnumeratorUtils::StartAsync(CountTwice(steps));
+  auto handle = IEnumeratorUtils::StartAsync(app, CountTwice(steps));
   EXPECT_EQ(steps, 1);
   app.Advance(0.016);
   EXPECT_EQ(steps, 2);
-  EXPECT_FALSE(handle.IsRunning());
-}
-
-TEST(IEnumeratorUtils, WithoutAnApplicationNothingRuns) {
-  ASSERT_EQ(engine::Application::Current(), nullptr);
-  int steps = 0;
-  auto handle = IEnumeratorUtils::StartAsync([&steps] { return ++steps < 3; });
-  EXPECT_EQ(steps, 0);
   EXPECT_FALSE(handle.IsRunning());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/camera.hpp"
 #include "framework/core/controller.hpp"
 #include "framework/core/mvc_util.hpp"
+#include "framework/world/camera_utils.hpp"
 #include "framework/world/camera_view.hpp"
 #include "framework/world/view_factory.hpp"
 #include "world_test_support.hpp"
@@ -112,6 +113,22 @@ TEST_F(ViewTest, TheCameraViewStaysTenUnitsInFrontAndCarriesTheSize) {
   EXPECT_FLOAT_EQ(model->OrthographicSize(), 8.0f);
   model->SetOrtographicSize(-1.0f);
   EXPECT_FLOAT_EQ(model->OrthographicSize(), 0.0f);
+}
+
+// Spawn points and edge tests use the aspect of the screen the camera is shown on.
+TEST_F(ViewTest, TheCameraViewCarriesTheScreenAspectToItsModel) {
+  app->SetScreenSize({1000, 500});
+  auto& object = Scene().CreateObject("camera");
+  object.AddComponent<engine::Camera>(5.0f);
+  auto& view = object.AddComponent<CameraView>();
+  auto model = MakeEntity<CameraModel>(4.0f);
+  Controller::Link(*model, view);
+  EXPECT_FLOAT_EQ(model->ScreenAspect(), 2.0f);
+  EXPECT_TRUE(CameraUtils::IsOutsideOfOrthographic(*model, {8.01f, 0, 0}, 0));
+  EXPECT_FALSE(CameraUtils::IsOutsideOfOrthographic(*model, {7.99f, 0, 0}, 0));
+  app->SetScreenSize({540, 960});
+  Frame();
+  EXPECT_FLOAT_EQ(model->ScreenAspect(), 540.0f / 960.0f);
 }
 
 // A plain factory that puts its views on new scene objects.

@@ -103,16 +103,15 @@ TEST(CameraUtilsTest, OutsideMeansStrictlyBeyondTheEnlargedRectangle) {
     EXPECT_EQ(CameraUtils::IsOutsideOfGivenOrthographic(center, target, 5, 1, 0.5f), outside)
         << target.x << "," << target.y;
   }
-  // Without a running application the screen is 540 x 960.
-  EXPECT_FLOAT_EQ(CameraUtils::ScreenAspect(), 540.0f / 960.0f);
-  EXPECT_FALSE(CameraUtils::IsOutsideOfGivenOrthographic({0, 0, 0}, {2.8f, 0, 0}, 5, 0));
-  EXPECT_TRUE(CameraUtils::IsOutsideOfGivenOrthographic({0, 0, 0}, {2.82f, 0, 0}, 5, 0));
 }
 
 TEST_F(TagsTest, CameraFormsUseTheCameraPositionAndSizes) {
   auto camera = MakeEntity<CameraModel>(8.0f, Vector3{100, 0, 0});
   camera->SetOrtographicSize(4.0f);
-  const float w = 4.0f * CameraUtils::ScreenAspect();
+  // Until a view sets it the screen is 540 x 960.
+  EXPECT_FLOAT_EQ(camera->ScreenAspect(), 540.0f / 960.0f);
+  camera->SetScreenAspect(0.75f);
+  const float w = 4.0f * 0.75f;
   EXPECT_FALSE(CameraUtils::IsOutsideOfOrthographic(*camera, {100, 3.9f, 0}, 0));
   EXPECT_TRUE(CameraUtils::IsOutsideOfOrthographic(*camera, {100, 4.1f, 0}, 0));
   EXPECT_FALSE(CameraUtils::IsOutsideOfMaxOrthographic(*camera, {100, 7.9f, 0}, 0));

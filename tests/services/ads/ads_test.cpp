@@ -81,6 +81,8 @@ struct AdsTest : ::testing::Test {
     HouseAdSettings settings;
     settings.LoadDelaySeconds = 0;
     HouseAdNetwork::Instance().SetSettings(settings);
+    HouseAdNetwork::Instance().AttachTo(*app);
+    AdProviderService::Instance().AttachTo(*app);
     popups = MakeModel<PopupManagerModel>();
   }
   void TearDown() override {
@@ -179,6 +181,7 @@ TEST_F(AdsTest, TheLeastUsedProviderIsChosenAndTiesGoToTheFirst) {
 
 TEST_F(AdsTest, ARequestThatNeverLoadsIsGivenUpAfterTenSeconds) {
   AdProviderService service;
+  service.AttachTo(*app);
   auto provider = std::make_shared<FakeProvider>("slow");
   service.AddProvider(provider);
   std::vector<bool> results;
@@ -194,8 +197,31 @@ TEST_F(AdsTest, ARequestThatNeverLoadsIsGivenUpAfterTenSeconds) {
   EXPECT_FALSE(service.IsWaitingForRequest());
 }
 
+// The network and the service hold their application weakly: once it is gone a request is
+// given up at once and a show fails, nothing runs on the freed application.
+TEST_F(AdsTest, AdsAttachedToAnApplicationThatEndedGiveUpAtOnce) {
+  AdProviderService service;
+  service.AttachTo(*app);
+  auto provider = std::make_shared<FakeProvider>("slow");
+  service.AddProvider(provider);
+  app.reset();
+  std::vector<bool> results;
+  service.ShowAd([&](bool ok) { results.push_back(ok); });
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_EQ(provider->cancelled, 1);
+  EXPECT_FALSE(service.IsWaitingForRequest());
+  std::vector<AdShowResult> shows;
+  HouseAdNetwork::Instance().Initialize("game", true);
+  ASSERT_TRUE(HouseAdNetwork::Instance().IsReady(HouseAdNetwork::REWARDED_PLACEMENT));
+  HouseAdNetwork::Instance().Show(HouseAdNetwork::REWARDED_PLACEMENT,
+                                  [&](AdShowResult result) { shows.push_back(result); });
+  EXPECT_EQ(shows, std::vector<AdShowResult>{AdShowResult::Failed});
+  app = std::make_unique<engine::Application>();
+}
+
 TEST_F(AdsTest, ARequestThatLoadsInTimeIsShownAndASecondRequestOnlyReplacesTheCallback) {
   AdProviderService service;
+  service.AttachTo(*app);
   auto provider = std::make_shared<FakeProvider>("loading");
   service.AddProvider(provider);
   std::vector<std::string> results;

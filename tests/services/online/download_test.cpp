@@ -96,13 +96,10 @@ struct DownloadTest : ::testing::Test {
   engine::render::TexturePtr Download(const std::string& url, bool* arrived = nullptr) {
     bool done = false;
     engine::render::TexturePtr result;
-    NetworkUtils::GetTexture(
-        url,
-        [&](engine::render::TexturePtr texture) {
-          done = true;
-          result = std::move(texture);
-        },
-        {}, &app);
+    NetworkUtils::GetTexture(app, url, [&](engine::render::TexturePtr texture) {
+      done = true;
+      result = std::move(texture);
+    });
     for (int frame = 0; frame < 20000 && !done; ++frame) Step();
     if (arrived) *arrived = done;
     return result;
@@ -145,8 +142,8 @@ TEST_F(DownloadTest, AResultWhoseOwnerIsGoneIsDropped) {
   auto owner = std::make_shared<int>(1);
   int calls = 0;
   auto task = NetworkUtils::GetTexture(
-      server->Url("/avatar.png"), [&](engine::render::TexturePtr) { ++calls; },
-      engine::Lifetime::Of(owner), &app);
+      app, server->Url("/avatar.png"), [&](engine::render::TexturePtr) { ++calls; },
+      engine::Lifetime::Of(owner));
   owner.reset();
   // The transfer still ends (the server sees it) and nobody is called.
   for (int frame = 0; frame < 20000 && server->Requests() == 0; ++frame) Step();

@@ -143,7 +143,7 @@ TEST_F(MainMenuTest, SharingCountsOnceOffersTheClaimAndSaves) {
   int sheets = 0;
   std::function<void()> reportShared;
   MainMenuModel::Services services;
-  services.shareGame = [&](std::function<void()> onShared) {
+  services.shareGame = [&](engine::Application&, std::function<void()> onShared) {
     ++sheets;
     reportShared = std::move(onShared);
   };

@@ -185,8 +185,8 @@ TEST_F(PlatformTest, TheLeaderboardListsTheBestTenWithThePlayersRowHighlightedAn
 TEST_F(PlatformTest, EachShareCopiesTheTextAndCallsItsOwnCallbackOnceAfterTheWait) {
   int first = 0;
   int second = 0;
-  StoreGlobals::ShareGame([&] { ++first; });
-  StoreGlobals::ShareGame([&] { ++second; });
+  StoreGlobals::ShareGame(*app, [&] { ++first; });
+  StoreGlobals::ShareGame(*app, [&] { ++second; });
   const std::string text = engine::Clipboard::Of(*app).GetText();
   EXPECT_EQ(text, Localized("game_share_message") + "\n" + StoreGlobals::GOOGLE_PLAY_STORE_LINK);
   Frames(1);

@@ -46,6 +46,8 @@ struct ResultsTest : ui_test::UiFixture {
     services::HouseAdSettings settings;
     settings.LoadDelaySeconds = 0;
     HouseAdNetwork::Instance().SetSettings(settings);
+    HouseAdNetwork::Instance().AttachTo(*app);
+    services::AdProviderService::Instance().AttachTo(*app);
     player = LoadPlayer();
     RegisterResultPopupTemplates();
     PopupViewTemplates::Register(GenericPopupModel::POPUP_ID, [](engine::SceneObject& p) {
