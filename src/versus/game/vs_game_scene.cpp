@@ -1,7 +1,10 @@
 #include "versus/game/vs_game_scene.hpp"
 
+#include <string>
+
 #include "engine/core/application.hpp"
 #include "engine/core/camera.hpp"
+#include "engine/core/format.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/tween/ease.hpp"
@@ -80,6 +83,17 @@ VsProgressView& BuildBar(SceneObject& parent) {
   view.User1ProgressColorImage = user1;
   view.User2ProgressColorImage = user2;
   return view;
+}
+
+// Both fields are built with the same object names; each player's question and answer buttons
+// get the player's prefix ("Player1Question", "Player2AnswerButton3"), so that a test or the
+// interface dump tells the two rows apart.
+void NameFieldForPlayer(SceneObject& field, const std::string& prefix) {
+  if (SceneObject* question = field.Find("QuestionBand/Question"))
+    question->SetName(prefix + "Question");
+  for (int i = 1; i <= MathInputFieldLayout::BUTTON_COUNT; ++i)
+    if (SceneObject* button = field.Find(engine::Format("AnswerButtons/AnswerButton{0}", i)))
+      button->SetName(prefix + button->Name());
 }
 
 }  // namespace
@@ -235,12 +249,16 @@ void VsGameView::Build(engine::Scene& scene) {
   const AnswerKeyScheme keys1 = AnswerKeyScheme::FirstField();
   const AnswerKeyScheme keys2 = AnswerKeyScheme::SecondField();
   SceneObject& holder1 = kit::Stretched(play, "Player1FieldHolder");
-  parts.mathInputFieldViewPlayer =
-      MathInputFieldLayout::Build(holder1, &keys1, "Player1Field").view;
+  const MathInputFieldLayout::Built field1 =
+      MathInputFieldLayout::Build(holder1, &keys1, "Player1Field");
+  NameFieldForPlayer(*field1.root, "Player1");
+  parts.mathInputFieldViewPlayer = field1.view;
   SceneObject& holder2 = kit::Stretched(play, "Player2FieldHolder");
   holder2.GetTransform().SetLocalEulerAngles({0, 0, 180});
-  parts.mathInputFieldViewPlayer2 =
-      MathInputFieldLayout::Build(holder2, &keys2, "Player2Field").view;
+  const MathInputFieldLayout::Built field2 =
+      MathInputFieldLayout::Build(holder2, &keys2, "Player2Field");
+  NameFieldForPlayer(*field2.root, "Player2");
+  parts.mathInputFieldViewPlayer2 = field2.view;
   parts.cameraView = layout.views.camera;
   auto& settings = kit::MakeIconButton(play, "SettingsButton", "settings", {1, 0.5f},
                                        SETTINGS_POSITION, SETTINGS_SIZE);

@@ -3,7 +3,8 @@
 // answer field across the bottom (keys 1 to 4), player 2's across the top turned to face the
 // other edge (keys 7, 8, 9 and 0), the duel's bar at the left edge and a settings button at
 // the right edge (Escape presses it). Mouse clicks and fingers go to whichever field they hit,
-// both at once.
+// both at once. Each field's question and answer buttons carry the player's prefix
+// ("Player1Question", "Player1AnswerButton1".."4", "Player2Question", ...).
 //
 // The state view opens the game with a black flash and a camera zoom from close up, links the
 // fields and the bar when the flash has gone and lets the game start when the zoom has ended;
