@@ -12,12 +12,6 @@
 
 namespace sumfire::autoplay {
 
-namespace {
-bool IsAnswerButton(const UiButton& button) {
-  return button.name.starts_with("AnswerButton");
-}
-}  // namespace
-
 std::string QuestionOnly(std::string text) {
   const std::size_t equals = text.rfind('=');
   if (equals != std::string::npos) text.resize(equals);
@@ -52,23 +46,23 @@ void Answerer::Reset() {
   _pending.reset();
 }
 
-void Answerer::Commit(Driver& driver) {
+void Answerer::Commit(Driver& driver, Finger& finger) {
   if (!_pending) return;
-  if (driver.taps != _pendingTaps) {
+  if (finger.taps != _pendingTaps) {
     (_pending->right ? right : wrong) += 1;
     questions.push_back(_pending->question);
     _answered = _pending->shown;
     _answeredAt = driver.Now();
     _pending.reset();
-  } else if (driver.Wanted().empty()) {
+  } else if (finger.Wanted().empty()) {
     _pending.reset();  // dropped: decide again
   }
 }
 
-void Answerer::Step(Driver& driver, double accuracy) {
+void Answerer::Step(Driver& driver, Finger& finger, double accuracy) {
   engine::Scene* scene = driver.app.ActiveScene();
   if (scene == nullptr) return;
-  engine::ui::Text* label = TextOf(*scene, "Question");
+  engine::ui::Text* label = TextOf(*scene, _row.question);
   const std::string text = label != nullptr ? label->PlainText() : std::string();
   if (text.empty() || text.back() != '?') {
     _answered.clear();  // the field moved on: the next "?" is a new question
@@ -77,7 +71,7 @@ void Answerer::Step(Driver& driver, double accuracy) {
   std::vector<const UiButton*> buttons;
   std::string shown = text;
   for (const UiButton& button : driver.state.buttons)
-    if (IsAnswerButton(button) && button.interactable) {
+    if (button.name.starts_with(_row.buttonPrefix) && button.interactable) {
       if (button.text.empty()) return;  // still being filled in
       buttons.push_back(&button);
       shown += "|" + button.text;
@@ -95,7 +89,7 @@ void Answerer::Step(Driver& driver, double accuracy) {
   // The same question with the same answers is answered again only after a while (a wrong
   // answer that left the field as it was).
   if (shown == _answered && driver.Now() - _answeredAt < kSameQuestionSeconds) return;
-  if (_pending || !driver.Wanted().empty()) return;
+  if (_pending || !finger.Wanted().empty()) return;
   const std::string answer = AnswerOf(text);
   const UiButton* rightButton = nullptr;
   std::vector<const UiButton*> wrongButtons;
@@ -105,17 +99,25 @@ void Answerer::Step(Driver& driver, double accuracy) {
     else
       wrongButtons.push_back(button);
   }
-  const bool wantRight = driver.random.Unit() < accuracy;
+  const bool wantRight = finger.random.Unit() < accuracy;
   const UiButton* choice = nullptr;
   if (rightButton == nullptr && !answer.empty()) return;  // the right answer is still typed in
   if ((wantRight || wrongButtons.empty()) && rightButton != nullptr)
     choice = rightButton;
   else if (!wrongButtons.empty())
-    choice = wrongButtons[driver.random.Below(static_cast<int>(wrongButtons.size()))];
+    choice = wrongButtons[finger.random.Below(static_cast<int>(wrongButtons.size()))];
   if (choice == nullptr) return;
   _pending = Pending{choice == rightButton, QuestionOnly(text), shown};
-  _pendingTaps = driver.taps;
-  driver.Want(choice->name, choice->text);
+  _pendingTaps = finger.taps;
+  finger.Want(driver, choice->name, choice->text);
+}
+
+void Answerer::Commit(Driver& driver) {
+  Commit(driver, driver.hand);
+}
+
+void Answerer::Step(Driver& driver, double accuracy) {
+  Step(driver, driver.hand, accuracy);
 }
 
 std::string AnswerOf(const std::string& question) {

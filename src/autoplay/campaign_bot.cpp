@@ -24,28 +24,12 @@ class CampaignBot {
   explicit CampaignBot(Driver& driver) : _d(driver) {}
 
   int Run() {
-    double lastProgress = _d.Now();
-    double wallStart = WallSeconds();
-    while (_finished < _d.options.count && !_d.failed) {
-      if (!_d.Frame()) {
-        _d.Stuck("the game quit");
-        break;
-      }
-      const int before = _finished;
-      Step();
-      if (_finished != before || _d.state.scene == SceneGlobals::MAIN_MENU) lastProgress = _d.Now();
-      if (_d.Now() - lastProgress > _d.options.stuckSeconds)
-        _d.Stuck(
-            engine::Format("no level finished for {0} s", engine::ToText(_d.options.stuckSeconds)));
-    }
-    if (_d.failed) return 1;
-    json summary;
-    summary["summary"] = true;
-    summary["levels"] = _finished;
-    summary["wall_seconds"] = WallSeconds() - wallStart;
-    summary["engine_seconds"] = _d.Now();
-    summary["max_frame_ms"] = _d.maxFrameMs;
-    _d.Print(summary);
+    const double wallStart = WallSeconds();
+    if (!_d.PlayRounds(
+            "level", [this] { return _finished; }, [this] { Step(); },
+            [this] { return _d.state.scene == SceneGlobals::MAIN_MENU; }))
+      return 1;
+    _d.Print(_d.Summary("levels", _finished, wallStart));
     return 0;
   }
 

@@ -67,7 +67,9 @@ bool Driver::Frame() {
   maxFrameMs = std::max(maxFrameMs, ms);
   frameMsSince = std::max(frameMsSince, ms);
   fresh = false;
-  if (Now() >= _nextLook || (_tapAt && Now() >= *_tapAt)) Look();
+  const bool due = std::any_of(_fingers.begin(), _fingers.end(),
+                               [this](const Finger* finger) { return finger->Due(Now()); });
+  if (Now() >= _nextLook || due) Look();
   return !app.QuitRequested();
 }
 
@@ -78,7 +80,7 @@ void Driver::Look() {
   _nextLook = Now() + kLookSeconds;
   // A tap planned for another screen is dropped.
   if (state.scene != scene || state.TopPopup() != top) {
-    Forget();
+    for (Finger* finger : _fingers) finger->Forget();
     topSince = Now();
   }
 }
@@ -89,37 +91,41 @@ const UiButton* Driver::Ready(std::string_view name) const {
   return nullptr;
 }
 
-void Driver::Want(std::string name, std::optional<std::string> text, double minDelay,
-                  double maxDelay) {
+void Finger::Want(Driver& driver, std::string name, std::optional<std::string> text,
+                  double minDelay, double maxDelay) {
   if (name == _wanted && _tapAt) return;
   _wanted = std::move(name);
   _wantedText = std::move(text);
-  _tapAt = Now() + random.Between(minDelay, maxDelay);
-  _wantedSince = Now();
+  _tapAt = driver.Now() + random.Between(minDelay, maxDelay);
+  _wantedSince = driver.Now();
+  driver.lookedFor = _wanted;
 }
 
-void Driver::Forget() {
+void Finger::Forget() {
   _wanted.clear();
   _tapAt.reset();
 }
 
-bool Driver::TapWhenDue() {
-  if (!_tapAt || Now() < *_tapAt) return false;
-  const UiButton* button = Ready(_wanted);
+bool Finger::TapWhenDue(Driver& driver) {
+  if (!Due(driver.Now())) return false;
+  const UiButton* button = driver.Ready(_wanted);
   if (button != nullptr && _wantedText && button->text != *_wantedText) {
     Forget();  // the button changed under the finger: look again
     return false;
   }
   if (button == nullptr) {
-    if (Now() - _wantedSince > options.targetWaitSeconds)
-      Stuck(engine::Format("the button '{0}' never became tappable", _wanted));
+    if (driver.Now() - _wantedSince > driver.options.targetWaitSeconds)
+      driver.Stuck(engine::Format("the button '{0}' never became tappable", _wanted));
     return false;
   }
-  input.Tap({button->CenterX(), button->CenterY()});
-  engine::Log::Info(engine::Format("[Autoplay]: {0} s: tap {1} '{2}' ({3}, {4})",
-                                   engine::ToText(Now()), _wanted, button->text, state.scene,
-                                   PopupsText(state)));
-  lastTapped = _wanted;
+  driver.input.Tap({button->CenterX(), button->CenterY()});
+  engine::Log::Info(engine::Format("[Autoplay]: {0} s: {1}tap {2} '{3}' ({4}, {5})",
+                                   engine::ToText(driver.Now()), _who.empty() ? "" : _who + ": ",
+                                   _wanted, button->text, driver.state.scene,
+                                   PopupsText(driver.state)));
+  driver.lastTapped = _wanted;
+  driver.lookedFor.clear();
+  ++driver.taps;
   ++taps;
   Forget();
   return true;
@@ -144,6 +150,34 @@ bool Driver::TapAndWait(const std::string& name, const std::function<bool()>& do
   return false;
 }
 
+bool Driver::PlayRounds(const char* noun, const std::function<int()>& finished,
+                        const std::function<void()>& step, const std::function<bool()>& resting) {
+  double lastProgress = Now();
+  while (finished() < options.count && !failed) {
+    if (!Frame()) {
+      Stuck("the game quit");
+      break;
+    }
+    const int before = finished();
+    step();
+    if (finished() != before || (resting && resting())) lastProgress = Now();
+    if (Now() - lastProgress > options.stuckSeconds)
+      Stuck(
+          engine::Format("no {0} finished for {1} s", noun, engine::ToText(options.stuckSeconds)));
+  }
+  return !failed;
+}
+
+json Driver::Summary(const char* key, int count, double wallStart) const {
+  json summary;
+  summary["summary"] = true;
+  summary[key] = count;
+  summary["wall_seconds"] = WallSeconds() - wallStart;
+  summary["engine_seconds"] = Now();
+  summary["max_frame_ms"] = maxFrameMs;
+  return summary;
+}
+
 bool Driver::WaitForMenu() {
   const double deadline = Now() + options.targetWaitSeconds;
   while (Now() < deadline && Frame())
@@ -159,7 +193,7 @@ void Driver::Stuck(const std::string& why) {
       "autoplay: stuck at {0} s of engine time: {1} (scene '{2}', popups {3}, last button "
       "looked for '{4}')",
       engine::Format("{0}", std::lround(Now())), why, state.scene, PopupsText(state),
-      _wanted.empty() ? lastTapped : _wanted));
+      lookedFor.empty() ? lastTapped : lookedFor));
 }
 
 void Driver::Print(const json& line) {

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "autoplay/autoplay.hpp"
 #include "engine/core/random.hpp"
@@ -42,10 +43,12 @@ userdata::UserData* PlayerData(engine::Application& app);
 // "[A, B]" for the popup stack, for the log.
 std::string PopupsText(const UiState& state);
 
-// The bot's own random numbers, seeded by the run's seed only.
+// The bot's own random numbers, seeded by the run's seed only. Stream 0 is the bot's own;
+// each versus player draws from a stream of their own.
 class BotRandom {
  public:
-  explicit BotRandom(std::uint64_t seed) : _random(seed ^ 0x5EEDB07ull) {}
+  explicit BotRandom(std::uint64_t seed, std::uint64_t stream = 0)
+      : _random(seed ^ 0x5EEDB07ull ^ (stream * 0x9E3779B97F4A7C15ull)) {}
   double Unit() { return _random.NextFloat01(); }
   double Between(double low, double high) { return low + (high - low) * Unit(); }
   int Below(int count) {
@@ -56,19 +59,52 @@ class BotRandom {
   engine::Xoshiro128 _random;
 };
 
+class Driver;
+
+// One finger: a tap on a named button after a human-like delay drawn from its own generator.
+// While it waits, Wanted() names the button. With `text`, the tap happens only while the
+// button still shows it.
+class Finger {
+ public:
+  // `who` names the finger on the log when there is more than one ("player 2").
+  Finger(std::uint64_t seed, std::uint64_t stream, std::string who = {})
+      : random(seed, stream), _who(std::move(who)) {}
+
+  BotRandom random;
+  int taps = 0;
+
+  void Want(Driver& driver, std::string name, std::optional<std::string> text = std::nullopt,
+            double minDelay = 0.4, double maxDelay = 1.5);
+  const std::string& Wanted() const { return _wanted; }
+  bool Due(double now) const { return _tapAt && now >= *_tapAt; }
+  void Forget();
+  // Taps the wanted button when its delay is over and it can be tapped; true on a tap.
+  bool TapWhenDue(Driver& driver);
+
+ private:
+  std::string _who;
+  std::string _wanted;
+  std::optional<std::string> _wantedText;
+  std::optional<double> _tapAt;
+  double _wantedSince = 0;
+};
+
 // The frame loop shared by every mode: advances the engine clock, measures the wall-clock
 // time of each frame, and taps what the mode asks for.
 class Driver {
  public:
   Driver(engine::Application& app, engine::ui::InputSystem& input, const AutoplayOptions& options,
          std::ostream& out)
-      : app(app), input(input), options(options), out(out), random(options.seed) {}
+      : app(app), input(input), options(options), out(out), hand(options.seed, 0) {}
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
 
   engine::Application& app;
   engine::ui::InputSystem& input;
   const AutoplayOptions& options;
   std::ostream& out;
-  BotRandom random;
+  Finger hand;  // the menus' and the campaign's finger
+  BotRandom& random = hand.random;
   UiState state;
   double maxFrameMs = 0;    // whole run
   double frameMsSince = 0;  // since the last reset (one level)
@@ -76,7 +112,8 @@ class Driver {
   double topSince = 0;  // when the scene or the top popup last changed
   bool fresh = false;   // the state was read after this frame
   std::string lastTapped;
-  int taps = 0;
+  std::string lookedFor;  // the button a finger waits for, for the stuck report
+  int taps = 0;           // by every finger
 
   static constexpr double kLookSeconds = 0.1;
 
@@ -90,19 +127,32 @@ class Driver {
   // The interactable button of that name, or null.
   const UiButton* Ready(std::string_view name) const;
 
-  // A tap on a named button after a human-like delay. While it waits, Wanted() names it.
-  // With `text`, the tap happens only while the button still shows it.
+  // The hand's tap on a named button (Finger::Want), its wish, and its tap when due.
   void Want(std::string name, std::optional<std::string> text = std::nullopt, double minDelay = 0.4,
-            double maxDelay = 1.5);
-  const std::string& Wanted() const { return _wanted; }
-  void Forget();
+            double maxDelay = 1.5) {
+    hand.Want(*this, std::move(name), std::move(text), minDelay, maxDelay);
+  }
+  const std::string& Wanted() const { return hand.Wanted(); }
+  void Forget() { hand.Forget(); }
+  bool TapWhenDue() { return hand.TapWhenDue(*this); }
 
-  // Taps the wanted button when its delay is over and it can be tapped; true on a tap.
-  bool TapWhenDue();
+  // Another finger (a second player's): the interface is looked at when its tap is due, and
+  // its wish is dropped with the hand's when the screen changes. It must outlive the frames.
+  void AddFinger(Finger& finger) { _fingers.push_back(&finger); }
 
   // Taps the button after a delay, then waits (bounded) until the condition holds and lets
   // the interface settle for a few frames. False (and stuck) when it never does.
   bool TapAndWait(const std::string& name, const std::function<bool()>& done);
+
+  // Runs frames until `finished()` reaches the run's count, calling `step()` (which looks and
+  // taps) after each. Stuck when the game quits, or when no `noun` finished for the stuck time
+  // (a frame where `resting()` holds, such as one in the menu, counts as progress). True when
+  // all were played.
+  bool PlayRounds(const char* noun, const std::function<int()>& finished,
+                  const std::function<void()>& step, const std::function<bool()>& resting = {});
+  // The summary line: {"summary": true, key: count, "wall_seconds", "engine_seconds",
+  // "max_frame_ms"}.
+  json Summary(const char* key, int count, double wallStart) const;
 
   // Runs frames until the menu shows its Play button. False (and stuck) when it never does.
   bool WaitForMenu();
@@ -114,11 +164,8 @@ class Driver {
   void Print(const json& line);
 
  private:
-  std::string _wanted;
-  std::optional<std::string> _wantedText;
-  std::optional<double> _tapAt;
-  double _wantedSince = 0;
   double _nextLook = 0;
+  std::vector<Finger*> _fingers{&hand};
 };
 
 }  // namespace sumfire::autoplay
