@@ -8,38 +8,21 @@ defeat on the same level whose skip is taken, so the next run starts on the leve
 Usage: campaign_e2e.py SUMFIRE SUMFIRE_TOOL
 """
 
-import json
 import os
-import subprocess
 import sys
 import tempfile
 
+from autoplay_run import autoplay as run_autoplay
+from autoplay_run import check, finish, verify_save
+
 game, tool = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
 
 
 def autoplay(data, *args):
-    run = subprocess.run([game, "--headless", "--autoplay", "campaign", "--data-dir", data, *args],
-                         capture_output=True, text=True, timeout=240)
-    if run.returncode != 0:
-        sys.exit(f"FAIL: autoplay {' '.join(args)} exited {run.returncode}\n{run.stderr[-3000:]}")
-    lines = [json.loads(line) for line in run.stdout.splitlines()]
+    lines = run_autoplay(game, "campaign", data, *args)
     levels = [line for line in lines if "level" in line]
-    summary = [line for line in lines if line.get("summary")]
-    check(len(summary) == 1 and lines[-1].get("summary"), "the summary line is not last")
-    check(summary and summary[0]["levels"] == len(levels), "the summary counts other levels")
+    check(lines[-1].get("levels") == len(levels), "the summary counts other levels")
     return levels
-
-
-def verify_save(data):
-    save = os.path.join(data, "Saves", "UserDataCapsule.orlosf")
-    run = subprocess.run([tool, "save", "verify", save], capture_output=True, text=True)
-    check(run.returncode == 0, f"save verify failed: {run.stdout}{run.stderr}")
 
 
 with tempfile.TemporaryDirectory() as work:
@@ -68,17 +51,13 @@ with tempfile.TemporaryDirectory() as work:
     check(all(b > a for a, b in zip([0] + xp, xp)), f"rank experience: {xp}")
     check(all(b >= a for a, b in zip([1] + [l["rank"] for l in won], [l["rank"] for l in won])),
           "the rank went down while winning")
-    verify_save(data)
+    verify_save(tool, data)
 
     lost = autoplay(data, "--levels", "3", "--accuracy", "0", "--seed", "12")
     check([l["level"] for l in lost] == [6, 6, 7], f"levels after two defeats: {lost}")
     check(all(l["result"] == "defeat" and l["right"] == 0 for l in lost),
           "a right answer or a victory with every answer wrong")
     check(all(l["currency"] == won[-1]["currency"] for l in lost), "a defeat changed the currency")
-    verify_save(data)
+    verify_save(tool, data)
 
-for failure in failures:
-    print("FAIL:", failure, file=sys.stderr)
-if failures:
-    sys.exit(1)
-print("autoplay campaign ok")
+finish("autoplay campaign ok")
