@@ -23,7 +23,7 @@ using engine::SceneObject;
 SceneLayout SceneLayout::Build(engine::Scene& scene, const Options& options) {
   SceneLayout layout;
   SceneObject& cameraObject = scene.CreateObject("Main Camera");
-  auto& camera = cameraObject.AddComponent<engine::Camera>(ORTHOGRAPHIC_SIZE);
+  auto& camera = cameraObject.AddComponent<engine::Camera>(options.cameraSize);
   camera.SetBackgroundColor(options.background);
   layout.views.camera = &cameraObject.AddComponent<CameraView>();
   layout.camera = &cameraObject;
@@ -64,6 +64,15 @@ SceneLayout SceneLayout::Build(engine::Scene& scene, const Options& options) {
   kit::AddImage(overlay, "", engine::Color{0, 0, 0, 1});
   layout.views.overlay = &overlay.AddComponent<OverlayColorManagerView>();
   return layout;
+}
+
+SceneObject& SceneLayout::BuildPlayCanvas(engine::Scene& scene, engine::Vector2 reference) {
+  SceneObject& playCanvas = scene.CreateObject("PlayCanvas");
+  playCanvas.AddComponent<engine::ui::RectTransform>();
+  playCanvas.AddComponent<engine::ui::Canvas>(reference, 1.0f, PLAY_CANVAS_SORT);
+  SceneObject& play = kit::Stretched(playCanvas, "PlaySafeArea");
+  play.AddComponent<SafeArea>();
+  return play;
 }
 
 SceneObject& SceneLayout::CreateRoot(engine::Scene& scene) {

@@ -23,6 +23,7 @@ class SceneLayout {
  public:
   static constexpr float ORTHOGRAPHIC_SIZE = 5.0f;
   static constexpr int CANVAS_SORT = 0;
+  static constexpr int PLAY_CANVAS_SORT = -1;
   static constexpr int POPUP_CANVAS_SORT = 10;
   static constexpr int AD_CANVAS_SORT = 50;
   static constexpr int OVERLAY_CANVAS_SORT = 100;
@@ -30,6 +31,8 @@ class SceneLayout {
 
   struct Options {
     bool topBar = true;
+    // The world camera's orthographic size as the scene is built.
+    float cameraSize = ORTHOGRAPHIC_SIZE;
     engine::Color background{0.043f, 0.063f, 0.188f, 1};
     // The space backdrop (gradient and star layers) behind the world; its stars drift in
     // play and stay still in menus.
@@ -47,6 +50,11 @@ class SceneLayout {
 
   static SceneLayout Build(engine::Scene& scene, const Options& options);
   static SceneLayout Build(engine::Scene& scene) { return Build(scene, Options{}); }
+
+  // A play scene's own interface canvas ("PlayCanvas", below the scene's canvas) at its own
+  // reference resolution, scaled to the screen's height; gives its safe-area panel
+  // ("PlaySafeArea").
+  static engine::SceneObject& BuildPlayCanvas(engine::Scene& scene, engine::Vector2 reference);
 
   // The root object with the scene view of type V, given the layout's views.
   template <typename V, typename... Args>

@@ -47,6 +47,15 @@ class MVCUtil {
   }
   static bool HasModel(const IView& view);
 
+  // Links the model to the view unless either is missing, the model is destroyed, the model
+  // already has a view or the view already has a model.
+  template <typename M, typename V>
+  static void LinkIfFree(const std::shared_ptr<M>& model, V* view) {
+    if (!model || view == nullptr || model->IsDestroyed() || HasView(*model) || HasModel(*view))
+      return;
+    Controller::Link(*model, *view);
+  }
+
   // Calls the callback once with the model's view as T: at once when the model is linked to
   // a view, otherwise right after its link has been set up (after the view's OnViewReady).
   template <typename T>

@@ -3,12 +3,10 @@
 #include <string>
 
 #include "engine/core/application.hpp"
-#include "engine/core/camera.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/picture.hpp"
 #include "engine/render/world.hpp"
-#include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
@@ -22,7 +20,6 @@
 #include "gameplay/combat/bullet_slots.hpp"
 #include "gameplay/combat/combat_sprites.hpp"
 #include "gameplay/combat/combat_templates.hpp"
-#include "scenes/safe_area.hpp"
 #include "scenes/scene_globals.hpp"
 #include "scenes/scene_layout.hpp"
 #include "ui/kit/ui_kit.hpp"
@@ -99,28 +96,6 @@ LevelProgressUIView& BuildKillBar(SceneObject& parent) {
                                    Vector2{0.5f, 0.0f});
   kit::AddImage(fill, "UI/Kit/bar_vertical_fill", kOrange);
   return bar.AddComponent<LevelProgressUIView>(engine::ObjectRef<SceneObject>(fill));
-}
-
-VsProgressView& BuildDuelBar(SceneObject& parent) {
-  SceneObject& bar = kit::Element(parent, "VsProgress", {0, 0.5f}, kVsBarPosition, kVsBarSize);
-  bar.GetTransform().SetLocalEulerAngles({0, 0, 90});
-  auto& user2 = kit::AddImage(bar, "UI/Kit/slider_track");
-  SceneObject& fill = bar.CreateChild("Fill");
-  auto& fillRect = fill.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{0.5f, 1}, Vector2{},
-                                                    Vector2{}, Vector2{0, 0.5f});
-  auto& user1 = kit::AddImage(fill, "UI/Kit/slider_fill");
-  SceneObject& indicator =
-      kit::Element(bar, "Indicator", {0.5f, 0.5f}, {}, {kVsBarSize.x + 24, kVsBarSize.y + 24});
-  auto& flash = kit::AddImage(indicator, "", Color{1, 1, 1, 0});
-  flash.SetRaycastTarget(false);
-  auto& slider = bar.AddComponent<engine::ui::Slider>();
-  slider.SetFillRect(&fillRect);
-  auto& view = bar.AddComponent<VsProgressView>();
-  view.HitProgressSlider = slider;
-  view.LineProgressIndicator = flash;
-  view.User1ProgressColorImage = user1;
-  view.User2ProgressColorImage = user2;
-  return view;
 }
 
 IntroCinematicScene& BuildIntro(SceneObject& parent) {
@@ -201,25 +176,19 @@ ChallengerCinematicScene& BuildChallenger(SceneObject& parent) {
 
 void MathGameView::Build(engine::Scene& scene) {
   // The stars drift in play; the backdrop covers the duel's wider view.
-  SceneLayout layout =
-      SceneLayout::Build(scene, {.starsDrift = true,
-                                 .backdropHeight = kBackdropHeight,
-                                 .backdropCentreY = GameplayState::LEVEL_CAMERA_CENTER_Y});
   // The scene camera's size is the largest the level may show (the duel's); the level sets
   // its own size when it starts.
-  if (auto* camera = layout.camera->GetComponent<engine::Camera>())
-    camera->SetOrthographicSize(MAX_CAMERA_SIZE);
+  SceneLayout layout =
+      SceneLayout::Build(scene, {.cameraSize = MAX_CAMERA_SIZE,
+                                 .starsDrift = true,
+                                 .backdropHeight = kBackdropHeight,
+                                 .backdropCentreY = GameplayState::LEVEL_CAMERA_CENTER_Y});
   CombatTemplates::AddFactories(scene, CombatTemplates::Build(scene));
-
-  SceneObject& playCanvas = scene.CreateObject("PlayCanvas");
-  playCanvas.AddComponent<RectTransform>();
-  playCanvas.AddComponent<engine::ui::Canvas>(PLAY_CANVAS_REFERENCE, 1.0f, PLAY_CANVAS_SORT);
-  SceneObject& play = kit::Stretched(playCanvas, "PlaySafeArea");
-  play.AddComponent<SafeArea>();
+  SceneObject& play = SceneLayout::BuildPlayCanvas(scene, PLAY_CANVAS_REFERENCE);
 
   GameplayStateView::Parts parts;
   parts.levelProgressUIView = BuildKillBar(play);
-  parts.vsProgressView = BuildDuelBar(play);
+  parts.vsProgressView = BuildVsProgressBar(play, kVsBarPosition, kVsBarSize);
   parts.bulletSlotsUIView = BuildBulletBar(scene, play);
   // Keys 1 to 4 (and typing the answer) work beside taps and clicks.
   const AnswerKeyScheme keys = AnswerKeyScheme::SingleField();

@@ -26,7 +26,6 @@ namespace sumfire::gameplay {
 class MathGameView : public BaseSceneView<MathGameModel> {
  public:
   static constexpr engine::Vector2 PLAY_CANVAS_REFERENCE{1350, 2400};
-  static constexpr int PLAY_CANVAS_SORT = -1;
   static constexpr float MAX_CAMERA_SIZE = 7.0f;
 
   MathGameView() = default;

@@ -1,11 +1,8 @@
 #include "gameplay/campaign_scene/gameplay_state_view.hpp"
 
-#include "engine/core/camera.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/ui/tweens.hpp"
 #include "formulas/input/math_input_field_model.hpp"
 #include "formulas/input/math_input_field_view.hpp"
-#include "framework/core/controller.hpp"
 #include "framework/core/mvc_util.hpp"
 #include "framework/core/timekeeper_model.hpp"
 #include "framework/world/camera_model.hpp"
@@ -19,26 +16,10 @@
 #include "gameplay/campaign_scene/level_progress_ui_view.hpp"
 #include "gameplay/campaign_scene/math_game_model.hpp"
 #include "gameplay/combat/bullet_slots.hpp"
-#include "scenes/opening_zoom.hpp"
 #include "scenes/overlay_color_manager.hpp"
 #include "versus/duel/vs_progress.hpp"
 
 namespace sumfire::gameplay {
-
-using engine::ui::Tweens;
-
-namespace {
-
-// Links the model to the view unless either is missing or the view is taken.
-template <typename M, typename V>
-void LinkIfFree(const std::shared_ptr<M>& model, V* view) {
-  if (!model || view == nullptr || model->IsDestroyed() || MVCUtil::HasView(*model) ||
-      MVCUtil::HasModel(*view))
-    return;
-  Controller::Link(*model, *view);
-}
-
-}  // namespace
 
 std::shared_ptr<GameplayState> GameplayStateView::State() const {
   return _state.lock();
@@ -51,7 +32,7 @@ void GameplayStateView::OnPreStartStateView() {
   if (auto* intro = _parts.introCinematicScene.Get()) intro->Object().SetActive(false);
   if (auto* challenger = _parts.challengerCinematicScene.Get())
     challenger->Object().SetActive(false);
-  LinkIfFree(state->GetVsProgressModel(), _parts.vsProgressView.Get());
+  MVCUtil::LinkIfFree(state->GetVsProgressModel(), _parts.vsProgressView.Get());
   engine::Lifetime life = engine::Lifetime::Of(*this);
   if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) {
     _pauseChanged = clock->TimePauseStateChangedEvent().Subscribe(
@@ -61,44 +42,25 @@ void GameplayStateView::OnPreStartStateView() {
   if (const auto& permitter = state->GetMethodPermitter()) {
     _permissionRequests = permitter->ExecuteRequestingEvent().Subscribe(
         life, [this](int permission) { OnPermissionRequested(permission); });
-    permitter->BlockPermission(GameplayState::PRE_GAME_SETUP_PERMISSION_CHANNEL,
-                               _openPowerUpPopupPermissionSender);
+    _opening.HoldUntilZoomEnds(*permitter, GameplayState::PRE_GAME_SETUP_PERMISSION_CHANNEL);
   }
 }
 
 void GameplayStateView::OnStartStateView() {
   std::shared_ptr<GameplayState> state = State();
   if (!state) return;
-  _cameraAnimating = true;
-  engine::Lifetime life = engine::Lifetime::Of(*this);
   MathGameModel* game = state->ParentGame();
-  if (game && game->GetOverlayColorManagerModel()) {
-    OverlayRequestData flash = OverlayRequestData::InOutEffect(
-        engine::Color::Black(), FLASH_STAY_SECONDS, 0.0f, FLASH_OUT_SECONDS);
-    flash.EndOverlayCallback = [this, life] {
-      if (life.Alive()) LinkBars();
-    };
-    game->GetOverlayColorManagerModel()->RequestOverlay(flash);
-  } else {
-    LinkBars();
-  }
-  std::shared_ptr<CameraModel> cameraModel = state->Camera();
-  PlayOpeningZoom(_parts.cameraView, cameraModel, ZOOM_START_SIZE, ZOOM_SECONDS, [this, life] {
-    if (!life.Alive()) return;
-    _cameraAnimating = false;
-    if (MethodPermitter::Signaller release = std::move(_openPowerUpPopupPermissionSender)) {
-      _openPowerUpPopupPermissionSender = nullptr;
-      release();
-    }
-  });
+  _opening.Play(_parts.cameraView, state->Camera(),
+                game ? game->GetOverlayColorManagerModel() : nullptr, engine::Lifetime::Of(*this),
+                [this] { LinkBars(); });
 }
 
 void GameplayStateView::LinkBars() {
   std::shared_ptr<GameplayState> state = State();
   if (!state) return;
-  LinkIfFree(state->GetBulletSlotsUIModel(), _parts.bulletSlotsUIView.Get());
-  LinkIfFree(state->GetMathInputFieldModel(), _parts.mathInputFieldView.Get());
-  LinkIfFree(state->GetLevelProgressUIModel(), _parts.levelProgressUIView.Get());
+  MVCUtil::LinkIfFree(state->GetBulletSlotsUIModel(), _parts.bulletSlotsUIView.Get());
+  MVCUtil::LinkIfFree(state->GetMathInputFieldModel(), _parts.mathInputFieldView.Get());
+  MVCUtil::LinkIfFree(state->GetLevelProgressUIModel(), _parts.levelProgressUIView.Get());
   // A pause that began before the field was linked hides its question now.
   if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) SetCensored(clock->Paused());
 }
@@ -139,28 +101,18 @@ void GameplayStateView::OnPermissionRequested(int permission) {
   }
 }
 
-void GameplayStateView::StopCamera() {
-  if (!_cameraAnimating) return;
-  _cameraAnimating = false;
-  if (auto* view = _parts.cameraView.Get()) {
-    if (engine::Camera* camera = view->Camera()) Tweens::Kill(camera);
-    if (view->GetCameraModel()) view->SetCameraChainedToView(true);
-  }
-}
-
 void GameplayStateView::OnEndStateView() {
   _permissionRequests.Reset();
   _pauseChanged.Reset();
   SetCensored(false);
-  StopCamera();
-  _openPowerUpPopupPermissionSender = nullptr;
+  _opening.Stop();
   _state.reset();
 }
 
 void GameplayStateView::OnDestroyed() {
   _permissionRequests.Reset();
   _pauseChanged.Reset();
-  StopCamera();
+  _opening.Stop();
   MonoGameStateView<MathGameModel>::OnDestroyed();
 }
 

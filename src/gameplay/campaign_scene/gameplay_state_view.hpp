@@ -17,6 +17,7 @@
 #include "gameplay/campaign_scene/intro_cinematic_scene.hpp"
 #include "gameplay/campaign_scene/level_progress_ui_view.hpp"
 #include "gameplay/combat/bullet_slots.hpp"
+#include "scenes/play_opening.hpp"
 #include "versus/duel/vs_progress.hpp"
 
 namespace sumfire::gameplay {
@@ -26,11 +27,6 @@ class MathGameModel;
 
 class GameplayStateView : public MonoGameStateView<MathGameModel> {
  public:
-  static constexpr float FLASH_STAY_SECONDS = 0.1f;
-  static constexpr float FLASH_OUT_SECONDS = 0.5f;
-  static constexpr float ZOOM_START_SIZE = 1.0f;
-  static constexpr float ZOOM_SECONDS = 2.0f;
-
   struct Parts {
     engine::ObjectRef<MathInputFieldView> mathInputFieldView;
     engine::ObjectRef<BulletSlotsUIView> bulletSlotsUIView;
@@ -47,7 +43,7 @@ class GameplayStateView : public MonoGameStateView<MathGameModel> {
       : MonoGameStateView<MathGameModel>(other), _parts(other._parts) {}
 
   const Parts& GetParts() const { return _parts; }
-  bool IsCameraAnimating() const { return _cameraAnimating; }
+  bool IsCameraAnimating() const { return _opening.IsCameraAnimating(); }
 
  protected:
   void OnPreStartStateView() override;
@@ -60,14 +56,12 @@ class GameplayStateView : public MonoGameStateView<MathGameModel> {
   void LinkBars();
   void OnPermissionRequested(int permission);
   void SetCensored(bool paused);
-  void StopCamera();
 
   Parts _parts;
   std::weak_ptr<GameplayState> _state;
-  MethodPermitter::Signaller _openPowerUpPopupPermissionSender;
   engine::Subscription _pauseChanged;
   engine::Subscription _permissionRequests;
-  bool _cameraAnimating = false;
+  PlayOpening _opening;
 };
 
 }  // namespace sumfire::gameplay

@@ -4,9 +4,11 @@
 
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/tweens.hpp"
 #include "engine/ui/widgets.hpp"
 #include "framework/core/mvc_util.hpp"
+#include "ui/kit/ui_kit.hpp"
 #include "versus/duel/hit_versus_gameplay_manager.hpp"
 
 namespace sumfire {
@@ -207,6 +209,33 @@ void VsProgressView::Pulse(engine::Color color) {
   sequence->SetTarget(indicator).SetAliveCheck([ref] { return static_cast<bool>(ref); });
   Tweens::Runner(engine::Application::Of(*this)).Play(sequence);
   _indicatorTween = sequence;
+}
+
+// --- the bar -------------------------------------------------------------------------------
+
+VsProgressView& BuildVsProgressBar(engine::SceneObject& parent, engine::Vector2 position,
+                                   engine::Vector2 size) {
+  namespace kit = ui::kit;
+  using engine::Vector2;
+  engine::SceneObject& bar = kit::Element(parent, "VsProgress", {0, 0.5f}, position, size);
+  bar.GetTransform().SetLocalEulerAngles({0, 0, 90});
+  auto& user2 = kit::AddImage(bar, "UI/Kit/slider_track");
+  engine::SceneObject& fill = bar.CreateChild("Fill");
+  auto& fillRect = fill.AddComponent<engine::ui::RectTransform>(
+      Vector2{0, 0}, Vector2{0.5f, 1}, Vector2{}, Vector2{}, Vector2{0, 0.5f});
+  auto& user1 = kit::AddImage(fill, "UI/Kit/slider_fill");
+  engine::SceneObject& indicator =
+      kit::Element(bar, "Indicator", {0.5f, 0.5f}, {}, {size.x + 24, size.y + 24});
+  auto& flash = kit::AddImage(indicator, "", engine::Color{1, 1, 1, 0});
+  flash.SetRaycastTarget(false);
+  auto& slider = bar.AddComponent<engine::ui::Slider>();
+  slider.SetFillRect(&fillRect);
+  auto& view = bar.AddComponent<VsProgressView>();
+  view.HitProgressSlider = slider;
+  view.LineProgressIndicator = flash;
+  view.User1ProgressColorImage = user1;
+  view.User2ProgressColorImage = user2;
+  return view;
 }
 
 }  // namespace sumfire

@@ -14,6 +14,9 @@
 #include "framework/core/base_model.hpp"
 #include "framework/core/mono_base_view.hpp"
 
+namespace sumfire::engine {
+class SceneObject;
+}  // namespace sumfire::engine
 namespace sumfire::engine::ui {
 class Image;
 class Slider;
@@ -114,5 +117,11 @@ class VsProgressView : public MonoBaseView {
   std::shared_ptr<engine::tween::Tween> _indicatorTween;
   bool _settingUpDisplay = false;
 };
+
+// A duel bar under `parent` ("VsProgress", anchored at the left edge's middle at `position`,
+// `size` long and turned upright, so that player 1's share grows upwards): the track in
+// player 2's colour, the fill in player 1's and the indicator's glow around it.
+VsProgressView& BuildVsProgressBar(engine::SceneObject& parent, engine::Vector2 position,
+                                   engine::Vector2 size);
 
 }  // namespace sumfire

@@ -3,27 +3,21 @@
 #include <string>
 
 #include "engine/core/application.hpp"
-#include "engine/core/camera.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/tween/ease.hpp"
-#include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
-#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/tweens.hpp"
 #include "formulas/input/answer_field_keyboard.hpp"
 #include "formulas/input/math_input_field_layout.hpp"
 #include "formulas/input/math_input_field_model.hpp"
-#include "framework/core/controller.hpp"
 #include "framework/core/mvc_util.hpp"
 #include "framework/core/timekeeper_model.hpp"
 #include "framework/world/camera_model.hpp"
 #include "gameplay/combat/combat_templates.hpp"
 #include "gameplay/combat/hit_target_model.hpp"
-#include "scenes/opening_zoom.hpp"
 #include "scenes/overlay_color_manager.hpp"
-#include "scenes/safe_area.hpp"
 #include "scenes/scene_globals.hpp"
 #include "scenes/scene_layout.hpp"
 #include "ui/kit/ui_kit.hpp"
@@ -35,7 +29,6 @@ namespace sumfire::versus {
 namespace kit = ui::kit;
 using engine::SceneObject;
 using engine::Vector2;
-using engine::ui::RectTransform;
 using engine::ui::Tweens;
 
 namespace {
@@ -48,26 +41,9 @@ constexpr Vector2 BAR_SIZE{1000, 56};
 constexpr Vector2 SETTINGS_POSITION{-80, 0};
 constexpr Vector2 SETTINGS_SIZE{120, 120};
 
-template <typename M, typename V>
-void LinkIfFree(const std::shared_ptr<M>& model, V* view) {
-  if (!model || view == nullptr || model->IsDestroyed() || MVCUtil::HasView(*model) ||
-      MVCUtil::HasModel(*view))
-    return;
-  Controller::Link(*model, *view);
-}
-
 VsProgressView& BuildBar(SceneObject& parent) {
-  SceneObject& bar = kit::Element(parent, "VsProgress", {0, 0.5f}, BAR_POSITION, BAR_SIZE);
-  bar.GetTransform().SetLocalEulerAngles({0, 0, 90});
-  auto& user2 = kit::AddImage(bar, "UI/Kit/slider_track");
-  SceneObject& fill = bar.CreateChild("Fill");
-  auto& fillRect = fill.AddComponent<RectTransform>(Vector2{0, 0}, Vector2{0.5f, 1}, Vector2{},
-                                                    Vector2{}, Vector2{0, 0.5f});
-  auto& user1 = kit::AddImage(fill, "UI/Kit/slider_fill");
-  SceneObject& indicator =
-      kit::Element(bar, "Indicator", {0.5f, 0.5f}, {}, {BAR_SIZE.x + 24, BAR_SIZE.y + 24});
-  auto& flash = kit::AddImage(indicator, "", engine::Color{1, 1, 1, 0});
-  flash.SetRaycastTarget(false);
+  VsProgressView& view = BuildVsProgressBar(parent, BAR_POSITION, BAR_SIZE);
+  SceneObject& bar = view.Object();
   // The sides differ by shape as well as colour: a triangle for player 1, a circle for 2.
   kit::AddImage(kit::Element(bar, "Side1", {0, 0.5f}, {-46, 0}, {64, 64}), "Sprites/Versus/side_1",
                 HitVersusGameplayManager::User1Color)
@@ -75,13 +51,6 @@ VsProgressView& BuildBar(SceneObject& parent) {
   kit::AddImage(kit::Element(bar, "Side2", {1, 0.5f}, {46, 0}, {64, 64}), "Sprites/Versus/side_2",
                 HitVersusGameplayManager::User2Color)
       .SetRaycastTarget(false);
-  auto& slider = bar.AddComponent<engine::ui::Slider>();
-  slider.SetFillRect(&fillRect);
-  auto& view = bar.AddComponent<VsProgressView>();
-  view.HitProgressSlider = slider;
-  view.LineProgressIndicator = flash;
-  view.User1ProgressColorImage = user1;
-  view.User2ProgressColorImage = user2;
   return view;
 }
 
@@ -130,8 +99,7 @@ void VsGameplayStateView::OnPreStartStateView() {
         });
   }
   if (const auto& permitter = state->GetMethodPermitter())
-    permitter->BlockPermission(VsGameplayState::START_GAME_PERMISSION_CHANNEL,
-                               _startGamePermissionGiver);
+    _opening.HoldUntilZoomEnds(*permitter, VsGameplayState::START_GAME_PERMISSION_CHANNEL);
   if (SceneObject* target = TargetObject()) target->SetActive(false);
   if (auto* bar = _parts.vsProgressView.Get())
     _progressReady = bar->VsProgressViewReadyEvent().Subscribe(life, [this] {
@@ -158,38 +126,20 @@ void VsGameplayStateView::ShowTarget() {
 void VsGameplayStateView::OnStartStateView() {
   std::shared_ptr<VsGameplayState> state = State();
   if (!state) return;
-  _cameraAnimating = true;
-  engine::Lifetime life = engine::Lifetime::Of(*this);
   VsGameModel* game = state->ParentGame();
-  if (game && game->GetOverlayColorManagerModel()) {
-    OverlayRequestData flash = OverlayRequestData::InOutEffect(
-        engine::Color::Black(), FLASH_STAY_SECONDS, 0.0f, FLASH_OUT_SECONDS);
-    flash.EndOverlayCallback = [this, life] {
-      if (life.Alive()) LinkFields();
-    };
-    game->GetOverlayColorManagerModel()->RequestOverlay(flash);
-  } else {
-    LinkFields();
-  }
-  std::shared_ptr<CameraModel> cameraModel = game ? game->GetCameraModel() : nullptr;
-  PlayOpeningZoom(_parts.cameraView, cameraModel, ZOOM_START_SIZE, ZOOM_SECONDS, [this, life] {
-    if (!life.Alive()) return;
-    _cameraAnimating = false;
-    if (MethodPermitter::Signaller release = std::move(_startGamePermissionGiver)) {
-      _startGamePermissionGiver = nullptr;
-      release();
-    }
-  });
+  _opening.Play(_parts.cameraView, game ? game->GetCameraModel() : nullptr,
+                game ? game->GetOverlayColorManagerModel() : nullptr, engine::Lifetime::Of(*this),
+                [this] { LinkFields(); });
 }
 
 void VsGameplayStateView::LinkFields() {
   std::shared_ptr<VsGameplayState> state = State();
   if (!state) return;
-  LinkIfFree(state->Field1(), _parts.mathInputFieldViewPlayer.Get());
+  MVCUtil::LinkIfFree(state->Field1(), _parts.mathInputFieldViewPlayer.Get());
   if (VsGameModel* game = state->ParentGame())
     if (const auto& audio = game->GetAudioManagerModel()) audio->StopAudio(1);
-  LinkIfFree(state->Field2(), _parts.mathInputFieldViewPlayer2.Get());
-  LinkIfFree(state->Progress(), _parts.vsProgressView.Get());
+  MVCUtil::LinkIfFree(state->Field2(), _parts.mathInputFieldViewPlayer2.Get());
+  MVCUtil::LinkIfFree(state->Progress(), _parts.vsProgressView.Get());
   // A pause that began before the fields were linked hides their questions now.
   if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) SetCensored(clock->Paused());
 }
@@ -200,23 +150,13 @@ void VsGameplayStateView::SetCensored(bool paused) {
     if (field != nullptr) field->SetCensoredState(paused);
 }
 
-void VsGameplayStateView::StopCamera() {
-  if (!_cameraAnimating) return;
-  _cameraAnimating = false;
-  if (auto* view = _parts.cameraView.Get()) {
-    if (engine::Camera* camera = view->Camera()) Tweens::Kill(camera);
-    if (view->GetCameraModel()) view->SetCameraChainedToView(true);
-  }
-}
-
 void VsGameplayStateView::OnEndStateView() {
-  _startGamePermissionGiver = nullptr;
   SetCensored(false);
   if (SceneObject* target = TargetObject()) Tweens::Kill(&target->GetTransform());
   _progressReady.Reset();
   _gameOver.Reset();
   _pauseChanged.Reset();
-  StopCamera();
+  _opening.Stop();
   _state.reset();
 }
 
@@ -224,24 +164,19 @@ void VsGameplayStateView::OnDestroyed() {
   _progressReady.Reset();
   _gameOver.Reset();
   _pauseChanged.Reset();
-  StopCamera();
+  _opening.Stop();
   MonoGameStateView<VsGameModel>::OnDestroyed();
 }
 
 // --- scene ---------------------------------------------------------------------------------
 
 void VsGameView::Build(engine::Scene& scene) {
-  SceneLayout layout = SceneLayout::Build(
-      scene, {.topBar = false, .starsDrift = true, .backdropHeight = BACKDROP_HEIGHT});
-  if (auto* camera = layout.camera->GetComponent<engine::Camera>())
-    camera->SetOrthographicSize(CAMERA_SIZE);
+  SceneLayout layout = SceneLayout::Build(scene, {.topBar = false,
+                                                  .cameraSize = CAMERA_SIZE,
+                                                  .starsDrift = true,
+                                                  .backdropHeight = BACKDROP_HEIGHT});
   CombatTemplates::AddFactories(scene, CombatTemplates::Build(scene));
-
-  SceneObject& playCanvas = scene.CreateObject("PlayCanvas");
-  playCanvas.AddComponent<RectTransform>();
-  playCanvas.AddComponent<engine::ui::Canvas>(PLAY_CANVAS_REFERENCE, 1.0f, PLAY_CANVAS_SORT);
-  SceneObject& play = kit::Stretched(playCanvas, "PlaySafeArea");
-  play.AddComponent<SafeArea>();
+  SceneObject& play = SceneLayout::BuildPlayCanvas(scene, PLAY_CANVAS_REFERENCE);
 
   VsGameplayStateView::Parts parts;
   parts.vsProgressView = BuildBar(play);

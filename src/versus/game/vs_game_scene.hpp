@@ -20,6 +20,7 @@
 #include "framework/world/camera_view.hpp"
 #include "framework/world/game_state.hpp"
 #include "scenes/base_scene_view.hpp"
+#include "scenes/play_opening.hpp"
 #include "versus/duel/vs_progress.hpp"
 #include "versus/game/vs_game_model.hpp"
 
@@ -34,10 +35,6 @@ class VsGameplayState;
 
 class VsGameplayStateView : public MonoGameStateView<VsGameModel> {
  public:
-  static constexpr float FLASH_STAY_SECONDS = 0.1f;
-  static constexpr float FLASH_OUT_SECONDS = 0.5f;
-  static constexpr float ZOOM_START_SIZE = 1.0f;
-  static constexpr float ZOOM_SECONDS = 2.0f;
   static constexpr float TARGET_GROW_SECONDS = 0.25f;
   static constexpr float WINNER_FLASH_ALPHA = 0.45f;
 
@@ -54,7 +51,7 @@ class VsGameplayStateView : public MonoGameStateView<VsGameModel> {
       : MonoGameStateView<VsGameModel>(other), _parts(other._parts) {}
 
   const Parts& GetParts() const { return _parts; }
-  bool IsCameraAnimating() const { return _cameraAnimating; }
+  bool IsCameraAnimating() const { return _opening.IsCameraAnimating(); }
 
  protected:
   void OnPreStartStateView() override;
@@ -67,20 +64,17 @@ class VsGameplayStateView : public MonoGameStateView<VsGameModel> {
   void LinkFields();
   void ShowTarget();
   void SetCensored(bool paused);
-  void StopCamera();
   engine::SceneObject* TargetObject() const;
 
   Parts _parts;
   std::weak_ptr<VsGameplayState> _state;
-  MethodPermitter::Signaller _startGamePermissionGiver;
   engine::Subscription _pauseChanged, _gameOver, _progressReady;
-  bool _cameraAnimating = false;
+  PlayOpening _opening;
 };
 
 class VsGameView : public BaseSceneView<VsGameModel> {
  public:
   static constexpr engine::Vector2 PLAY_CANVAS_REFERENCE{1350, 2700};
-  static constexpr int PLAY_CANVAS_SORT = -1;
   static constexpr float CAMERA_SIZE = 6.5f;
 
   VsGameView() = default;
