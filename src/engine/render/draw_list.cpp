@@ -19,7 +19,7 @@ struct Hasher {
 }  // namespace
 
 void DrawList::AddPicture(const PicturePtr& picture, const Corners& corners, Color color,
-                          Vector2 pixelSize) {
+                          Vector2 pixelSize, const Rect& source) {
   if (!picture || color.a <= 0.0f) return;
   DrawCommand command;
   command.kind = DrawCommand::Kind::Picture;
@@ -27,6 +27,7 @@ void DrawList::AddPicture(const PicturePtr& picture, const Corners& corners, Col
   command.corners = corners;
   command.color = color;
   command.pixelSize = pixelSize;
+  command.source = source;
   _commands.push_back(std::move(command));
 }
 
@@ -70,6 +71,10 @@ std::uint64_t DrawList::Digest() const {
     h.Float(c.color.g);
     h.Float(c.color.b);
     h.Float(c.color.a);
+    h.Float(c.source.x);
+    h.Float(c.source.y);
+    h.Float(c.source.width);
+    h.Float(c.source.height);
     h.Float(c.clip.x);
     h.Float(c.clip.y);
     h.Float(c.clip.width);

@@ -32,6 +32,8 @@ struct DrawCommand {
   Color color;
   // Size the picture is drawn at, in pixels (SVG pictures are rasterised at about this size).
   Vector2 pixelSize;
+  // Picture: the part of the picture drawn, as shares of its size (origin at its top left).
+  Rect source{0, 0, 1, 1};
   Rect clip;  // Clip: pixels, origin top left; a negative width turns clipping off
 };
 
@@ -43,8 +45,10 @@ class DrawList {
   }
   void SetClearColor(Color color) { _clear = color; }
   Color ClearColor() const { return _clear; }
-  void AddPicture(const PicturePtr& picture, const Corners& corners, Color color,
-                  Vector2 pixelSize);
+  // The picture (or the `source` part of it) drawn into the corners; `pixelSize` is the size
+  // of the whole picture as rasterised, even when only a part of it is drawn.
+  void AddPicture(const PicturePtr& picture, const Corners& corners, Color color, Vector2 pixelSize,
+                  const Rect& source = Rect{0, 0, 1, 1});
   // Text in the current face (Fonts::Face()).
   void AddText(std::string text, int fontPixels, const Corners& corners, Color color,
                bool bold = false);

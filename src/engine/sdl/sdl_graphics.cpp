@@ -162,7 +162,8 @@ SdlGraphics::Entry* SdlGraphics::TextTexture(const render::DrawCommand& command)
   return &_texts.emplace(std::move(key), entry).first->second;
 }
 
-void SdlGraphics::DrawQuad(SDL_Texture* texture, const render::Corners& c, Color color) {
+void SdlGraphics::DrawQuad(SDL_Texture* texture, const render::Corners& c, Color color,
+                           const Rect& source) {
   const SDL_Color col{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
   // Quads wholly outside the output are skipped: parallax tiles and scrolled lists put many
   // there, and the software rasterisers walk a triangle's whole box before clipping.
@@ -173,11 +174,12 @@ void SdlGraphics::DrawQuad(SDL_Texture* texture, const render::Corners& c, Color
   if (maxX <= 0.0f || maxY <= 0.0f || minX >= static_cast<float>(_width) ||
       minY >= static_cast<float>(_height))
     return;
+  const float u0 = source.x, u1 = source.XMax(), v0 = source.y, v1 = source.YMax();
   SDL_Vertex v[4] = {
-      {SDL_FPoint{c[0].x, c[0].y}, col, SDL_FPoint{0, 0}},
-      {SDL_FPoint{c[1].x, c[1].y}, col, SDL_FPoint{1, 0}},
-      {SDL_FPoint{c[2].x, c[2].y}, col, SDL_FPoint{1, 1}},
-      {SDL_FPoint{c[3].x, c[3].y}, col, SDL_FPoint{0, 1}},
+      {SDL_FPoint{c[0].x, c[0].y}, col, SDL_FPoint{u0, v0}},
+      {SDL_FPoint{c[1].x, c[1].y}, col, SDL_FPoint{u1, v0}},
+      {SDL_FPoint{c[2].x, c[2].y}, col, SDL_FPoint{u1, v1}},
+      {SDL_FPoint{c[3].x, c[3].y}, col, SDL_FPoint{u0, v1}},
   };
   const int indices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(_renderer, texture, v, 4, indices, 6);
@@ -204,7 +206,7 @@ void SdlGraphics::Draw(const render::DrawList& list) {
     } else if (command.kind == render::DrawCommand::Kind::Picture) {
       Entry* entry = PictureTexture(command);
       if (entry != nullptr && entry->texture != nullptr)
-        DrawQuad(entry->texture, command.corners, command.color);
+        DrawQuad(entry->texture, command.corners, command.color, command.source);
     } else {
       Entry* entry = TextTexture(command);
       if (entry == nullptr || entry->texture == nullptr) continue;

@@ -56,7 +56,9 @@ class SdlGraphics {
   Entry* PictureTexture(const render::DrawCommand& command);
   Entry* TextTexture(const render::DrawCommand& command);
   SDL_Texture* FromSurface(SDL_Surface* surface);
-  void DrawQuad(SDL_Texture* texture, const render::Corners& corners, Color color);
+  // The `source` part of the texture (shares of its size) drawn into the corners.
+  void DrawQuad(SDL_Texture* texture, const render::Corners& corners, Color color,
+                const Rect& source = Rect{0, 0, 1, 1});
   // An SVG picture drawn at a new size: its rasters at other sizes not drawn in this frame go,
   // so a picture whose size animates keeps one or two rasters instead of one per size it passed.
   void DropOtherSizes(std::uint64_t serial);

@@ -30,6 +30,10 @@ void Image::Draw(UiDrawContext& context) {
   const render::PicturePtr picture =
       _picture ? _picture : render::PictureLibrary::Of(Object()).White();
   const RectPlacement placement = context.placement ? *context.placement : rect->Placement();
+  if (!_border.Empty() && !_preserveAspect && picture->Size().x > 0 && picture->Size().y > 0) {
+    DrawSliced(context, picture, placement, color);
+    return;
+  }
   ::sumfire::engine::Rect local = placement.rect;
   if (_preserveAspect && picture->Size().x > 0 && picture->Size().y > 0 && local.width > 0 &&
       local.height > 0) {
@@ -53,6 +57,39 @@ void Image::Draw(UiDrawContext& context) {
   const Vector2 pixelSize{(corners[1] - corners[0]).Length(), (corners[3] - corners[0]).Length()};
   if (pixelSize.x < 0.01f || pixelSize.y < 0.01f) return;
   context.list.AddPicture(picture, corners, color, pixelSize);
+}
+
+void Image::DrawSliced(UiDrawContext& context, const render::PicturePtr& picture,
+                       const RectPlacement& placement, Color color) {
+  const ::sumfire::engine::Rect local = placement.rect;
+  if (local.width <= 0 || local.height <= 0) return;
+  const Vector2 size = picture->Size();
+  // Border widths in layout units, shrunk when the two sides do not fit.
+  const float sx = std::min(1.0f, local.width / std::max(1e-4f, _border.left + _border.right));
+  const float sy = std::min(1.0f, local.height / std::max(1e-4f, _border.top + _border.bottom));
+  // Columns left to right and rows top to bottom: layout edges and picture shares.
+  const float xs[4] = {local.x, local.x + _border.left * sx, local.XMax() - _border.right * sx,
+                       local.XMax()};
+  const float ys[4] = {local.YMax(), local.YMax() - _border.top * sy, local.y + _border.bottom * sy,
+                       local.y};
+  const float us[4] = {0, _border.left / size.x, 1 - _border.right / size.x, 1};
+  const float vs[4] = {0, _border.top / size.y, 1 - _border.bottom / size.y, 1};
+  const render::Affine2& m = placement.toCanvas;
+  const Canvas& canvas = context.canvas;
+  auto screen = [&](float x, float y) { return canvas.CanvasToScreen(m.Apply({x, y})); };
+  // The whole picture is rasterised once, at its own size in output pixels.
+  const float k = canvas.ScaleFactor() * std::sqrt(std::fabs(m.Determinant()));
+  const Vector2 pixelSize{size.x * k, size.y * k};
+  if (pixelSize.x < 0.01f || pixelSize.y < 0.01f) return;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (xs[col + 1] - xs[col] <= 0 || ys[row] - ys[row + 1] <= 0) continue;
+      const render::Corners corners{screen(xs[col], ys[row]), screen(xs[col + 1], ys[row]),
+                                    screen(xs[col + 1], ys[row + 1]), screen(xs[col], ys[row + 1])};
+      const ::sumfire::engine::Rect source{us[col], vs[row], us[col + 1] - us[col],
+                                           vs[row + 1] - vs[row]};
+      context.list.AddPicture(picture, corners, color, pixelSize, source);
+    }
 }
 
 Vector2 Text::PreferredSize() const {

@@ -56,6 +56,13 @@ class Graphic : public Behaviour {
   bool _raycastTarget = true;
 };
 
+// Insets of a picture, in its own pixels, that keep their size when the picture stretches.
+struct SliceBorder {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  constexpr bool operator==(const SliceBorder&) const = default;
+  constexpr bool Empty() const { return left <= 0 && top <= 0 && right <= 0 && bottom <= 0; }
+};
+
 class Image : public Graphic {
  public:
   Image() = default;
@@ -68,6 +75,11 @@ class Image : public Graphic {
   // Keeps the picture's proportions inside the rectangle (centred).
   bool PreserveAspect() const { return _preserveAspect; }
   void SetPreserveAspect(bool on) { _preserveAspect = on; }
+  // Nine-slice drawing: the corners keep their size (one layout unit per picture pixel), the
+  // edges stretch along their side and the middle both ways. Borders wider than the rectangle
+  // shrink in proportion. An empty border stretches the whole picture.
+  const SliceBorder& Border() const { return _border; }
+  void SetBorder(SliceBorder border) { _border = border; }
   // The picture's own size in layout units (pixels of the picture).
   Vector2 PreferredSize() const;
   float PreferredWidth() const { return PreferredSize().x; }
@@ -77,8 +89,12 @@ class Image : public Graphic {
   void Draw(UiDrawContext& context) override;
 
  private:
+  void DrawSliced(UiDrawContext& context, const render::PicturePtr& picture,
+                  const RectPlacement& placement, Color color);
+
   render::PicturePtr _picture;
   bool _preserveAspect = false;
+  SliceBorder _border;
 };
 
 class Text : public Graphic {

@@ -1,8 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
@@ -104,6 +107,32 @@ TEST(SdlGraphics, OffscreenDrawsTintedPicturesRotatedQuadsAndText) {
   EXPECT_TRUE(graphics->SavePng(file));
   EXPECT_GT(std::filesystem::file_size(file), 100u);
   std::filesystem::remove_all(file.parent_path());
+}
+
+TEST(SdlGraphics, APartOfAPictureIsDrawnIntoTheWholeQuad) {
+  auto graphics = SdlGraphics::CreateOffscreen(100, 100, SharedFonts());
+  render::PictureLibrary library;
+  // Four columns: red, green, blue, white.
+  const std::uint8_t columns[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < 4; ++y)
+    for (const auto& c : columns) rgba.insert(rgba.end(), {c[0], c[1], c[2], 255});
+  const auto picture =
+      library.FromTexture(std::make_shared<render::Texture>(4, 4, std::move(rgba)));
+  render::DrawList list;
+  // The third column alone, over the whole left half; the first two over the right half.
+  list.AddPicture(picture, render::RectCorners(0, 0, 50, 100), Color::White(), {4, 4},
+                  Rect{0.5f, 0, 0.25f, 1});
+  list.AddPicture(picture, render::RectCorners(50, 0, 50, 100), Color::White(), {4, 4},
+                  Rect{0, 0, 0.5f, 1});
+  graphics->Draw(list);
+  for (int x : {5, 25, 45}) {
+    const Color blue = graphics->ReadPixel(x, 50);
+    EXPECT_NEAR(blue.b, 1, 0.02f) << x;
+    EXPECT_NEAR(blue.r, 0, 0.02f) << x;
+  }
+  EXPECT_NEAR(graphics->ReadPixel(55, 50).r, 1, 0.02f);
+  EXPECT_NEAR(graphics->ReadPixel(95, 50).g, 1, 0.02f);
 }
 
 TEST(SdlGraphics, SvgIsRasterisedAtDrawnSizeAndMissingShowsChecker) {
