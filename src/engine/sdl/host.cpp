@@ -330,6 +330,15 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
             case SDL_TEXTINPUT:
               input.Push(ui::TextInputEvent{e.text.text});
               break;
+            case SDL_MOUSEWHEEL: {
+              if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+              int x = 0, y = 0;
+              SDL_GetMouseState(&x, &y);
+              const float lines =
+                  e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+              if (lines != 0) input.Push(ui::WheelEvent{toPixels(x, y), lines});
+              break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
               if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

@@ -26,6 +26,11 @@ void InputSystem::Process(Application& app) {
       } else {
         _keyReleased.RaiseGuarded("key released", *key);
       }
+    } else if (const auto* wheel = std::get_if<WheelEvent>(&event)) {
+      Scene* scene = app.ActiveScene();
+      Graphic* hit = scene != nullptr ? Raycast(*scene, wheel->position) : nullptr;
+      if (ScrollView* scroll = hit != nullptr ? ScrollViewFor(*hit) : nullptr)
+        scroll->ScrollBy(-wheel->lines * kWheelStep);
     } else if (const auto* typed = std::get_if<TextInputEvent>(&event)) {
       _textEntered.RaiseGuarded("text entered", typed->text);
     } else if (const auto* window = std::get_if<WindowEvent>(&event)) {

@@ -80,12 +80,19 @@ struct WindowEvent {
   int height = 0;
 };
 
+// A turn of the mouse wheel over a point (screen pixels): positive `lines` away from the
+// player (the list under the pointer shows what lies above).
+struct WheelEvent {
+  Vector2 position;
+  float lines = 0;
+};
+
 // Typed text (UTF-8), as the keyboard layout and input method produce it.
 struct TextInputEvent {
   std::string text;
 };
 
-using InputEvent = std::variant<PointerEvent, KeyEvent, WindowEvent, TextInputEvent>;
+using InputEvent = std::variant<PointerEvent, KeyEvent, WindowEvent, TextInputEvent, WheelEvent>;
 
 class InputSystem {
  public:
@@ -107,6 +114,8 @@ class InputSystem {
   bool IsDown(int pointerId) const { return _pressed.count(pointerId) != 0; }
   // Pixels a pointer must travel before a press becomes a drag (scroll views).
   static constexpr float kDragThreshold = 12.0f;
+  // Layout units a scroll view moves per line of the mouse wheel.
+  static constexpr float kWheelStep = 60.0f;
 
   // --- scripting (headless runs, tests) ------------------------------------------------
   // Press and release at a point in the same frame.
@@ -122,6 +131,7 @@ class InputSystem {
   }
   void PressKey(Key key, std::string name = {});
   void TypeText(std::string text) { Push(TextInputEvent{std::move(text)}); }
+  void Wheel(Vector2 screen, float lines) { Push(WheelEvent{screen, lines}); }
   // The screen point of an object of the active scene found by name: the centre of its UI
   // rectangle, or of its world position through the main camera. False when there is no
   // such object.

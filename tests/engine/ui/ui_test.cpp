@@ -500,6 +500,19 @@ TEST_F(UiFixture, ScrollViewDragsClampsAndMasksTouchesAndDrawing) {
   EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 600);
   scroll->ScrollBy(-5000);
   EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0);
+  // The mouse wheel moves the list under the pointer a line at a time (towards the player:
+  // further down the list); over nothing it moves nothing.
+  ASSERT_TRUE(InputSystem::ScreenPointOf(*app.ActiveScene(), "Viewport", p));
+  Input().Wheel(p, -2);
+  Frame();
+  EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 2 * InputSystem::kWheelStep);
+  Input().Wheel(p, 0.5f);
+  Input().Wheel({4, 4}, -3);
+  Frame();
+  EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 1.5f * InputSystem::kWheelStep);
+  Input().Wheel(p, 100);
+  Frame();
+  EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0);  // clamped at the top
 
   render::DrawList list;
   presentation.Collect(list);
