@@ -418,6 +418,59 @@ TEST_F(UiFixture, KeysReachListenersAndWindowEventsReachTheApplication) {
   EXPECT_TRUE(app.QuitRequested());
 }
 
+// A sliced image keeps its borders at the picture's own size (here half a pixel per unit)
+// and stretches the rest; borders wider than the rectangle shrink and the middle goes.
+TEST_F(UiFixture, ASlicedImageKeepsItsBordersAndStretchesTheMiddle) {
+  struct Case {
+    Vector2 size;         // layout units
+    int pieces;           // quads drawn
+    Vector2 topLeft;      // pixels of the top left piece
+    Vector2 bottomRight;  // pixels of the bottom right piece
+  };
+  const Case cases[] = {
+      {{400, 200}, 9, {5, 10}, {15, 2.5f}},
+      {{40, 200}, 6, {5, 10}, {15, 2.5f}},  // exactly the side borders: no middle column
+      {{20, 10}, 4, {2.5f, 4}, {7.5f, 1}},  // both ways too small: halved and 0.4 times
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pieces);
+    Image* image = nullptr;
+    Build([&](Scene&, SceneObject& canvas) {
+      image = &Element(canvas, "Sliced", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, c.size)
+                   .AddComponent<Image>(render::PictureLibrary::Of(app).FromTexture(
+                       render::Texture::Solid(100, 50, Color::White())));
+      image->SetBorder({10, 20, 30, 5});
+    });
+    render::DrawList list;
+    presentation.Collect(list);
+    std::vector<render::DrawCommand> pieces;
+    for (const auto& command : list.Commands())
+      if (command.kind == render::DrawCommand::Kind::Picture && command.picture == image->Picture())
+        pieces.push_back(command);
+    ASSERT_EQ(static_cast<int>(pieces.size()), c.pieces);
+    auto extent = [](const render::DrawCommand& d) { return d.corners[2] - d.corners[0]; };
+    EXPECT_NEAR(extent(pieces.front()).x, c.topLeft.x, 1e-3);
+    EXPECT_NEAR(extent(pieces.front()).y, c.topLeft.y, 1e-3);
+    EXPECT_NEAR(extent(pieces.back()).x, c.bottomRight.x, 1e-3);
+    EXPECT_NEAR(extent(pieces.back()).y, c.bottomRight.y, 1e-3);
+    // Each piece shows its own part of the picture, which is rasterised once at its size.
+    auto expectSource = [](const Rect& got, const Rect& want) {
+      EXPECT_NEAR(got.x, want.x, 1e-5);
+      EXPECT_NEAR(got.y, want.y, 1e-5);
+      EXPECT_NEAR(got.width, want.width, 1e-5);
+      EXPECT_NEAR(got.height, want.height, 1e-5);
+    };
+    expectSource(pieces.front().source, {0, 0, 0.1f, 0.4f});
+    expectSource(pieces.back().source, {0.7f, 0.9f, 0.3f, 0.1f});
+    float area = 0;
+    for (const auto& piece : pieces) {
+      EXPECT_EQ(piece.pixelSize, (Vector2{50, 25}));
+      area += extent(piece).x * extent(piece).y;
+    }
+    EXPECT_NEAR(area, c.size.x * c.size.y * 0.25f, 1e-2);  // no gaps, no overlaps
+  }
+}
+
 TEST_F(UiFixture, ImagesKnowTheirPictureSizeAndTextsTheirPreferredWidth) {
   Image* image = nullptr;
   Text* text = nullptr;
