@@ -234,8 +234,7 @@ void GenericPopupView::Relayout() {
     by += BUTTON_HEIGHT + GAP;
   }
   if (holder != nullptr) place(holder, holderHeight, contentWidth);
-  const float height =
-      std::max(MIN_FRAME_HEIGHT, y + PopupFrame::TITLE_BAND + 2 * PopupFrame::PADDING);
+  const float height = std::max(MIN_FRAME_HEIGHT, PopupFrame::HeightFor(y));
   PopupFrame::Resize(*root, {width, height});
 }
 

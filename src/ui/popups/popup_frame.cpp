@@ -1,8 +1,7 @@
 #include "ui/popups/popup_frame.hpp"
 
-#include <algorithm>
-
 #include "engine/core/scene_object.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "ui/kit/ui_kit.hpp"
@@ -14,18 +13,9 @@ namespace kit = ui::kit;
 using engine::SceneObject;
 
 namespace {
-// The frame picture's title band is this share of its height (84 of 560 pixels); the picture
-// stretches with the frame, so the title follows the band it draws.
-constexpr float PICTURE_BAND_SHARE = 84.0f / 560.0f;
-
-void PlaceTitle(SceneObject& root, float frameHeight) {
-  SceneObject* band = root.FindChild("TitleBand");
-  auto* rect = band != nullptr ? band->GetComponent<engine::ui::RectTransform>() : nullptr;
-  if (rect == nullptr) return;
-  const float height = std::min(PopupFrame::TITLE_BAND, frameHeight * PICTURE_BAND_SHARE);
-  rect->SetAnchoredPosition({0, -height / 2});
-  rect->SetSizeDelta({rect->SizeDelta().x, height});
-}
+// The frame picture (480 x 560) keeps these insets at their size: the rounded corners, the
+// title band (84 pixels) with the top of the inner line, and the bottom of the inner line.
+constexpr engine::ui::SliceBorder FRAME_BORDER{36, 120, 36, 40};
 }  // namespace
 
 PopupFrame PopupFrame::Build(SceneObject& parent, const std::string& name, engine::Vector2 size) {
@@ -33,7 +23,7 @@ PopupFrame PopupFrame::Build(SceneObject& parent, const std::string& name, engin
   SceneObject& root = kit::Element(parent, name, {0.5f, 0.5f}, {0, 0}, size);
   frame.root = &root;
   SceneObject& background = kit::Stretched(root, "Frame");
-  kit::AddImage(background, kit::POPUP_FRAME, kit::WHITE);
+  kit::AddImage(background, kit::POPUP_FRAME, kit::WHITE).SetBorder(FRAME_BORDER);
 
   SceneObject& band = root.CreateChild("TitleBand");
   band.AddComponent<engine::ui::RectTransform>(engine::Vector2{0, 1}, engine::Vector2{1, 1},
@@ -50,13 +40,11 @@ PopupFrame PopupFrame::Build(SceneObject& parent, const std::string& name, engin
   frame.closeButton =
       &kit::MakeIconButton(root, "CloseButton", "close", {1, 1}, {-8, -8}, {56, 56});
   frame.closeButton->Object().SetActive(false);
-  PlaceTitle(root, size.y);
   return frame;
 }
 
 void PopupFrame::Resize(SceneObject& root, engine::Vector2 size) {
   if (auto* rect = root.GetComponent<engine::ui::RectTransform>()) rect->SetSizeDelta(size);
-  PlaceTitle(root, size.y);
 }
 
 }  // namespace sumfire

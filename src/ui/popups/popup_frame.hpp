@@ -1,7 +1,9 @@
 #pragma once
 // The frame every popup of the game is drawn in: a centred panel with the popup frame
 // picture, a title on its band and an optional corner close button. Popup templates build
-// their frame with it and put their content in `content`.
+// their frame with it and put their content in `content`. The picture is drawn in nine
+// slices, so its title band keeps its height however tall the popup grows, and the content
+// always starts below it.
 
 #include <string>
 
@@ -21,7 +23,7 @@ class LocalizedTextDisplay;
 namespace sumfire {
 
 struct PopupFrame {
-  static constexpr float TITLE_BAND = 70;  // height of the title band
+  static constexpr float TITLE_BAND = 84;  // height of the title band the picture draws
   static constexpr float PADDING = 28;     // inner margin of the content
 
   engine::SceneObject* root = nullptr;     // the popup's object (its view goes here)
@@ -34,6 +36,10 @@ struct PopupFrame {
                           engine::Vector2 size);
   // Resizes a built frame (the content follows).
   static void Resize(engine::SceneObject& root, engine::Vector2 size);
+  // The frame height whose content area holds `contentHeight` (with a padding's room to spare).
+  static constexpr float HeightFor(float contentHeight) {
+    return TITLE_BAND + 2 * PADDING + contentHeight;
+  }
 };
 
 }  // namespace sumfire

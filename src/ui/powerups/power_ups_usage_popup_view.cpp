@@ -84,8 +84,7 @@ void PowerUpsUsagePopupView::OnViewReady() {
     _continueClick = go->OnClick().Subscribe(close);
   }
   if (SceneObject* root = _root.Get())
-    PopupFrame::Resize(*root, {WIDTH, PopupFrame::TITLE_BAND + 2 * PopupFrame::PADDING + y +
-                                          BOTTOM_GAP + BOTTOM_BUTTON.y});
+    PopupFrame::Resize(*root, {WIDTH, PopupFrame::HeightFor(y + BOTTOM_GAP + BOTTOM_BUTTON.y)});
 }
 
 void PowerUpsUsagePopupView::OnItemPressed(PowerUpItem& card, const data::ItemData& item) {

@@ -164,20 +164,7 @@ void ProgressPopupView::OnViewReady() {
     if (auto m = weak.lock()) m->ExportReport();
   });
   _exported = model->ExportedEvent().Subscribe([this] { ShowExport(); });
-  // The frame picture's title band grows with the frame (84 of its 560 pixels): a popup this
-  // tall starts its content below the band it draws, not below the standard band.
-  constexpr float BAND_SHARE = 84.0f / 560.0f;
-  float height = PopupFrame::TITLE_BAND + 2 * PopupFrame::PADDING + y;
-  float below = 0;
-  if (height * BAND_SHARE > PopupFrame::TITLE_BAND) {
-    height = (2 * PopupFrame::PADDING + y) / (1 - BAND_SHARE);
-    below = height * BAND_SHARE - PopupFrame::TITLE_BAND;
-  }
-  if (auto* rect = content->GetComponent<engine::ui::RectTransform>(); rect && below > 0) {
-    rect->SetAnchoredPosition(rect->AnchoredPosition() - engine::Vector2{0, below / 2});
-    rect->SetSizeDelta(rect->SizeDelta() - engine::Vector2{0, below});
-  }
-  if (SceneObject* root = _root.Get()) PopupFrame::Resize(*root, {WIDTH, height});
+  if (SceneObject* root = _root.Get()) PopupFrame::Resize(*root, {WIDTH, PopupFrame::HeightFor(y)});
 }
 
 void ProgressPopupView::ShowExport() {

@@ -309,8 +309,7 @@ void SettingsPopupView::Relayout() {
     y += BUTTON_HEIGHT + ROW_GAP;
   }
   const float rows = ROW_COUNT * (ROW_HEIGHT + ROW_GAP);
-  const float height =
-      PopupFrame::TITLE_BAND + 2 * PopupFrame::PADDING + rows + y + VERSION_HEIGHT + ROW_GAP;
+  const float height = PopupFrame::HeightFor(rows + y + VERSION_HEIGHT + ROW_GAP);
   PopupFrame::Resize(*root, {WIDTH, height});
 }
 
