@@ -115,6 +115,12 @@ void SceneKeys::HandleKey(const engine::ui::KeyEvent& key) {
           button != nullptr && scene != nullptr && IsReachable(*scene, *button))
         button->Click();
       break;
+    case Key::Up:
+    case Key::Down:
+      if (focussedPopup != nullptr)
+        if (auto* list = focussedPopup->Object().GetComponentInChildren<engine::ui::ScrollView>())
+          list->ScrollBy(key.key == Key::Down ? KEY_SCROLL_STEP : -KEY_SCROLL_STEP);
+      break;
     default:
       break;
   }

@@ -4,7 +4,8 @@
 //           open and the scene has a top bar (or presses the scene's own settings button);
 //   Enter   presses the focussed popup's positive button;
 //   Tab     moves a visible focus ring to the next button a tap could reach (Shift+Tab back);
-//   Space   presses the button with the focus ring.
+//   Space   presses the button with the focus ring;
+//   Up/Down scroll the focussed popup's list (held down, they keep scrolling).
 
 #include <vector>
 
@@ -33,6 +34,8 @@ class SceneKeys : public engine::Behaviour {
   static constexpr int FOCUS_CANVAS_SORT = 50;
   static constexpr float RING_THICKNESS = 4;
   static constexpr float RING_MARGIN = 4;
+  // Layout units the list moves per press of Up or Down.
+  static constexpr float KEY_SCROLL_STEP = 120;
 
   SceneKeys() = default;
   SceneKeys(const SceneKeys& other) : engine::Behaviour(other) {}

@@ -250,30 +250,20 @@ void AchievementsPopupView::RegisterTemplate() {
 }
 
 AchievementsPopupView* AchievementsPopupView::BuildTemplate(SceneObject& parent) {
-  PopupFrame frame = PopupFrame::Build(parent, AchievementsPopupModel::POPUP_ID, {WIDTH, 400});
-  frame.title->SetLocalizedString(
-      localization::Localization::Instance().Localize("achievements_title"));
-  auto& view = frame.root->AddComponent<AchievementsPopupView>();
-  view._root = frame.root;
-  view._itemsContainer = &kit::Stretched(*frame.content, "Items");
-  if (frame.closeButton != nullptr) {
-    frame.closeButton->Object().SetActive(true);
-    view.SetOptionalCloseButton(frame.closeButton);
-  }
-  return &view;
+  return &BuildList<AchievementsPopupView>(parent, AchievementsPopupModel::POPUP_ID,
+                                           "achievements_title", "Items");
 }
 
 void AchievementsPopupView::OnViewReady() {
   auto model = MVCUtil::GetModel<AchievementsPopupModel>(*this);
-  SceneObject* container = _itemsContainer.Get();
+  SceneObject* container = Rows();
   if (!model || container == nullptr) return;
   std::weak_ptr<AchievementsPopupModel> weak = model;
   float y = 0;
   int index = 0;
-  const float width = WIDTH - 2 * PopupFrame::PADDING;
   for (const auto& item : model->AchievementItems()) {
     AchievementItemView& row =
-        AchievementItemView::Build(*container, "Achievement" + std::to_string(index++), width);
+        AchievementItemView::Build(*container, "Achievement" + std::to_string(index++), LIST_WIDTH);
     row.Object().GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition(
         {0, -y - AchievementItemView::HEIGHT / 2});
     y += AchievementItemView::HEIGHT + ROW_GAP;
@@ -286,9 +276,7 @@ void AchievementsPopupView::OnViewReady() {
     });
     _itemViews.emplace_back(&row);
   }
-  if (SceneObject* root = _root.Get())
-    PopupFrame::Resize(*root, {WIDTH, PopupFrame::TITLE_BAND + 2 * PopupFrame::PADDING +
-                                          std::max(y - ROW_GAP, 60.0f)});
+  FitRows(y - ROW_GAP);
 }
 
 void AchievementsPopupView::OnViewDestroy() {

@@ -15,7 +15,7 @@
 #include "framework/core/base_model.hpp"
 #include "framework/core/mono_base_view.hpp"
 #include "ui/popups/base_popup_model.hpp"
-#include "ui/popups/game_popup_view.hpp"
+#include "ui/popups/list_popup_view.hpp"
 #include "ui/widgets/localized_text_display.hpp"
 #include "userdata/user_quests_data.hpp"
 
@@ -109,15 +109,13 @@ class AchievementItemView : public MonoBaseView {
   engine::Subscription _updated, _claimClick, _infoClick;
 };
 
-class AchievementsPopupView : public GamePopupView {
+class AchievementsPopupView : public ListPopupView {
  public:
-  static constexpr float WIDTH = 500;
-
   static AchievementsPopupView* BuildTemplate(engine::SceneObject& parent);
   static void RegisterTemplate();
 
   AchievementsPopupView() = default;
-  AchievementsPopupView(const AchievementsPopupView& other) : GamePopupView(other) {}
+  AchievementsPopupView(const AchievementsPopupView& other) : ListPopupView(other) {}
 
   const std::vector<engine::ObjectRef<AchievementItemView>>& ItemViews() const {
     return _itemViews;
@@ -128,8 +126,6 @@ class AchievementsPopupView : public GamePopupView {
   void OnViewDestroy() override;
 
  private:
-  engine::ObjectRef<engine::SceneObject> _root;
-  engine::ObjectRef<engine::SceneObject> _itemsContainer;
   std::vector<engine::ObjectRef<AchievementItemView>> _itemViews;
 };
 

@@ -321,21 +321,12 @@ void SkinsPopupView::RegisterTemplate() {
 }
 
 SkinsPopupView* SkinsPopupView::BuildTemplate(SceneObject& parent) {
-  PopupFrame frame = PopupFrame::Build(parent, SkinsPopupModel::POPUP_ID, {WIDTH, 400});
-  frame.title->SetLocalizedString(localization::Localization::Instance().Localize("ships_title"));
-  auto& view = frame.root->AddComponent<SkinsPopupView>();
-  view._root = frame.root;
-  view._skinItemsContainer = &kit::Stretched(*frame.content, "SkinItems");
-  if (frame.closeButton != nullptr) {
-    frame.closeButton->Object().SetActive(true);
-    view.SetOptionalCloseButton(frame.closeButton);
-  }
-  return &view;
+  return &BuildList<SkinsPopupView>(parent, SkinsPopupModel::POPUP_ID, "ships_title", "SkinItems");
 }
 
 void SkinsPopupView::OnViewReady() {
   auto model = MVCUtil::GetModel<SkinsPopupModel>(*this);
-  SceneObject* container = _skinItemsContainer.Get();
+  SceneObject* container = Rows();
   if (!model || container == nullptr) return;
   std::weak_ptr<SkinsPopupModel> weak = model;
   const float columnStep = SkinItemView::SIZE.x + GAP;
@@ -357,9 +348,7 @@ void SkinsPopupView::OnViewReady() {
     _itemViews.emplace_back(&card);
   }
   const int rows = (index + COLUMNS - 1) / COLUMNS;
-  const float height = std::max(static_cast<float>(rows) * rowStep - GAP, 60.0f);
-  if (SceneObject* root = _root.Get())
-    PopupFrame::Resize(*root, {WIDTH, PopupFrame::TITLE_BAND + 2 * PopupFrame::PADDING + height});
+  FitRows(static_cast<float>(rows) * rowStep - GAP);
 }
 
 void SkinsPopupView::OnViewDestroy() {

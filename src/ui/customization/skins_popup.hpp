@@ -22,7 +22,7 @@
 #include "framework/core/base_model.hpp"
 #include "framework/core/mono_base_view.hpp"
 #include "ui/popups/base_popup_model.hpp"
-#include "ui/popups/game_popup_view.hpp"
+#include "ui/popups/list_popup_view.hpp"
 #include "ui/widgets/localized_text_display.hpp"
 #include "userdata/user_inventory_data.hpp"
 #include "userdata/user_quests_data.hpp"
@@ -138,16 +138,15 @@ class SkinItemView : public MonoBaseView {
   engine::Subscription _progressUpdated, _currentChanged, _equipClick, _equipDisabledClick;
 };
 
-class SkinsPopupView : public GamePopupView {
+class SkinsPopupView : public ListPopupView {
  public:
-  static constexpr float WIDTH = 500;
   static constexpr float GAP = 12;
 
   static SkinsPopupView* BuildTemplate(engine::SceneObject& parent);
   static void RegisterTemplate();
 
   SkinsPopupView() = default;
-  SkinsPopupView(const SkinsPopupView& other) : GamePopupView(other) {}
+  SkinsPopupView(const SkinsPopupView& other) : ListPopupView(other) {}
 
   const std::vector<engine::ObjectRef<SkinItemView>>& ItemViews() const { return _itemViews; }
 
@@ -156,8 +155,6 @@ class SkinsPopupView : public GamePopupView {
   void OnViewDestroy() override;
 
  private:
-  engine::ObjectRef<engine::SceneObject> _root;
-  engine::ObjectRef<engine::SceneObject> _skinItemsContainer;
   std::vector<engine::ObjectRef<SkinItemView>> _itemViews;
 };
 

@@ -13,6 +13,9 @@
 
 #include "../ui_fixture.hpp"
 #include "data/settings/data_settings.hpp"
+#include "engine/ui/input.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
 #include "framework/core/controller.hpp"
 #include "framework/core/session_settings.hpp"
 #include "gameplay/campaign_scene/game_scene.hpp"
@@ -23,6 +26,7 @@
 #include "saveload/storage.hpp"
 #include "scenes/scene_flow.hpp"
 #include "scenes/scene_globals.hpp"
+#include "scenes/scene_keys.hpp"
 #include "scenes/scene_manager.hpp"
 #include "ui/customization/achievements_popup.hpp"
 #include "ui/customization/character_customization_scene.hpp"
@@ -106,6 +110,20 @@ class CustomizationTest : public ui_test::UiFixture {
   static bool Shown(engine::ui::Button* button) {
     return button != nullptr && button->Object().ActiveInHierarchy();
   }
+  // The button a card shows: equip, or the locked one.
+  static engine::ui::Button* CardButton(SkinItemView& card) {
+    return Shown(card.EquipButton()) ? card.EquipButton() : card.EquipDisabledButton();
+  }
+  bool Reachable(engine::ui::Button* button) {
+    return button != nullptr && SceneKeys::IsReachable(ActiveScene(), *button);
+  }
+  // Whether the whole frame of the open list lies on the screen.
+  bool FrameOnScreen(SkinsPopupView& popup) {
+    const engine::Rect frame = popup.GetComponent<engine::ui::RectTransform>()->ScreenBounds();
+    const engine::ScreenSize screen = app->Screen();
+    return frame.x >= 0 && frame.y >= 0 && frame.XMax() <= static_cast<float>(screen.width) &&
+           frame.YMax() <= static_cast<float>(screen.height);
+  }
 };
 
 TEST_F(CustomizationTest, TheListShowsEachShipLockedUnlockedOrEquipped) {
@@ -159,6 +177,83 @@ TEST_F(CustomizationTest, TheListShowsEachShipLockedUnlockedOrEquipped) {
   };
   EXPECT_LT(position("skin_b"), position("skin_a"));
   EXPECT_LT(position("skin_c"), position("skin_a"));
+}
+
+// A window of any shape: the list's frame stays on the screen, and when the ships do not all
+// fit the list scrolls under the mouse wheel until each card's button can be pressed.
+TEST_F(CustomizationTest, EveryShipCanBeScrolledToOnAnyWindow) {
+  struct Case {
+    int width, height;
+    bool scrolls;
+  };
+  for (const Case c : {Case{540, 960, false}, Case{1280, 720, true}, Case{960, 540, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    app->SetScreenSize({c.width, c.height});
+    OpenScene();
+    ASSERT_NE(OpenSkins(), nullptr);
+    auto* popup = ActiveScene().FindComponent<SkinsPopupView>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(FrameOnScreen(*popup));
+    engine::ui::ScrollView* list = popup->Scroll();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ScrollRange() > 0, c.scrolls);
+    const engine::Vector2 over = list->GetComponent<engine::ui::RectTransform>()->ScreenCenter();
+    ASSERT_EQ(popup->ItemViews().size(), progression::SkinUtils::GetAllSkins().size());
+    for (const auto& ref : popup->ItemViews()) {
+      SkinItemView* card = ref.Get();
+      ASSERT_NE(card, nullptr);
+      for (int turn = 0; turn < 40 && !Reachable(CardButton(*card)); ++turn) {
+        presentation->Input().Wheel(over, -1);
+        Frames(1);
+      }
+      EXPECT_TRUE(Reachable(CardButton(*card))) << card->RepresentingInfo()->SkinData().DataID();
+    }
+    // Scrolled to the end, the first card has left the view.
+    EXPECT_EQ(Reachable(CardButton(*popup->ItemViews().front().Get())), !c.scrolls);
+    EXPECT_NE(dynamic_cast<SkinsPopupModel*>(TopPopup()),
+              nullptr);  // turning the wheel pressed nothing
+  }
+}
+
+// Dragging scrolls without pressing the card it starts on; the keys scroll the open list;
+// a window resized with the list open refits its frame.
+TEST_F(CustomizationTest, TheListScrollsByDragAndKeysAndRefitsToTheWindow) {
+  OpenScene();
+  ASSERT_NE(OpenSkins(), nullptr);
+  auto* popup = ActiveScene().FindComponent<SkinsPopupView>();
+  ASSERT_NE(popup, nullptr);
+  app->SetScreenSize({960, 540});
+  Frames(2);
+  EXPECT_TRUE(FrameOnScreen(*popup));
+  engine::ui::ScrollView* list = popup->Scroll();
+  ASSERT_GT(list->ScrollRange(), 0);
+
+  auto& input = presentation->Input();
+  // From a locked card's button: a press that did not turn into a drag would open its quest.
+  engine::ui::Button* locked = CardButton(*popup->ItemViews()[1].Get());
+  ASSERT_TRUE(Reachable(locked));
+  ASSERT_EQ(locked, popup->ItemViews()[1].Get()->EquipDisabledButton());
+  const engine::Vector2 start = locked->GetComponent<engine::ui::RectTransform>()->ScreenCenter();
+  input.Press(start);
+  for (int step = 1; step <= 4; ++step) input.MoveTo(start - engine::Vector2{0, 40.0f * step});
+  input.Release(start - engine::Vector2{0, 160});
+  Frames(2);
+  EXPECT_GT(list->NormalizedPosition(), 0);
+  EXPECT_NE(dynamic_cast<SkinsPopupModel*>(TopPopup()), nullptr);  // the drag opened no quest
+
+  for (int press = 0; press < 20; ++press) input.PressKey(engine::ui::Key::Down);
+  Frames(2);
+  EXPECT_FLOAT_EQ(list->NormalizedPosition(), 1);
+  EXPECT_TRUE(Reachable(CardButton(*popup->ItemViews().back().Get())));
+  for (int press = 0; press < 20; ++press) input.PressKey(engine::ui::Key::Up);
+  Frames(2);
+  EXPECT_FLOAT_EQ(list->NormalizedPosition(), 0);
+  EXPECT_TRUE(Reachable(CardButton(*popup->ItemViews().front().Get())));
+
+  app->SetScreenSize({540, 960});
+  Frames(2);
+  EXPECT_TRUE(FrameOnScreen(*popup));
+  EXPECT_FLOAT_EQ(list->ScrollRange(), 0);  // all six fit again
 }
 
 TEST_F(CustomizationTest, ALockedShipOpensItsQuestWhoseClaimUnlocksItInTheOpenList) {
