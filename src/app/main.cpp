@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "autoplay/autoplay.hpp"
 #include "engine/core/app_info.hpp"
@@ -25,9 +26,13 @@
 #include "engine/core/random.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
 #include "engine/present/presentation.hpp"
 #include "engine/present/widget_gallery.hpp"
 #include "engine/sdl/host.hpp"
+#include "engine/ui/input.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
 #include "formulas/display/formula_rain_scene.hpp"
 #include "formulas/packs/formula_packs.hpp"
 #include "formulas/preview/answer_field_preview.hpp"
@@ -36,6 +41,7 @@
 #include "saveload/storage.hpp"
 #include "scenes/scene_flow.hpp"
 #include "scenes/scene_globals.hpp"
+#include "scenes/scene_keys.hpp"
 #include "scenes/ui_dump.hpp"
 #include "ui/artsheet/art_sheet.hpp"
 #include "ui/customization/character_customization_scene.hpp"
@@ -71,6 +77,7 @@ struct RunOptions {
   bool sizeGiven = false;
   std::optional<std::filesystem::path> uiDump;  // the interface state, rewritten on change
   std::optional<sumfire::autoplay::AutoplayOptions> autoplay;  // the bot plays (headless)
+  std::vector<std::string> taps;  // --tap: buttons pressed in turn (to reach a screen)
 };
 
 // A scene that exercises the frame loop and reports it (for scripts and CI).
@@ -90,6 +97,33 @@ sumfire::engine::Subscription InstallQuitSignals(Application& app) {
                              [](Application& application, const sumfire::engine::FrameInfo&) {
                                if (gQuitSignal != 0) application.RequestQuit();
                              });
+}
+
+// Presses the named buttons in turn, each as soon as it can be pressed and the screen has
+// settled for a moment after the previous one (to reach a popup for a screenshot).
+sumfire::engine::Subscription InstallTaps(Application& app, sumfire::engine::ui::InputSystem& input,
+                                          std::vector<std::string> names) {
+  constexpr int kSettleFrames = 45;
+  struct State {
+    std::vector<std::string> names;
+    std::size_t next = 0;
+    int wait = kSettleFrames;
+  };
+  auto state = std::make_shared<State>(State{std::move(names)});
+  return app.AddPhaseHandler(
+      sumfire::engine::FramePhase::Input, "Taps",
+      [state, &input](Application& application, const sumfire::engine::FrameInfo&) {
+        if (state->next >= state->names.size() || --state->wait > 0) return;
+        const sumfire::engine::Scene* scene = application.ActiveScene();
+        if (scene == nullptr) return;
+        for (auto* button : sumfire::SceneKeys::ReachableButtons(*scene)) {
+          if (button->Object().Name() != state->names[state->next]) continue;
+          input.Tap(button->GetComponent<sumfire::engine::ui::RectTransform>()->ScreenCenter());
+          ++state->next;
+          state->wait = kSettleFrames;
+          return;
+        }
+      });
 }
 
 std::string Seconds(double seconds) {
@@ -251,6 +285,8 @@ int Run(const RunOptions& options) {
     sumfire::engine::present::Presentation presentation(*app);
     sumfire::engine::Subscription uiDump;
     if (options.uiDump) uiDump = sumfire::UiDump::Attach(*app, *options.uiDump);
+    sumfire::engine::Subscription taps;
+    if (!options.taps.empty()) taps = InstallTaps(*app, presentation.Input(), options.taps);
     app->LoadScene(scene);
     if (options.autoplay) {
       sumfire::engine::sdl::InstallFonts();
@@ -313,6 +349,9 @@ int main(int argc, char** argv) {
   std::string pack;
   cli.add_option("--pack", pack,
                  "Ask the questions of this formula pack (<data>/Packs/ID) for this run");
+  cli.add_option("--tap", options.taps,
+                 "Press the button of this name once it can be pressed (repeat for a path, "
+                 "e.g. --tap SettingsButton to screenshot the settings)");
   std::string uiDump;
   cli.add_option("--ui-dump", uiDump,
                  "Keep this JSON file describing the scene, popups and buttons up to date");
