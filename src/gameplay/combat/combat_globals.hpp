@@ -2,6 +2,8 @@
 // Tags shared by the ships, guns, projectiles, enemies and the bullet bar, and the one way
 // combat code destroys a model.
 
+#include <memory>
+
 #include "framework/core/base_model.hpp"
 
 namespace sumfire {
@@ -11,6 +13,13 @@ namespace sumfire {
 inline void DestroyNow(BaseModel& model) {
   model.Destroy();
   if (!model.IsDestroyed()) model.Destroy();
+}
+
+// Tears each model there is down now, in the order given, then lets go of them all.
+template <typename... M>
+void DestroyNowAndReset(std::shared_ptr<M>&... models) {
+  ((models ? DestroyNow(*models) : void()), ...);
+  (models.reset(), ...);
 }
 
 struct CombatTags {

@@ -7,28 +7,25 @@
 #include "audio/audio_manager_view.hpp"
 #include "data/assets/game_assets.hpp"
 #include "engine/core/application.hpp"
-#include "engine/core/camera.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/picture.hpp"
-#include "engine/render/world.hpp"
-#include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "framework/core/controller.hpp"
 #include "framework/core/timekeeper_model.hpp"
-#include "framework/core/timekeeper_view.hpp"
 #include "framework/world/camera_model.hpp"
-#include "framework/world/camera_view.hpp"
 #include "gameplay/combat/bullet_slots.hpp"
 #include "gameplay/combat/bullets_holder_comp.hpp"
+#include "gameplay/combat/combat_globals.hpp"
 #include "gameplay/combat/combat_sprites.hpp"
 #include "gameplay/combat/combat_templates.hpp"
 #include "gameplay/combat/enemy_spawner.hpp"
 #include "gameplay/combat/gun_model.hpp"
 #include "gameplay/combat/lives_comp.hpp"
 #include "gameplay/combat/player_model.hpp"
+#include "gameplay/combat/preview_stage.hpp"
 #include "localization/localization_system.hpp"
 #include "ui/widgets/localized_text_display.hpp"
 
@@ -76,27 +73,11 @@ void BuildBulletBar(engine::Scene& scene, engine::SceneObject& canvas) {
 }
 
 void BuildCombatPreview(engine::Scene& scene) {
-  scene.CreateObject("Clock").AddComponent<TimekeeperView>();
-
-  engine::SceneObject& cameraObject = scene.CreateObject("Main Camera");
-  cameraObject.AddComponent<engine::Camera>(kCameraSize)
-      .SetBackgroundColor(Color{0.043f, 0.063f, 0.188f, 1});
-  cameraObject.AddComponent<CameraView>();
-
-  engine::SceneObject& backdrop = scene.CreateObject("Backdrop");
-  auto& sprite = backdrop.AddComponent<engine::render::SpriteRenderer>(
-      PictureLibrary::Of(scene.App()).Load(CombatSprites::BACKDROP), Color::White(),
-      engine::render::WorldLayer::Background);
-  const Vector2 size = sprite.LocalSize();
-  const float height = 2 * kCameraSize;
-  if (size.y > 0) backdrop.GetTransform().SetLocalScale({height / size.y, height / size.y, 1});
-
+  PreviewStage::BuildWorld(scene, kCameraSize);
   scene.CreateObject("AudioManager").AddComponent<AudioManagerView>();
   CombatTemplates::AddFactories(scene, CombatTemplates::Build(scene));
 
-  engine::SceneObject& canvas = scene.CreateObject("Canvas");
-  canvas.AddComponent<RectTransform>();
-  canvas.AddComponent<engine::ui::Canvas>(Vector2{1080, 1920}, 0.5f);
+  engine::SceneObject& canvas = PreviewStage::BuildCanvas(scene);
   auto& title = Label(canvas, "Title", {0, -70}, 56);
   title.SetLocalizedStringKey("combat_preview_title");
   auto& lives = Label(canvas, "Lives", {0, -160}, 44);
@@ -118,12 +99,7 @@ CombatPreview::~CombatPreview() {
 void CombatPreview::OnCreated() {
   engine::Scene* scene = GetScene();
   if (scene == nullptr) return;
-  _clock = MakeModel<TimekeeperModel>();
-  if (auto* clockView = scene->FindComponent<TimekeeperView>())
-    Controller::Link(*_clock, *clockView);
-  _camera = MakeEntity<CameraModel>(kCameraSize);
-  if (auto* cameraView = scene->FindComponent<CameraView>())
-    Controller::Link(*_camera, *cameraView);
+  PreviewStage::Link(*scene, kCameraSize, _clock, _camera);
   _audio = MakeModel<AudioManagerModel>();
   if (auto* audioView = scene->FindComponent<AudioManagerView>())
     Controller::Link(*_audio, *audioView);
@@ -197,17 +173,7 @@ void CombatPreview::Release() {
   _tick.Reset();
   if (_spawner) _spawner->DestroyAll();
   _spawner.reset();
-  for (auto* model :
-       {static_cast<BaseModel*>(_player.get()), static_cast<BaseModel*>(_bulletSlots.get()),
-        static_cast<BaseModel*>(_audio.get()), static_cast<BaseModel*>(_camera.get()),
-        static_cast<BaseModel*>(_clock.get())}) {
-    if (model != nullptr) DestroyNow(*model);
-  }
-  _player.reset();
-  _bulletSlots.reset();
-  _audio.reset();
-  _camera.reset();
-  _clock.reset();
+  DestroyNowAndReset(_player, _bulletSlots, _audio, _camera, _clock);
 }
 
 void RegisterCombatPreviewScene(engine::Application& app) {

@@ -2,20 +2,15 @@
 
 #include "data/assets/game_assets.hpp"
 #include "engine/core/application.hpp"
-#include "engine/core/camera.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/picture.hpp"
-#include "engine/render/world.hpp"
-#include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "framework/core/controller.hpp"
 #include "framework/core/timekeeper_model.hpp"
-#include "framework/core/timekeeper_view.hpp"
 #include "framework/world/camera_model.hpp"
-#include "framework/world/camera_view.hpp"
 #include "gameplay/combat/bullets_holder_comp.hpp"
 #include "gameplay/combat/combat_globals.hpp"
 #include "gameplay/combat/combat_sprites.hpp"
@@ -23,7 +18,9 @@
 #include "gameplay/combat/gun_model.hpp"
 #include "gameplay/combat/hit_target_model.hpp"
 #include "gameplay/combat/player_model.hpp"
+#include "gameplay/combat/preview_stage.hpp"
 #include "localization/localization_system.hpp"
+#include "ui/kit/ui_kit.hpp"
 #include "ui/widgets/localized_text_display.hpp"
 #include "versus/duel/hit_versus_gameplay_manager.hpp"
 #include "versus/duel/vs_progress.hpp"
@@ -32,6 +29,7 @@ namespace sumfire {
 
 namespace {
 
+namespace kit = ui::kit;
 using engine::Color;
 using engine::Vector2;
 using engine::render::PictureLibrary;
@@ -44,15 +42,8 @@ constexpr Vector2 kUser1Goal{0.0f, -2.4f};
 constexpr Vector2 kUser2Goal{0.0f, 2.4f};
 constexpr float kShipRange = 8.0f;
 
-engine::SceneObject& Element(engine::SceneObject& parent, const std::string& name, Vector2 anchor,
-                             Vector2 position, Vector2 size) {
-  engine::SceneObject& o = parent.CreateChild(name);
-  o.AddComponent<RectTransform>(anchor, anchor, position, size);
-  return o;
-}
-
 void BuildProgressBar(engine::SceneObject& canvas) {
-  engine::SceneObject& bar = Element(canvas, "VsProgress", {0.5f, 1}, {0, -130}, {720, 40});
+  engine::SceneObject& bar = kit::Element(canvas, "VsProgress", {0.5f, 1}, {0, -130}, {720, 40});
   engine::SceneObject& sliderObject = bar.CreateChild("Slider");
   sliderObject.AddComponent<RectTransform>().Stretch();
   auto& user2 = sliderObject.AddComponent<engine::ui::Image>(nullptr, Color::Black());
@@ -61,15 +52,15 @@ void BuildProgressBar(engine::SceneObject& canvas) {
   auto& user1 = fill.AddComponent<engine::ui::Image>(nullptr, Color::White());
   auto& slider = sliderObject.AddComponent<engine::ui::Slider>();
   slider.SetFillRect(fill.GetComponent<RectTransform>());
-  engine::SceneObject& line = Element(bar, "Indicator", {0.5f, 0.5f}, {0, 0}, {800, 70});
+  engine::SceneObject& line = kit::Element(bar, "Indicator", {0.5f, 0.5f}, {0, 0}, {800, 70});
   auto& indicator = line.AddComponent<engine::ui::Image>(nullptr, Color::Clear());
   line.SetSiblingIndex(0);  // drawn behind the slider, a glow around it
   // The sides differ by shape as well as colour: a triangle for player 1, a circle for 2.
   auto& pictures = PictureLibrary::Of(canvas);
-  Element(bar, "Side1", {0, 0.5f}, {-46, 0}, {56, 56})
+  kit::Element(bar, "Side1", {0, 0.5f}, {-46, 0}, {56, 56})
       .AddComponent<engine::ui::Image>(pictures.Load("Sprites/Versus/side_1"),
                                        HitVersusGameplayManager::User1Color);
-  Element(bar, "Side2", {1, 0.5f}, {46, 0}, {56, 56})
+  kit::Element(bar, "Side2", {1, 0.5f}, {46, 0}, {56, 56})
       .AddComponent<engine::ui::Image>(pictures.Load("Sprites/Versus/side_2"),
                                        HitVersusGameplayManager::User2Color);
   auto& view = bar.AddComponent<VsProgressView>();
@@ -80,31 +71,16 @@ void BuildProgressBar(engine::SceneObject& canvas) {
 }
 
 void BuildDuelPreview(engine::Scene& scene) {
-  scene.CreateObject("Clock").AddComponent<TimekeeperView>();
-  engine::SceneObject& cameraObject = scene.CreateObject("Main Camera");
-  cameraObject.AddComponent<engine::Camera>(kCameraSize)
-      .SetBackgroundColor(Color{0.043f, 0.063f, 0.188f, 1});
-  cameraObject.AddComponent<CameraView>();
-  engine::SceneObject& backdrop = scene.CreateObject("Backdrop");
-  auto& sprite = backdrop.AddComponent<engine::render::SpriteRenderer>(
-      PictureLibrary::Of(scene.App()).Load(CombatSprites::BACKDROP), Color::White(),
-      engine::render::WorldLayer::Background);
-  const Vector2 size = sprite.LocalSize();
-  if (size.y > 0) {
-    const float scale = 2 * kCameraSize / size.y;
-    backdrop.GetTransform().SetLocalScale({scale, scale, 1});
-  }
+  PreviewStage::BuildWorld(scene, kCameraSize);
   CombatTemplates::AddFactories(scene, CombatTemplates::Build(scene));
 
-  engine::SceneObject& canvas = scene.CreateObject("Canvas");
-  canvas.AddComponent<RectTransform>();
-  canvas.AddComponent<engine::ui::Canvas>(Vector2{1080, 1920}, 0.5f);
-  engine::SceneObject& title = Element(canvas, "Title", {0.5f, 1}, {0, -52}, {980, 80});
+  engine::SceneObject& canvas = PreviewStage::BuildCanvas(scene);
+  engine::SceneObject& title = kit::Element(canvas, "Title", {0.5f, 1}, {0, -52}, {980, 80});
   auto& titleText = title.AddComponent<engine::ui::Text>("", 56, Color::White());
   title.AddComponent<ui::LocalizedTextDisplay>("duel_preview_title",
                                                engine::ObjectRef<engine::ui::Text>(titleText));
   BuildProgressBar(canvas);
-  engine::SceneObject& winner = Element(canvas, "Winner", {0.5f, 0.5f}, {0, 0}, {980, 110});
+  engine::SceneObject& winner = kit::Element(canvas, "Winner", {0.5f, 0.5f}, {0, 0}, {980, 110});
   auto& winnerText = winner.AddComponent<engine::ui::Text>("", 72, Color::White());
   auto& winnerDisplay = winner.AddComponent<ui::LocalizedTextDisplay>(
       "", engine::ObjectRef<engine::ui::Text>(winnerText));
@@ -134,12 +110,7 @@ DuelPreview::~DuelPreview() {
 void DuelPreview::OnCreated() {
   engine::Scene* scene = GetScene();
   if (scene == nullptr) return;
-  _clock = MakeModel<TimekeeperModel>();
-  if (auto* clockView = scene->FindComponent<TimekeeperView>())
-    Controller::Link(*_clock, *clockView);
-  _camera = MakeEntity<CameraModel>(kCameraSize);
-  if (auto* cameraView = scene->FindComponent<CameraView>())
-    Controller::Link(*_camera, *cameraView);
+  PreviewStage::Link(*scene, kCameraSize, _clock, _camera);
   _user1 = MakeShip(_clock, DataAssets::SkinAssets::DEFAULT_SKIN_ID, USER1_TAG, kUser1Start, false);
   _user2 = MakeShip(_clock, "skin_c", USER2_TAG, kUser2Start, true);
   _progress = MakeModel<VsProgressModel>();
@@ -200,18 +171,7 @@ void DuelPreview::Release() {
   _gameOver.Reset();
   if (_duel) _duel->Clean();
   _duel.reset();
-  for (BaseModel* model :
-       {static_cast<BaseModel*>(_progress.get()), static_cast<BaseModel*>(_target.get()),
-        static_cast<BaseModel*>(_user1.get()), static_cast<BaseModel*>(_user2.get()),
-        static_cast<BaseModel*>(_camera.get()), static_cast<BaseModel*>(_clock.get())}) {
-    if (model != nullptr) DestroyNow(*model);
-  }
-  _progress.reset();
-  _target.reset();
-  _user1.reset();
-  _user2.reset();
-  _camera.reset();
-  _clock.reset();
+  DestroyNowAndReset(_progress, _target, _user1, _user2, _camera, _clock);
 }
 
 void RegisterDuelPreviewScene(engine::Application& app) {

@@ -1,6 +1,7 @@
 #pragma once
 // A running fight scene: clock, templates and factories, with tweens and contacts stepped by
-// the presentation. Models made by a test are destroyed before the scene goes.
+// the presentation. Models made by a test are destroyed before the scene goes. And a
+// registered scene (a preview) run as the game runs it, in an application of its own.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,48 @@ struct CombatSceneFixture : ::testing::Test {
   std::size_t Count() {
     return Scene().FindComponents<T>(true).size();
   }
+};
+
+// Loads the scene that `registerScene` registers as `name` (shared random source seeded with
+// 3) and runs its first frame; going, it loads an empty scene, so the scene's teardown runs,
+// drops the application and checks that nothing is left to free.
+class SceneRun {
+ public:
+  static constexpr double kFrame = 1.0 / 60.0;
+
+  SceneRun(void (*registerScene)(engine::Application&), const char* name) {
+    EntityTracker::Instance().Reset();
+    engine::Random::SeedShared(3);
+    _app = std::make_unique<engine::Application>();
+    _presentation = std::make_unique<engine::present::Presentation>(*_app);
+    registerScene(*_app);
+    _app->Scenes().Register("Empty", [](engine::Scene&) {});
+    _app->LoadScene(name);
+    _app->Advance(kFrame);
+  }
+  ~SceneRun() {
+    _app->LoadScene("Empty");
+    _app->Advance(kFrame);
+    _presentation.reset();
+    _app.reset();
+    EntityTracker::Instance().Reset();
+    DeferredRelease::Flush();
+  }
+  SceneRun(const SceneRun&) = delete;
+  SceneRun& operator=(const SceneRun&) = delete;
+
+  engine::Application& App() { return *_app; }
+  template <typename T>
+  T* Find() {
+    return _app->ActiveScene()->FindComponent<T>();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) _app->Advance(kFrame);
+  }
+
+ private:
+  std::unique_ptr<engine::Application> _app;
+  std::unique_ptr<engine::present::Presentation> _presentation;
 };
 
 }  // namespace sumfire::testing

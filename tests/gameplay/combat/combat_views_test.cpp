@@ -240,36 +240,23 @@ namespace sumfire {
 namespace {
 
 TEST(CombatPreviewScene, TheShipFightsTheWaveAndARoundStartsAgainAfterAnEnemyGetsThrough) {
-  EntityTracker::Instance().Reset();
-  engine::Random::SeedShared(3);
-  {
-    engine::Application app;
-    engine::present::Presentation presentation{app};
-    RegisterCombatPreviewScene(app);
-    app.Scenes().Register("Empty", [](engine::Scene&) {});
-    app.LoadScene(kCombatPreviewScene);
-    app.Advance(1.0 / 60);
-    auto* preview = app.ActiveScene()->FindComponent<CombatPreview>();
-    ASSERT_NE(preview, nullptr);
-    auto* bar = app.ActiveScene()->FindComponent<BulletSlotsUIView>();
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->SlotDisplays().size(), 5u);
-    for (int frame = 0; frame < 60 * 20; ++frame) app.Advance(1.0 / 60);
-    EXPECT_GT(preview->Kills(), 5);
-    EXPECT_TRUE(preview->Player()->Lives()->IsAlive());
-    // An enemy that slipped below the ship takes its life; the round starts again 2 s later.
-    auto enemy = preview->Spawner()->Spawn(0.0f);
-    enemy->GetModelTransform()->SetPos({2.0f, -3.0f, 0});
-    app.Advance(1.0 / 60);
-    EXPECT_FALSE(preview->Player()->Lives()->IsAlive());
-    for (int frame = 0; frame < 60 * 3; ++frame) app.Advance(1.0 / 60);
-    EXPECT_EQ(preview->Rounds(), 2);
-    EXPECT_TRUE(preview->Player()->Lives()->IsAlive());
-    app.LoadScene("Empty");
-    app.Advance(1.0 / 60);
-  }
-  EntityTracker::Instance().Reset();
-  DeferredRelease::Flush();
+  testing::SceneRun run(&RegisterCombatPreviewScene, kCombatPreviewScene);
+  auto* preview = run.Find<CombatPreview>();
+  ASSERT_NE(preview, nullptr);
+  auto* bar = run.Find<BulletSlotsUIView>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->SlotDisplays().size(), 5u);
+  run.Frames(60 * 20);
+  EXPECT_GT(preview->Kills(), 5);
+  EXPECT_TRUE(preview->Player()->Lives()->IsAlive());
+  // An enemy that slipped below the ship takes its life; the round starts again 2 s later.
+  auto enemy = preview->Spawner()->Spawn(0.0f);
+  enemy->GetModelTransform()->SetPos({2.0f, -3.0f, 0});
+  run.Frames(1);
+  EXPECT_FALSE(preview->Player()->Lives()->IsAlive());
+  run.Frames(60 * 3);
+  EXPECT_EQ(preview->Rounds(), 2);
+  EXPECT_TRUE(preview->Player()->Lives()->IsAlive());
 }
 
 }  // namespace

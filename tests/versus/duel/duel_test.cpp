@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../gameplay/combat/combat_scene_support.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/scene.hpp"
@@ -275,31 +276,18 @@ namespace sumfire {
 namespace {
 
 TEST(DuelPreviewScene, TheShipsDuelUntilOneWinsAndADuelStartsAgain) {
-  EntityTracker::Instance().Reset();
-  engine::Random::SeedShared(3);
-  {
-    engine::Application app;
-    engine::present::Presentation presentation{app};
-    RegisterDuelPreviewScene(app);
-    app.Scenes().Register("Empty", [](engine::Scene&) {});
-    app.LoadScene(kDuelPreviewScene);
-    app.Advance(1.0 / 60);
-    auto* preview = app.ActiveScene()->FindComponent<DuelPreview>();
-    ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(preview->Player(2)->IsInverted());
-    EXPECT_LT(preview->Player(2)->Gun()->FireDirection().y, 0.0f);
-    bool moved = false;
-    for (int frame = 0; frame < 60 * 90 && preview->Duels() < 2; ++frame) {
-      app.Advance(1.0 / 60);
-      moved = moved || preview->Duel()->GameProgress() != DuelPreview::SIDE_PROGRESS;
-    }
-    EXPECT_TRUE(moved);
-    EXPECT_GE(preview->Duels(), 2) << "a duel was won within 90 s and the next one began";
-    app.LoadScene("Empty");
-    app.Advance(1.0 / 60);
+  testing::SceneRun run(&RegisterDuelPreviewScene, kDuelPreviewScene);
+  auto* preview = run.Find<DuelPreview>();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->Player(2)->IsInverted());
+  EXPECT_LT(preview->Player(2)->Gun()->FireDirection().y, 0.0f);
+  bool moved = false;
+  for (int frame = 0; frame < 60 * 90 && preview->Duels() < 2; ++frame) {
+    run.Frames(1);
+    moved = moved || preview->Duel()->GameProgress() != DuelPreview::SIDE_PROGRESS;
   }
-  EntityTracker::Instance().Reset();
-  DeferredRelease::Flush();
+  EXPECT_TRUE(moved);
+  EXPECT_GE(preview->Duels(), 2) << "a duel was won within 90 s and the next one began";
 }
 
 }  // namespace
