@@ -109,6 +109,7 @@ void GooglePlayPlatformButtonModel::Use() {
                   services::LocalGameService::Instance().ShowLeaderboardUI();
               },
               GenericPopupModel::ButtonTextSize::Small)
+          .NameLastButton("LeaderboardsButton")
           .AddCloseButton()
           .AddGenericCloseButton(GenericPopupModel::ButtonType::Negative, loc.Localize("back"),
                                  GenericPopupModel::ButtonTextSize::Normal)

@@ -84,6 +84,12 @@ Builder& Builder::AddGenericButton(ButtonType buttonType, LocalizedString button
   return *this;
 }
 
+Builder& Builder::NameLastButton(std::string name) {
+  if (!_buildingPopupModel->_genericButtons.empty())
+    _buildingPopupModel->_genericButtons.back().Name = std::move(name);
+  return *this;
+}
+
 Builder& Builder::AddGenericCloseButton(ButtonType buttonType, LocalizedString buttonText,
                                         ButtonTextSize textSize) {
   std::weak_ptr<BaseModel> weak = _buildingPopupModel->WeakSelf();

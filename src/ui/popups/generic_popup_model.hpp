@@ -43,6 +43,8 @@ class GenericPopupModel : public BasePopupModel {
     ButtonTextSize TextSize = ButtonTextSize::Normal;
     localization::LocalizedString ButtonText;
     std::function<void()> ButtonClickCallback;
+    // The button object's name; empty: named by its kind ("PositiveButton", ...).
+    std::string Name;
 
     GenericButton(ButtonType buttonType, localization::LocalizedString buttonText,
                   std::function<void()> clickCallback, ButtonTextSize textSize)
@@ -71,6 +73,9 @@ class GenericPopupModel : public BasePopupModel {
     GenericPopupBuilder& AddGenericCloseButton(ButtonType buttonType,
                                                localization::LocalizedString buttonText,
                                                ButtonTextSize textSize = ButtonTextSize::Normal);
+    // Names the button added last, for a popup with several buttons of one kind (the
+    // interface dump and the autoplay bot find buttons by name).
+    GenericPopupBuilder& NameLastButton(std::string name);
     std::shared_ptr<GenericPopupModel> Result() const { return _buildingPopupModel; }
 
    private:

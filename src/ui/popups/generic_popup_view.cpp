@@ -156,8 +156,8 @@ void GenericPopupView::OnViewReady() {
       engine::Log::Error(engine::Format(NO_TEMPLATE_MESSAGE, static_cast<int>(data.Type)));
       continue;
     }
-    auto& button = kit::MakeButton(*holder, NameOf(data.Type), *kind, data.ButtonText,
-                                   Scaled(static_cast<int>(data.TextSize)));
+    auto& button = kit::MakeButton(*holder, data.Name.empty() ? NameOf(data.Type) : data.Name,
+                                   *kind, data.ButtonText, Scaled(static_cast<int>(data.TextSize)));
     auto callback = data.ButtonClickCallback;
     _clicks.push_back(button.OnClick().Subscribe([callback] {
       if (callback) callback();
