@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -255,6 +256,22 @@ std::unique_ptr<Application> BuildApplication(const RunOptions& options,
   return app;
 }
 
+// Writes FOLDER/NN-Screen.png for each screen the tour looks at, numbered in order.
+std::function<void(const std::string&)> TourPictures(
+    sumfire::engine::present::Presentation& presentation, const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) std::cerr << "sumfire: cannot make the folder " << folder.string() << "\n";
+  auto count = std::make_shared<int>(0);
+  return [&presentation, folder, count](const std::string& screen) {
+    std::string file = std::to_string(++*count);
+    if (file.size() < 2) file.insert(0, "0");
+    file += "-";
+    for (char c : screen) file += (c == ' ' || c == '/') ? '-' : c;
+    sumfire::engine::sdl::SaveScreenshot(presentation, folder / (file + ".png"));
+  };
+}
+
 int Run(const RunOptions& options) {
   if (!ConfigureServices(options)) return 1;
   // Decoded on the save writer's thread while the window opens; the first scene finds it ready.
@@ -290,8 +307,11 @@ int Run(const RunOptions& options) {
     app->LoadScene(scene);
     if (options.autoplay) {
       sumfire::engine::sdl::InstallFonts();
-      exitCode =
-          sumfire::autoplay::RunAutoplay(*app, presentation.Input(), *options.autoplay, std::cout);
+      sumfire::autoplay::AutoplayOptions autoplay = *options.autoplay;
+      // With --screenshot FOLDER the tour leaves a picture of every screen it looks at.
+      if (options.screenshot && autoplay.mode == sumfire::autoplay::Mode::Tour)
+        autoplay.onScreen = TourPictures(presentation, *options.screenshot);
+      exitCode = sumfire::autoplay::RunAutoplay(*app, presentation.Input(), autoplay, std::cout);
     } else if (options.headless) {
       std::cout << Format("Running scene '{0}' headless for {1} frames at 60 Hz.\n", scene,
                           options.frames);
@@ -302,7 +322,7 @@ int Run(const RunOptions& options) {
       std::cout << Format("Running scene '{0}' in a window.\n", scene);
       exitCode = sumfire::engine::sdl::RunWindow(*app, presentation, host);
     }
-    if (options.screenshot && exitCode == 0)
+    if (options.screenshot && exitCode == 0 && !options.autoplay)
       std::cout << "Screenshot written to " << options.screenshot->string() << "\n";
   }
   const auto frames = app->FrameCount();

@@ -10,6 +10,7 @@
 // (a message on the log names the scene, the popup stack and the last button looked for).
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -36,6 +37,8 @@ struct AutoplayOptions {
   double frameSeconds = 1.0 / 60.0;
   double stuckSeconds = 600;       // no level finished for this long: stuck
   double targetWaitSeconds = 120;  // a button looked for that does not come: stuck
+  // The tour calls this with the name of each screen it looks at (a picture may be taken).
+  std::function<void(const std::string& screen)> onScreen;
 };
 
 // Parses "campaign", "versus" or "tour"; false for anything else.

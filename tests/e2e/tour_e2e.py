@@ -1,29 +1,80 @@
 #!/usr/bin/env python3
-"""The autoplay tour from a fresh data folder: every screen the menu opens is opened and left,
-the settings switches are flipped and back, and the run ends at the menu with exit 0.
-Usage: tour_e2e.py SUMFIRE
+"""The autoplay tour: every screen a player reaches from the menu is opened and left.
+
+A fresh data folder first: the settings (every switch flipped and back, every language and back
+to the first), the progress report, versus, the ships and their popup, the achievements and a
+quest, sharing, the game service's popup with a profile signed in and out and the leaderboards,
+and the tutorial's level left through its settings. Then, on that save past the tutorial, the
+power-up popup of the next level, and sharing again; two runs with one seed on copies of one
+folder print the same lines.
+Usage: tour_e2e.py SUMFIRE CONTENT_DIR
 """
 
+import glob
 import json
+import os
+import shutil
 import subprocess
 import sys
 import tempfile
 
-with tempfile.TemporaryDirectory() as work:
-    run = subprocess.run([sys.argv[1], "--headless", "--autoplay", "tour", "--seed", "3",
-                          "--data-dir", work], capture_output=True, text=True, timeout=240)
-    if run.returncode != 0:
-        sys.exit(f"FAIL: tour exited {run.returncode}\n{run.stderr[-3000:]}")
-    lines = [json.loads(line) for line in run.stdout.splitlines()]
+game, content = sys.argv[1], sys.argv[2]
+problems = []
+
+EVERY_RUN = ["MenuScene", "SettingsPopup", "ProgressPopup", "VsGameScene",
+             "CharacterCustomizationScene", "SkinsPopup", "AchievementsPopup", "QuestPopup",
+             "GenericPopup", "ProfilePopup", "LeaderboardPopup", "GameScene"]
+
+
+def language_names():
+    names = []
+    for path in sorted(glob.glob(os.path.join(content, "Languages", "*.json"))):
+        with open(path, encoding="utf-8") as file:
+            entries = json.load(file)["Localizations"]
+        names += [e["Translation"] for e in entries if e["Key"] == "language_name"]
+    return names
+
+
+def run(*args):
+    done = subprocess.run([game, "--headless", *args], capture_output=True, text=True,
+                          timeout=240)
+    if done.returncode != 0:
+        sys.exit(f"FAIL: {' '.join(args)} exited {done.returncode}\n{done.stderr[-3000:]}")
+    return done.stdout
+
+
+def tour(data, seed, must_see):
+    out = run("--autoplay", "tour", "--seed", str(seed), "--data-dir", data)
+    lines = [json.loads(line) for line in out.splitlines()]
     screens = [line["screen"] for line in lines if "screen" in line]
-    problems = []
-    if not lines or not lines[-1].get("summary") or lines[-1]["screens"] != len(screens):
-        problems.append("the summary line does not count the screens")
-    for wanted in ("MenuScene", "SettingsPopup"):
+    summary = lines[-1] if lines else {}
+    if not summary.get("summary") or summary["screens"] != len(screens):
+        problems.append(f"the summary line does not count the screens: {summary}")
+    for wanted in must_see:
         if wanted not in screens:
             problems.append(f"{wanted} was not visited: {screens}")
     if any(line["buttons"] < 1 for line in lines if line.get("screen") == "SettingsPopup"):
         problems.append("the settings popup had nothing to tap")
-    if problems:
-        sys.exit("FAIL: " + "; ".join(problems))
+    languages = summary.get("languages", [])
+    if sorted(set(languages)) != sorted(language_names()) or languages[:1] != languages[-1:]:
+        problems.append(f"languages switched through: {languages}, loaded: {language_names()}")
+    return out, screens
+
+
+with tempfile.TemporaryDirectory() as work:
+    data = os.path.join(work, "data")
+    _, fresh = tour(data, 3, EVERY_RUN)
+    if "PowerUpsUsagePopup" in fresh:
+        problems.append("the tutorial's level offered power-ups")
+    run("--autoplay", "campaign", "--levels", "1", "--accuracy", "1", "--seed", "3",
+        "--data-dir", data)
+    copy = os.path.join(work, "copy")
+    shutil.copytree(data, copy)
+    again, screens = tour(data, 4, EVERY_RUN + ["PowerUpsUsagePopup", "ShareToast"])
+    repeat, _ = tour(copy, 4, [])
+    if again != repeat:
+        problems.append("one seed on one save gave two tours:\n" + again + "\n" + repeat)
+
+if problems:
+    sys.exit("FAIL: " + "\n".join(problems))
 print("autoplay tour ok:", ", ".join(screens))
