@@ -21,17 +21,18 @@
 namespace saveload_test {
 namespace SLS = Orlo::SaveLoadSystem;
 
-// Points the data folder at an empty folder named after the running test.
+// Points the data folder at an empty folder named after the running test,
+// <temp>/<prefix>_<process>/<suite>_<test>; going, it waits for the save writer and removes it.
 class TempDataFolder {
  public:
-  TempDataFolder() {
+  explicit TempDataFolder(const std::string& prefix = "sumfire_saveload_tests") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
     // The process number keeps runs from other build trees on this machine apart.
-    _root = std::filesystem::temp_directory_path() /
-            ("sumfire_saveload_tests_" + std::to_string(::getpid())) / name;
+    _root =
+        std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid())) / name;
     std::filesystem::remove_all(_root);
     std::filesystem::create_directories(_root);
     sumfire::engine::DataFolder::SetCurrentRoot(_root);
@@ -42,6 +43,8 @@ class TempDataFolder {
     std::filesystem::remove_all(_root, ec);
     std::filesystem::remove(_root.parent_path(), ec);  // only once empty
   }
+  TempDataFolder(const TempDataFolder&) = delete;
+  TempDataFolder& operator=(const TempDataFolder&) = delete;
   const std::filesystem::path& Root() const { return _root; }
   std::filesystem::path SaveFile(const std::string& capsule) const {
     return _root / "Saves" / (capsule + ".orlosf");

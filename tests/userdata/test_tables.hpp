@@ -3,20 +3,8 @@
 // progression tests.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "data/database/static_database.hpp"
-#include "data/settings/data_settings.hpp"
-#include "engine/core/data_folder.hpp"
-#include "framework/core/session_settings.hpp"
-#include "progression/rewards_processor.hpp"
-#include "progression/skin_utils.hpp"
-#include "services/analytics/analytics.hpp"
-#include "userdata/user_data.hpp"
+#include "player_data_sandbox.hpp"
 
 namespace player_test {
 
@@ -87,57 +75,17 @@ campaignSettings -> ranks.levels.3.xp = 250
 )";
 
 // Installs the tables above, a private data folder and a capturing analytics sink.
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public ::testing::Test, protected sumfire::testing::PlayerDataSandbox {
  protected:
   void SetUp() override {
-    namespace d = sumfire::data;
-    using P = d::StaticDatabaseParser;
-    sumfire::SessionSettings::Request<d::QuestsSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::QuestData>(kQuests));
-    sumfire::SessionSettings::Request<d::RewardSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::RewardData>(kRewards));
-    sumfire::SessionSettings::Request<d::ItemsSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::ItemData>(kItems));
-    sumfire::SessionSettings::Request<d::ItemFeaturesSettings>()->SetFeaturesDatabase(
-        P::ParseDatabase<d::ItemFeatureData>(kFeatures));
-    sumfire::SessionSettings::Request<d::UserStatSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::StatSettingsData>(kStats));
-    sumfire::progression::SkinUtils::ClearCache();
-    analytics = sumfire::services::AnalyticsService::Instance().CaptureForTests();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // The process number keeps runs from other build trees on this machine apart.
-    root = std::filesystem::temp_directory_path() /
-           ("sumfire_player_tests_" + std::to_string(::getpid())) /
-           (std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    sumfire::engine::DataFolder::SetCurrentRoot(root);
+    InstallPlayerData({.quests = kQuests,
+                       .rewards = kRewards,
+                       .items = kItems,
+                       .features = kFeatures,
+                       .stats = kStats},
+                      "sumfire_player_tests");
   }
-  void TearDown() override {
-    // Background writes finish before the folder goes.
-    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
-    sumfire::services::AnalyticsService::Instance().ResetSinks();
-    sumfire::progression::SkinUtils::ClearCache();
-    sumfire::SessionSettings::Clear(false);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    std::filesystem::remove(root.parent_path(), ec);  // only once empty
-  }
-
-  // A player loaded from the data folder (a new player when there is no file).
-  std::shared_ptr<sumfire::userdata::UserData> LoadPlayer() {
-    auto player = std::make_shared<sumfire::userdata::UserData>(
-        sumfire::progression::RewardsProcessor::Factory());
-    storages.push_back(Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player}));
-    storages.back()->Load();
-    return player;
-  }
-  Orlo::SaveLoadSystem::Storage& StorageOf(std::size_t index) { return *storages.at(index); }
-  Orlo::SaveLoadSystem::Storage& LastStorage() { return *storages.back(); }
-
-  std::shared_ptr<sumfire::services::CapturingAnalytics> analytics;
-  std::filesystem::path root;
-  std::vector<std::unique_ptr<Orlo::SaveLoadSystem::Storage>> storages;
+  void TearDown() override { RemovePlayerData(); }
 };
 
 }  // namespace player_test

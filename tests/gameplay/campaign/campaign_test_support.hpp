@@ -3,23 +3,9 @@
 // tests.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "data/database/static_database.hpp"
-#include "data/settings/data_settings.hpp"
-#include "engine/core/data_folder.hpp"
+#include "../../userdata/player_data_sandbox.hpp"
 #include "engine/core/random.hpp"
-#include "framework/core/session_settings.hpp"
-#include "progression/rewards_processor.hpp"
-#include "progression/skin_utils.hpp"
-#include "saveload/storage.hpp"
-#include "services/analytics/analytics.hpp"
-#include "userdata/user_data.hpp"
 
 namespace campaign_test {
 
@@ -74,58 +60,17 @@ campaignSettings -> ranks.levels.2.xp = 5000
 campaignSettings -> ranks.levels.2.enemy_count = 21
 )";
 
-class CampaignFixture : public ::testing::Test {
+class CampaignFixture : public ::testing::Test, protected sumfire::testing::PlayerDataSandbox {
  protected:
   void SetUp() override { InstallTables(kQuests); }
-  void TearDown() override {
-    sumfire::services::AnalyticsService::Instance().ResetSinks();
-    sumfire::progression::SkinUtils::ClearCache();
-    sumfire::SessionSettings::Clear(false);
-    // A save may still be on the background writer.
-    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    std::filesystem::remove(root.parent_path(), ec);  // only once empty
-  }
+  void TearDown() override { RemovePlayerData(); }
 
   void InstallTables(const char* quests, const char* stats = kStats) {
-    namespace d = sumfire::data;
-    using P = d::StaticDatabaseParser;
-    sumfire::SessionSettings::Request<d::QuestsSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::QuestData>(quests));
-    sumfire::SessionSettings::Request<d::RewardSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::RewardData>(kRewards));
-    sumfire::SessionSettings::Request<d::ItemsSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::ItemData>(kItems));
-    sumfire::SessionSettings::Request<d::ItemFeaturesSettings>()->SetFeaturesDatabase(
-        P::ParseDatabase<d::ItemFeatureData>(""));
-    sumfire::SessionSettings::Request<d::UserStatSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::StatSettingsData>(stats));
-    sumfire::progression::SkinUtils::ClearCache();
-    analytics = sumfire::services::AnalyticsService::Instance().CaptureForTests();
+    InstallPlayerData(
+        {.quests = quests, .rewards = kRewards, .items = kItems, .features = "", .stats = stats},
+        "sumfire_campaign_tests");
     sumfire::engine::Random::SeedShared(20261224);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // The process number keeps runs from other build trees on this machine apart.
-    root = std::filesystem::temp_directory_path() /
-           ("sumfire_campaign_tests_" + std::to_string(::getpid())) /
-           (std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    sumfire::engine::DataFolder::SetCurrentRoot(root);
   }
-
-  // A player loaded from the data folder (a new player when there is no file).
-  std::shared_ptr<sumfire::userdata::UserData> LoadPlayer() {
-    auto player = std::make_shared<sumfire::userdata::UserData>(
-        sumfire::progression::RewardsProcessor::Factory());
-    storages.push_back(Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player}));
-    storages.back()->Load();
-    return player;
-  }
-
-  std::shared_ptr<sumfire::services::CapturingAnalytics> analytics;
-  std::filesystem::path root;
-  std::vector<std::unique_ptr<Orlo::SaveLoadSystem::Storage>> storages;
 };
 
 }  // namespace campaign_test

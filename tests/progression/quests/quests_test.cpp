@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../gameplay/campaign/level_test_support.hpp"
+#include "../../userdata/player_data_sandbox.hpp"
 #include "data/database/static_database.hpp"
 #include "data/settings/data_settings.hpp"
-#include "engine/core/data_folder.hpp"
 #include "framework/core/session_settings.hpp"
 #include "gameplay/campaign/challenger_event.hpp"
 #include "gameplay/combat/enemy_model.hpp"
@@ -108,33 +107,15 @@ skin_a -> type = skin
 skin_default -> type = skin
 )";
 
-struct QuestsTest : campaign_test::LevelFixture {
+struct QuestsTest : campaign_test::LevelFixture, testing::PlayerDataSandbox {
   std::shared_ptr<userdata::UserData> player;
-  std::unique_ptr<Orlo::SaveLoadSystem::Storage> storage;
-  std::shared_ptr<services::CapturingAnalytics> analytics;
-  std::filesystem::path root;
   std::vector<std::unique_ptr<progression::BaseQuestsTracker>> trackers;
 
   void SetUp() override {
-    namespace d = data;
-    using P = d::StaticDatabaseParser;
-    SessionSettings::Request<d::QuestsSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::QuestData>(kQuests));
-    SessionSettings::Request<d::RewardSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::RewardData>(kRewards));
-    SessionSettings::Request<d::ItemsSettings>()->SetItemsDatabase(
-        P::ParseDatabase<d::ItemData>(kItems));
-    progression::SkinUtils::ClearCache();
-    analytics = services::AnalyticsService::Instance().CaptureForTests();
-    root = std::filesystem::temp_directory_path() / "sumfire_quests_tests" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    engine::DataFolder::SetCurrentRoot(root);
+    InstallPlayerData({.quests = kQuests, .rewards = kRewards, .items = kItems},
+                      "sumfire_quests_tests");
     LevelFixture::SetUp();
-    player = std::make_shared<userdata::UserData>(progression::RewardsProcessor::Factory());
-    storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player});
-    storage->Load();
+    player = LoadPlayer();
     const auto& quests = player->QuestsData();
     trackers.push_back(std::make_unique<progression::ChallengerQuestsTracker>(quests, line));
     trackers.push_back(
@@ -149,13 +130,7 @@ struct QuestsTest : campaign_test::LevelFixture {
     CleanTrackers();
     player->Clean();
     LevelFixture::TearDown();
-    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
-    storage.reset();
-    services::AnalyticsService::Instance().ResetSinks();
-    progression::SkinUtils::ClearCache();
-    SessionSettings::Clear(false);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    RemovePlayerData();
   }
   void CleanTrackers() {
     for (auto& tracker : trackers) tracker->Clean();
