@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "framework/core/mvc_util.hpp"
 #include "game_scene_support.hpp"
+#include "gameplay/campaign/spawn_mobs_event.hpp"
 #include "progression/quests/quest_globals.hpp"
 #include "scenes/scene_manager.hpp"
 #include "services/ads/ad_provider_service.hpp"
 #include "services/ads/house_ad_network.hpp"
+#include "ui/quests/quest_popup_model.hpp"
 #include "ui/results/result_popup_views.hpp"
 #include "ui/results/reward_popup_model.hpp"
 #include "ui/results/victory_popup_model.hpp"
@@ -84,6 +89,50 @@ TEST_F(LevelResultsTest, AWonLevelMovesItsQuestsAndHandsOutItsReward) {
   ASSERT_TRUE(Tap("NextLevelButton"));
   Frames(2);
   EXPECT_EQ(switchedTo, SceneGlobals::GAME);
+}
+
+// A child who taps at once and on every frame: "next level" while the bar still fills, then
+// whatever the top popup offers. The rewards are booked first, the scene switches once, and the
+// next level starts fresh with its power-up choice and a question in time to answer it.
+TEST_F(LevelResultsTest, TappingThroughTheResultsAtOnceStartsTheNextLevelOnceAndAfresh) {
+  SavePlayerAt(1);
+  StartLevel();
+  const auto won = State();
+  ASSERT_TRUE(PlayUntil([&] { return won->IsOver(); }, 90));
+  ASSERT_TRUE(won->Victory().has_value());
+  const std::uint64_t coins = Player().WalletData()->CurrentCurrency();
+  int switches = 0;
+  auto switching = Game()->GetSceneManagerModel()->PreSceneSwitchRequestEvent().Subscribe(
+      [&](const std::string&) { ++switches; });
+  const std::map<std::string, const char*> buttonOf = {
+      {VictoryPopupModel::POPUP_ID, "NextLevelButton"},
+      {RewardPopupModel::POPUP_ID, "ClaimButton"},
+      {DoubleRewardPopupModel::POPUP_ID, "CloseButton"},
+      {QuestPopupModel::POPUP_ID, "ContinueButton"}};
+  for (int frame = 0; frame < 20 * 60 && State() == won; ++frame) {
+    if (BasePopupModel* top = OpenPopup()) {
+      auto button = buttonOf.find(top->PopupModelID());
+      ASSERT_NE(button, buttonOf.end()) << top->PopupModelID();
+      Tap(button->second);
+      if (top->PopupModelID() == VictoryPopupModel::POPUP_ID) {
+        EXPECT_TRUE(switches == 0 || dynamic_cast<VictoryPopupModel*>(top)->RewardsShowCompleted())
+            << "the level is left only once its rewards were handed out";
+      }
+    }
+    Frames(1);
+  }
+  switching.Reset();
+  auto next = State();
+  ASSERT_TRUE(next && next != won) << "the next level started";
+  EXPECT_EQ(switches, 1);
+  EXPECT_EQ(Player().WalletData()->CurrentCurrency() - coins, 20u);
+  EXPECT_EQ(Player().LevelsData()->CurrentLevel, 2);
+  EXPECT_FALSE(next->IsOver());
+  EXPECT_EQ(TimelinePosition(), -1) << "the new level waits for its opening zoom";
+  ASSERT_TRUE(WaitUntil([&] { return CurrentEventIs<gameplay::SpawnMobsEvent>(); }, 5));
+  EXPECT_TRUE(next->GetMathInputFieldModel()->IsDisplayingQuiz());
+  EXPECT_FALSE(next->IsOver());
+  EXPECT_FLOAT_EQ(next->Timekeeper()->TimeScale, 1.0f);
 }
 
 TEST_F(LevelResultsTest, TheSecondDefeatOffersTheSkip) {
