@@ -16,6 +16,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
+  // A damaged file that silently stayed sound (a full disk) would fail the test far from here.
+  if (!out.flush()) ADD_FAILURE() << "could not write the test file " << path;
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
