@@ -5,25 +5,7 @@
 set -u
 tool="$1"
 content="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# expect CODE DESCRIPTION -- COMMAND...: runs the command, keeps stdout/stderr in $out/$err.
-expect() {
-  local code="$1" what="$2"
-  shift 3
-  "$@" > "$work/out" 2> "$work/err"
-  local got=$?
-  out="$(cat "$work/out")"
-  err="$(cat "$work/err")"
-  [ "$got" -eq "$code" ] || fail "$what: exit code $got, expected $code (stderr: $err)"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../command_line_checks.sh"
 
 printf 'formula->{0} + {1}\nitem->3,4\n' > "$work/one.txt"
 printf '// sums\nformula->{0}+{1}\n\nitem->3-1,4\n' > "$work/bad.txt"
@@ -64,8 +46,4 @@ expect 2 "level with a negative index" -- "$tool" formulas level -3 --count 1
 expect 2 "level with a missing content folder" -- "$tool" formulas level 1 --count 1 --content "$work/none"
 [ -n "$err" ] || fail "bad arguments print a usage message"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "all formulas command line checks passed"
+finish "all formulas command line checks passed"

@@ -4,25 +4,7 @@
 # Usage: save_tool_command_line_test.sh TOOL
 set -u
 tool="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# expect CODE DESCRIPTION -- COMMAND...: runs the command, keeps stdout/stderr in $out/$err.
-expect() {
-  local code="$1" what="$2"
-  shift 3
-  "$@" > "$work/out" 2> "$work/err"
-  local got=$?
-  out="$(cat "$work/out")"
-  err="$(cat "$work/err")"
-  [ "$got" -eq "$code" ] || fail "$what: exit code $got, expected $code (stderr: $err)"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../command_line_checks.sh"
 
 # Counts outside 1 to 1,000,000, or not plain decimal numbers, are refused before any save.
 for bad in -1 0 "" 1000001 18446744073709551615 18446744073709551616 " 5" +5 5x 0x10; do
@@ -48,5 +30,4 @@ echo "$out" | grep -q "Saves/UserDataCapsule.orlosf [0-9]* bytes" || fail "synth
 expect 0 "verify after synth" -- "$tool" save verify "$work/synth/Saves/UserDataCapsule.orlosf"
 expect 1 "synth over a save" -- "$tool" save synth --levels 3 --data-dir "$work/synth"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "save tool command line: all checks passed"
+finish "save tool command line: all checks passed"

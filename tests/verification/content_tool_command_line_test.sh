@@ -5,24 +5,7 @@
 set -u
 tool="$1"
 content="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# expect CODE DESCRIPTION -- COMMAND...: runs the command, keeps stdout in $out.
-expect() {
-  local code="$1" what="$2"
-  shift 3
-  "$@" > "$work/out" 2> "$work/err"
-  local got=$?
-  out="$(cat "$work/out")"
-  [ "$got" -eq "$code" ] || fail "$what: exit code $got, expected $code ($(cat "$work/err"))"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../command_line_checks.sh"
 
 expect 0 "lang validate on the shipped content" -- "$tool" lang validate --content "$content"
 expect 0 "content check on the shipped content" -- "$tool" content check --content "$content"
@@ -64,5 +47,4 @@ expect 1 "content check with a formula that is no expression" -- \
   "$tool" content check --content "$work/case"
 echo "$out" | grep -q "error: Formulas/Easy/divide_by_3_and_4: line 1: " || fail "formulas: $out"
 
-[ "$failures" -eq 0 ] && echo "content tool command lines: all passed"
-exit $((failures > 0))
+finish "content tool command lines: all passed"

@@ -8,22 +8,7 @@ set -u
 tool="$1"
 content="$2"
 sources="$3"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-# expect CODE DESCRIPTION -- COMMAND...: runs the command, keeps stdout in $out.
-expect() {
-  local code="$1" what="$2"
-  shift 3
-  "$@" > "$work/out" 2> "$work/err"
-  local got=$?
-  out="$(cat "$work/out")"
-  [ "$got" -eq "$code" ] || fail "$what: exit code $got, expected $code: $out $(cat "$work/err")"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../command_line_checks.sh"
 
 expect 0 "verify on the shipped content" -- "$tool" verify --content "$content"
 echo "$out" | grep -q "Asset verification passed" || fail "verify summary: $out"
@@ -49,5 +34,4 @@ rm "$work/case/DataAssets/RewardAssets.json"
 expect 1 "verify without the reward pictures" -- "$tool" verify --content "$work/case"
 echo "$out" | grep -q "\[0\] Test RewardAssets Failed! Error: " || fail "reward message: $out"
 
-[ "$failures" -eq 0 ] && echo "verify tool command line: all passed"
-exit $((failures > 0))
+finish "verify tool command line: all passed"

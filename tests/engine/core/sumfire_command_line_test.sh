@@ -5,26 +5,8 @@
 set -u
 game="$1"
 version="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "${BASH_SOURCE[0]}")/../../command_line_checks.sh"
 export SUMFIRE_DATA_DIR="$work/data"
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# expect CODE DESCRIPTION -- COMMAND...: runs the command, keeps stdout/stderr in $out/$err.
-expect() {
-  local code="$1" what="$2"
-  shift 3
-  "$@" > "$work/out" 2> "$work/err"
-  local got=$?
-  out="$(cat "$work/out")"
-  err="$(cat "$work/err")"
-  [ "$got" -eq "$code" ] || fail "$what: exit code $got, expected $code (stderr: $err)"
-}
 
 expect 0 "version" -- "$game" --version
 [ "$out" = "$version" ] || fail "version: printed '$out', expected '$version'"
@@ -54,8 +36,4 @@ expect 0 "repeat run" -- "$game" --headless --scene EnginePlaceholder --frames 1
   --data-dir "$work/d"
 [ "$out" = "$first" ] || fail "seeded runs differ"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "all checks passed"
+finish "all checks passed"
