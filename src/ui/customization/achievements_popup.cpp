@@ -116,13 +116,10 @@ AchievementItemView& AchievementItemView::Build(SceneObject& parent, const std::
   auto& titleText = kit::Label(title, "Text", localization::LocalizedString(), 22, kit::WHITE);
   SceneObject& bar =
       kit::Element(row, "ProgressBar", {0, 0}, {88 + (width - 250) / 2, 28}, {width - 250, 28});
-  kit::AddImage(kit::Stretched(bar, "Track"), "UI/Kit/bar_track").SetRaycastTarget(false);
-  SceneObject& fill = kit::Stretched(bar, "Fill", 3);
-  auto& fillImage = kit::AddImage(fill, "UI/Kit/bar_fill", FILL_COLOR);
-  fillImage.SetRaycastTarget(false);
-  if (auto* rect = fill.GetComponent<engine::ui::RectTransform>()) rect->SetPivot({0, 0.5f});
-  auto& barText = kit::Label(kit::Stretched(bar, "ProgressText"), "Label",
-                             localization::LocalizedString(), 18, kit::WHITE);
+  const kit::ProgressBarParts barParts =
+      kit::MakeProgressBar(bar, "UI/Kit/bar_fill", FILL_COLOR, 3, 18);
+  auto& fillImage = *barParts.fill;
+  auto& barText = *barParts.text;
   auto& loc = localization::Localization::Instance();
   auto& claim = kit::MakeButton(row, "ClaimButton", kit::ButtonKind::Positive,
                                 loc.Localize("claim_btn"), 20, {130, 56});
@@ -216,21 +213,15 @@ void AchievementItemView::SetupProgressBar(const QuestProgressResponse& progress
           loc.LocalizeFormat("progress_x_y", {loc.Localize(progress.CurrentProgress),
                                               loc.Localize(progress.QuestData.GoalProgress())}));
   }
-  if (fill != nullptr) {
-    engine::Vector3 current = fill->Object().GetTransform().LocalScale();
-    current.x = scale;
-    fill->Object().GetTransform().SetLocalScale(current);
-  }
+  kit::SetFillShare(fill, scale);
 }
 
 std::string AchievementItemView::ProgressText() const {
-  auto* text = _progressionBarText.Get();
-  return text != nullptr ? text->GetLocalizedStringTranslation() : std::string();
+  return kit::ShownText(_progressionBarText.Get());
 }
 
 float AchievementItemView::FillScale() const {
-  auto* fill = _progressBarFill.Get();
-  return fill != nullptr ? fill->Object().GetTransform().LocalScale().x : 0.0f;
+  return kit::FillShare(_progressBarFill.Get());
 }
 
 void AchievementItemView::OnViewDestroy() {

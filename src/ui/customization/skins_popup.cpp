@@ -154,13 +154,10 @@ SkinItemView& SkinItemView::Build(SceneObject& parent, const std::string& name) 
   SceneObject& title = kit::Element(card, "Title", {0.5f, 1}, {0, -112}, {SIZE.x - 16, 30});
   auto& titleText = kit::Label(title, "Text", localization::LocalizedString(), 22, kit::WHITE);
   SceneObject& bar = kit::Element(card, "ProgressBar", {0.5f, 1}, {0, -143}, {SIZE.x - 28, 26});
-  kit::AddImage(kit::Stretched(bar, "Track"), "UI/Kit/bar_track").SetRaycastTarget(false);
-  SceneObject& fill = kit::Stretched(bar, "Fill", 3);
-  auto& fillImage = kit::AddImage(fill, "UI/Kit/bar_fill", BAR_FILL_COLOR);
-  fillImage.SetRaycastTarget(false);
-  if (auto* rect = fill.GetComponent<engine::ui::RectTransform>()) rect->SetPivot({0, 0.5f});
-  auto& barText = kit::Label(kit::Stretched(bar, "ProgressText"), "Label",
-                             localization::LocalizedString(), 17, kit::WHITE);
+  const kit::ProgressBarParts barParts =
+      kit::MakeProgressBar(bar, "UI/Kit/bar_fill", BAR_FILL_COLOR, 3, 17);
+  auto& fillImage = *barParts.fill;
+  auto& barText = *barParts.text;
   auto& loc = localization::Localization::Instance();
   constexpr Vector2 buttonSize{SIZE.x - 28, 44};
   auto& equip = kit::MakeButton(card, "EquipButton", kit::ButtonKind::Positive,
@@ -284,21 +281,15 @@ void SkinItemView::OnCurrentChangedEvent(bool isCurrent) {
 }
 
 void SkinItemView::SetFillScale(float scale) {
-  auto* fill = _progressBarFill.Get();
-  if (fill == nullptr) return;
-  engine::Vector3 current = fill->Object().GetTransform().LocalScale();
-  current.x = scale;
-  fill->Object().GetTransform().SetLocalScale(current);
+  kit::SetFillShare(_progressBarFill.Get(), scale);
 }
 
 std::string SkinItemView::ProgressText() const {
-  auto* text = _progressionBarText.Get();
-  return text != nullptr ? text->GetLocalizedStringTranslation() : std::string();
+  return kit::ShownText(_progressionBarText.Get());
 }
 
 float SkinItemView::FillScale() const {
-  auto* fill = _progressBarFill.Get();
-  return fill != nullptr ? fill->Object().GetTransform().LocalScale().x : 0.0f;
+  return kit::FillShare(_progressBarFill.Get());
 }
 
 void SkinItemView::OnViewDestroy() {

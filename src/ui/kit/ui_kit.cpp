@@ -102,6 +102,35 @@ eui::Button& MakeIconButton(SceneObject& parent, std::string name, const std::st
   return button;
 }
 
+ProgressBarParts MakeProgressBar(SceneObject& bar, const std::string& fillPicture,
+                                 engine::Color fillColor, float inset, int fontSize,
+                                 const std::string& labelName) {
+  AddImage(Stretched(bar, "Track"), "UI/Kit/bar_track").SetRaycastTarget(false);
+  SceneObject& fill = Stretched(bar, "Fill", inset);
+  ProgressBarParts parts;
+  parts.fill = &AddImage(fill, fillPicture, fillColor);
+  parts.fill->SetRaycastTarget(false);
+  if (auto* rect = fill.GetComponent<eui::RectTransform>()) rect->SetPivot({0, 0.5f});
+  parts.text = &Label(Stretched(bar, "ProgressText"), labelName, localization::LocalizedString(),
+                      fontSize, WHITE);
+  return parts;
+}
+
+float FillShare(const eui::Image* fill) {
+  return fill != nullptr ? fill->Object().GetTransform().LocalScale().x : 0.0f;
+}
+
+void SetFillShare(eui::Image* fill, float share) {
+  if (fill == nullptr) return;
+  engine::Vector3 scale = fill->Object().GetTransform().LocalScale();
+  scale.x = share;
+  fill->Object().GetTransform().SetLocalScale(scale);
+}
+
+std::string ShownText(const LocalizedTextDisplay* label) {
+  return label != nullptr ? label->GetLocalizedStringTranslation() : std::string();
+}
+
 std::string ButtonNameFor(const localization::LocalizedString& text, const std::string& fallback) {
   if (!text.TranslationKey || text.TranslationKey->empty()) return fallback;
   std::string name;

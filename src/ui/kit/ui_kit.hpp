@@ -103,6 +103,21 @@ engine::ui::Button& MakeIconButton(engine::SceneObject& parent, std::string name
                                    const std::string& icon, engine::Vector2 anchor,
                                    engine::Vector2 position,
                                    engine::Vector2 size = ROUND_BUTTON_SIZE);
+// A progress bar over `bar`: the track stretched over it, a fill inset on every side that
+// grows from its left edge (its horizontal scale is the share shown), and a label over both
+// (its object named `labelName`).
+struct ProgressBarParts {
+  engine::ui::Image* fill = nullptr;
+  LocalizedTextDisplay* text = nullptr;
+};
+ProgressBarParts MakeProgressBar(engine::SceneObject& bar, const std::string& fillPicture,
+                                 engine::Color fillColor, float inset, int fontSize,
+                                 const std::string& labelName = "Label");
+// The share a bar's fill shows (0 without a fill), and setting it.
+float FillShare(const engine::ui::Image* fill);
+void SetFillShare(engine::ui::Image* fill, float share);
+// The text a label shows in the current language (empty without a label).
+std::string ShownText(const LocalizedTextDisplay* label);
 // A stable object name for a button showing this text: from its translation key
 // ("main_menu" -> "MainMenuButton"), or the fallback for a literal.
 std::string ButtonNameFor(const localization::LocalizedString& text, const std::string& fallback);

@@ -52,13 +52,10 @@ QuestPopupView* QuestPopupView::BuildTemplate(SceneObject& parent) {
   auto& description = Line(content, "QuestDescription", -34, {370, 68}, kit::BODY_FONT, kit::WHITE);
 
   SceneObject& bar = kit::Element(content, "ProgressBar", {0.5f, 1}, {0, -112}, {340, 40});
-  kit::AddImage(kit::Stretched(bar, "Track"), "UI/Kit/bar_track").SetRaycastTarget(false);
-  SceneObject& fill = kit::Stretched(bar, "Fill", 4);
-  auto& fillImage = kit::AddImage(fill, "UI/Kit/bar_fill_quest", FILL_COLOR);
-  fillImage.SetRaycastTarget(false);
-  if (auto* rect = fill.GetComponent<engine::ui::RectTransform>()) rect->SetPivot({0, 0.5f});
-  auto& barText = kit::Label(kit::Stretched(bar, "ProgressText"), "ProgressTextLabel",
-                             localization::LocalizedString(), kit::BODY_FONT, kit::WHITE);
+  const kit::ProgressBarParts barParts = kit::MakeProgressBar(
+      bar, "UI/Kit/bar_fill_quest", FILL_COLOR, 4, kit::BODY_FONT, "ProgressTextLabel");
+  auto& fillImage = *barParts.fill;
+  auto& barText = *barParts.text;
 
   SceneObject& iconHolder = kit::Element(content, "RewardIcon", {0.5f, 1}, {0, -192}, {80, 80});
   auto& icon = kit::AddImage(iconHolder, "");
@@ -91,16 +88,11 @@ SceneObject* QuestPopupView::ProgressBarFill() const {
 }
 
 float QuestPopupView::FillScale() const {
-  SceneObject* fill = ProgressBarFill();
-  return fill != nullptr ? fill->GetTransform().LocalScale().x : 0.0f;
+  return kit::FillShare(_progressBarFillImage.Get());
 }
 
 void QuestPopupView::SetFill(float scale) {
-  if (SceneObject* fill = ProgressBarFill()) {
-    engine::Vector3 current = fill->GetTransform().LocalScale();
-    current.x = scale;
-    fill->GetTransform().SetLocalScale(current);
-  }
+  kit::SetFillShare(_progressBarFillImage.Get(), scale);
 }
 
 void QuestPopupView::OnViewReady() {
