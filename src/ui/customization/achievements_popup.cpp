@@ -235,14 +235,8 @@ void AchievementItemView::OnViewDestroy() {
 // --- popup view -----------------------------------------------------------------------------
 
 void AchievementsPopupView::RegisterTemplate() {
-  PopupViewTemplates::Register(AchievementsPopupModel::POPUP_ID, [](SceneObject& parent) {
-    return static_cast<GamePopupView*>(BuildTemplate(parent));
-  });
-}
-
-AchievementsPopupView* AchievementsPopupView::BuildTemplate(SceneObject& parent) {
-  return &BuildList<AchievementsPopupView>(parent, AchievementsPopupModel::POPUP_ID,
-                                           "achievements_title", "Items");
+  RegisterList<AchievementsPopupView>(AchievementsPopupModel::POPUP_ID, "achievements_title",
+                                      "Items");
 }
 
 void AchievementsPopupView::OnViewReady() {

@@ -111,7 +111,6 @@ class AchievementItemView : public MonoBaseView {
 
 class AchievementsPopupView : public ListPopupView {
  public:
-  static AchievementsPopupView* BuildTemplate(engine::SceneObject& parent);
   static void RegisterTemplate();
 
   AchievementsPopupView() = default;

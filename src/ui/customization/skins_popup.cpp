@@ -306,13 +306,7 @@ void SkinItemView::OnViewDestroy() {
 // --- popup view -----------------------------------------------------------------------------
 
 void SkinsPopupView::RegisterTemplate() {
-  PopupViewTemplates::Register(SkinsPopupModel::POPUP_ID, [](SceneObject& parent) {
-    return static_cast<GamePopupView*>(BuildTemplate(parent));
-  });
-}
-
-SkinsPopupView* SkinsPopupView::BuildTemplate(SceneObject& parent) {
-  return &BuildList<SkinsPopupView>(parent, SkinsPopupModel::POPUP_ID, "ships_title", "SkinItems");
+  RegisterList<SkinsPopupView>(SkinsPopupModel::POPUP_ID, "ships_title", "SkinItems");
 }
 
 void SkinsPopupView::OnViewReady() {

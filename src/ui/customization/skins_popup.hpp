@@ -142,7 +142,6 @@ class SkinsPopupView : public ListPopupView {
  public:
   static constexpr float GAP = 12;
 
-  static SkinsPopupView* BuildTemplate(engine::SceneObject& parent);
   static void RegisterTemplate();
 
   SkinsPopupView() = default;

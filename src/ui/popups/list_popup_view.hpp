@@ -13,6 +13,7 @@
 #include "engine/ui/widgets.hpp"
 #include "ui/popups/game_popup_view.hpp"
 #include "ui/popups/popup_frame.hpp"
+#include "ui/popups/popup_view_templates.hpp"
 
 namespace sumfire {
 
@@ -31,15 +32,18 @@ class ListPopupView : public GamePopupView {
   ListPopupView() = default;
   ListPopupView(const ListPopupView& other) : GamePopupView(other) {}
 
-  // The frame of the popup under the parent, titled by the translation key, with the view V
-  // on its root; the rows object is named `rowsName`.
+  // Registers the template of the popup: its frame titled by the translation key, with the
+  // view V on its root and the rows object named `rowsName`.
   template <class V>
-  static V& BuildList(engine::SceneObject& parent, const std::string& popupID,
-                      const std::string& titleKey, const std::string& rowsName) {
-    PopupFrame frame = PopupFrame::Build(parent, popupID, {WIDTH, 400});
-    auto& view = frame.root->AddComponent<V>();
-    view.SetUpList(frame, titleKey, rowsName);
-    return view;
+  static void RegisterList(const std::string& popupID, const std::string& titleKey,
+                           const std::string& rowsName) {
+    PopupViewTemplates::Register(
+        popupID, [popupID, titleKey, rowsName](engine::SceneObject& parent) {
+          PopupFrame frame = PopupFrame::Build(parent, popupID, {WIDTH, 400});
+          auto& view = frame.root->AddComponent<V>();
+          view.SetUpList(frame, titleKey, rowsName);
+          return static_cast<GamePopupView*>(&view);
+        });
   }
 
   // The rows placed take this height: the list and the frame fit it.
