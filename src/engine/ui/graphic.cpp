@@ -125,12 +125,21 @@ void Text::Draw(UiDrawContext& context) {
   settings.vAlign = _vAlign;
   const Vector2 box{local.width * k, local.height * k};
   const std::uint64_t faceGeneration = render::Fonts::FaceGeneration();
-  if (!_cache.valid || _cache.text != _text || _cache.settings.pixelSize != px ||
-      _cache.faceGeneration != faceGeneration || _cache.settings.bold != _bold ||
-      _cache.settings.richText != _richText || _cache.settings.wrap != _wrap ||
-      _cache.settings.hAlign != _hAlign || _cache.settings.vAlign != _vAlign ||
-      std::fabs(_cache.box.x - box.x) > 0.5f || std::fabs(_cache.box.y - box.y) > 0.5f) {
+  if (!_cache.valid || _cache.text != _text || _cache.requestedPixels != px ||
+      _cache.shrinkToFit != _shrinkToFit || _cache.faceGeneration != faceGeneration ||
+      _cache.settings.bold != _bold || _cache.settings.richText != _richText ||
+      _cache.settings.wrap != _wrap || _cache.settings.hAlign != _hAlign ||
+      _cache.settings.vAlign != _vAlign || std::fabs(_cache.box.x - box.x) > 0.5f ||
+      std::fabs(_cache.box.y - box.y) > 0.5f) {
     _cache.layout = render::LayoutText(_text, settings, box);
+    const int smallest = std::max(2, static_cast<int>(std::lround(px * MIN_FIT_SHARE)));
+    while (_shrinkToFit && settings.pixelSize > smallest &&
+           (_cache.layout.width > box.x + 0.5f || _cache.layout.height > box.y + 0.5f)) {
+      --settings.pixelSize;
+      _cache.layout = render::LayoutText(_text, settings, box);
+    }
+    _cache.requestedPixels = px;
+    _cache.shrinkToFit = _shrinkToFit;
     _cache.text = _text;
     _cache.settings = settings;
     _cache.box = box;
@@ -151,7 +160,7 @@ void Text::Draw(UiDrawContext& context) {
           canvas.CanvasToScreen(m.Apply({x1, y1})), canvas.CanvasToScreen(m.Apply({x0, y1}))};
       const Color runColor =
           run.tagged ? Color{run.color.r, run.color.g, run.color.b, run.color.a * color.a} : color;
-      context.list.AddText(run.text, px, corners, runColor, _bold);
+      context.list.AddText(run.text, _cache.settings.pixelSize, corners, runColor, _bold);
     }
   }
 }

@@ -114,6 +114,13 @@ class Text : public Graphic {
   void SetBold(bool on) { _bold = on; }
   bool Wrap() const { return _wrap; }
   void SetWrap(bool on) { _wrap = on; }
+  // Shrinks the font (down to MIN_FIT_SHARE of its size) until the text fits its rectangle:
+  // for labels whose text is longer in some languages than the rectangle was made for.
+  static constexpr float MIN_FIT_SHARE = 0.6f;
+  bool ShrinkToFit() const { return _shrinkToFit; }
+  void SetShrinkToFit(bool on) { _shrinkToFit = on; }
+  // The font size of the last draw in output pixels (after shrinking), 0 before any.
+  int DrawnPixelSize() const { return _cache.valid ? _cache.settings.pixelSize : 0; }
   render::HAlign HorizontalAlignment() const { return _hAlign; }
   render::VAlign VerticalAlignment() const { return _vAlign; }
   void SetAlignment(render::HAlign h, render::VAlign v) {
@@ -134,13 +141,16 @@ class Text : public Graphic {
   bool _richText = true;
   bool _bold = false;
   bool _wrap = true;
+  bool _shrinkToFit = false;
   render::HAlign _hAlign = render::HAlign::Center;
   render::VAlign _vAlign = render::VAlign::Middle;
 
   // The layout of the last draw, reused while nothing changes.
   struct Cache {
     std::string text;
-    render::TextSettings settings;
+    render::TextSettings settings;  // as laid out (the pixel size after shrinking)
+    int requestedPixels = 0;
+    bool shrinkToFit = false;
     Vector2 box;
     render::TextLayout layout;
     std::uint64_t faceGeneration = 0;

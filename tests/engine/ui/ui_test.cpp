@@ -10,6 +10,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/present/presentation.hpp"
 #include "engine/render/picture.hpp"
+#include "engine/render/text_layout.hpp"
 #include "engine/render/world.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
@@ -469,6 +470,47 @@ TEST_F(UiFixture, ASlicedImageKeepsItsBordersAndStretchesTheMiddle) {
     }
     EXPECT_NEAR(area, c.size.x * c.size.y * 0.25f, 1e-2);  // no gaps, no overlaps
   }
+}
+
+// A text set to shrink takes a smaller font until it fits its rectangle, never below its
+// floor; one that fits keeps its size, and so does a text not set to shrink.
+TEST_F(UiFixture, AShrinkingTextTakesTheLargestFontThatFits) {
+  Text* fits = nullptr;
+  Text* shrinks = nullptr;
+  Text* floor = nullptr;
+  Text* fixed = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    auto make = [&](const char* name, float y, Vector2 size, const char* text) {
+      Text& t = Element(canvas, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, size)
+                    .AddComponent<Text>(text, 40);
+      t.SetShrinkToFit(true);
+      return &t;
+    };
+    fits = make("Fits", 600, {900, 120}, "Play");
+    shrinks = make("Shrinks", 300, {400, 60}, "Fly this ship now and win");
+    floor = make("Floor", 0, {40, 40}, "Weltraumforscherinnen");
+    fixed = make("Fixed", -300, {400, 60}, "Fly this ship now and win");
+    fixed->SetShrinkToFit(false);
+  });
+  render::DrawList list;
+  presentation.Collect(list);
+  // 40 units at half a pixel per unit: 20 pixels asked.
+  EXPECT_EQ(fits->DrawnPixelSize(), 20);
+  EXPECT_EQ(fixed->DrawnPixelSize(), 20);
+  EXPECT_LT(shrinks->DrawnPixelSize(), 20);
+  EXPECT_GE(shrinks->DrawnPixelSize(), 12);
+  EXPECT_EQ(floor->DrawnPixelSize(), 12);  // 0.6 of 20: too long still, but no smaller
+  // The size chosen fits, and one pixel more would not.
+  render::TextSettings settings;
+  settings.pixelSize = shrinks->DrawnPixelSize();
+  const Vector2 box{200, 30};  // pixels
+  auto fitsIn = [&](int px) {
+    settings.pixelSize = px;
+    const auto layout = render::LayoutText(shrinks->GetText(), settings, box);
+    return layout.width <= box.x + 0.5f && layout.height <= box.y + 0.5f;
+  };
+  EXPECT_TRUE(fitsIn(shrinks->DrawnPixelSize()));
+  EXPECT_FALSE(fitsIn(shrinks->DrawnPixelSize() + 1));
 }
 
 TEST_F(UiFixture, ImagesKnowTheirPictureSizeAndTextsTheirPreferredWidth) {
