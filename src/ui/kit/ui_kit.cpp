@@ -73,6 +73,17 @@ LocalizedTextDisplay& Label(SceneObject& parent, std::string name,
   return display;
 }
 
+LocalizedTextDisplay& TextBlock(SceneObject& parent, const std::string& name, float y, Vector2 size,
+                                int fontSize, engine::Color color) {
+  SceneObject& holder = Element(parent, name, {0.5f, 1}, {0, y}, size);
+  auto& label = Label(holder, name + "Text", localization::LocalizedString(), fontSize, color);
+  if (auto* text = label.TextComponent()) {
+    text->SetWrap(true);
+    text->SetShrinkToFit(true);
+  }
+  return label;
+}
+
 LocalizedTextDisplay& KeyLabel(SceneObject& parent, std::string name, const std::string& key,
                                int fontSize, engine::Color color) {
   return Label(parent, std::move(name), localization::Localization::Instance().Localize(key),
@@ -86,7 +97,12 @@ eui::Button& MakeButton(SceneObject& parent, std::string name, ButtonKind kind,
   auto& button = object.AddComponent<eui::Button>();
   button.SetTargetGraphic(&image);
   object.AddComponent<feedback::TapSound>();
-  Label(object, name + "Label", text, fontSize, kind == ButtonKind::Buy ? INK : WHITE);
+  LocalizedTextDisplay& label =
+      Label(object, name + "Label", text, fontSize, kind == ButtonKind::Buy ? INK : WHITE);
+  // Clear of the button's rounded ends; a longer text (another language) takes a smaller font.
+  if (auto* rect = label.GetComponent<eui::RectTransform>())
+    rect->SetSizeDelta({-2 * BUTTON_TEXT_MARGIN, 0});
+  if (auto* shown = label.TextComponent()) shown->SetShrinkToFit(true);
   return button;
 }
 

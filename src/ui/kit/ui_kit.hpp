@@ -75,6 +75,8 @@ inline constexpr int BUTTON_FONT = 28;
 inline constexpr engine::Vector2 REFERENCE{540, 960};
 inline constexpr engine::Vector2 BUTTON_SIZE{220, 76};
 inline constexpr engine::Vector2 ROUND_BUTTON_SIZE{72, 72};
+// Room kept free at each end of a button's text.
+inline constexpr float BUTTON_TEXT_MARGIN = 12;
 
 // A screen-space canvas on the reference resolution (matching width and height halfway).
 engine::ui::Canvas& MakeCanvas(engine::SceneObject& object, int sortOrder);
@@ -91,10 +93,16 @@ engine::ui::Image& AddImage(engine::SceneObject& object, const std::string& pict
 LocalizedTextDisplay& Label(engine::SceneObject& parent, std::string name,
                             const localization::LocalizedString& text, int fontSize,
                             engine::Color color = WHITE);
+// A wrapping text block of `size`, centred `y` units below the top of `parent` (its centre
+// at y), named `name` with its label `name + "Text"`; a text too long for the block is shown
+// smaller.
+LocalizedTextDisplay& TextBlock(engine::SceneObject& parent, const std::string& name, float y,
+                                engine::Vector2 size, int fontSize, engine::Color color = WHITE);
 // A label filled by translation key.
 LocalizedTextDisplay& KeyLabel(engine::SceneObject& parent, std::string name,
                                const std::string& key, int fontSize, engine::Color color = WHITE);
-// A button of a kind with a localized label (LocalizedTextDisplay among its children).
+// A button of a kind with a localized label (LocalizedTextDisplay among its children); a text
+// too long for the button is shown smaller.
 engine::ui::Button& MakeButton(engine::SceneObject& parent, std::string name, ButtonKind kind,
                                const localization::LocalizedString& text,
                                int fontSize = BUTTON_FONT, engine::Vector2 size = BUTTON_SIZE);

@@ -30,6 +30,7 @@ PopupFrame PopupFrame::Build(SceneObject& parent, const std::string& name, engin
                                                engine::Vector2{0, -TITLE_BAND / 2},
                                                engine::Vector2{-2 * PADDING - 60, TITLE_BAND});
   frame.title = &kit::Label(band, "Title", localization::LocalizedString(), kit::TITLE_FONT);
+  if (auto* text = frame.title->TextComponent()) text->SetShrinkToFit(true);
 
   SceneObject& content = root.CreateChild("Content");
   content.AddComponent<engine::ui::RectTransform>(

@@ -29,15 +29,6 @@ namespace {
 constexpr float WIDTH = 440;
 constexpr engine::Color FILL_COLOR{0.349f, 0.851f, 1.0f, 1};
 
-ui::LocalizedTextDisplay& Line(SceneObject& content, const char* name, float y, Vector2 size,
-                               int font, engine::Color color) {
-  SceneObject& holder = kit::Element(content, name, {0.5f, 1}, {0, y}, size);
-  auto& label =
-      kit::Label(holder, std::string(name) + "Text", localization::LocalizedString(), font, color);
-  if (auto* text = label.TextComponent()) text->SetWrap(true);
-  return label;
-}
-
 }  // namespace
 
 void QuestPopupView::RegisterTemplate() {
@@ -49,7 +40,8 @@ void QuestPopupView::RegisterTemplate() {
 QuestPopupView* QuestPopupView::BuildTemplate(SceneObject& parent) {
   PopupFrame frame = PopupFrame::Build(parent, QuestPopupModel::POPUP_ID, {WIDTH, 520});
   SceneObject& content = *frame.content;
-  auto& description = Line(content, "QuestDescription", -34, {370, 68}, kit::BODY_FONT, kit::WHITE);
+  auto& description =
+      kit::TextBlock(content, "QuestDescription", -34, {370, 68}, kit::BODY_FONT, kit::WHITE);
 
   SceneObject& bar = kit::Element(content, "ProgressBar", {0.5f, 1}, {0, -112}, {340, 40});
   const kit::ProgressBarParts barParts = kit::MakeProgressBar(
@@ -61,7 +53,8 @@ QuestPopupView* QuestPopupView::BuildTemplate(SceneObject& parent) {
   auto& icon = kit::AddImage(iconHolder, "");
   icon.SetPreserveAspect(true);
   icon.SetRaycastTarget(false);
-  auto& reward = Line(content, "RewardDescription", -262, {370, 56}, kit::BODY_FONT, kit::GOLD);
+  auto& reward =
+      kit::TextBlock(content, "RewardDescription", -262, {370, 56}, kit::BODY_FONT, kit::GOLD);
 
   auto& button = kit::MakeButton(content, "ContinueButton", kit::ButtonKind::Positive,
                                  localization::LocalizedString(), kit::BUTTON_FONT, {260, 68});

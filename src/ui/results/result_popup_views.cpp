@@ -47,15 +47,6 @@ engine::ui::Button& PlaceButton(SceneObject& content, const char* name, kit::But
   return button;
 }
 
-ui::LocalizedTextDisplay& PlaceLabel(SceneObject& content, const char* name, float y, Vector2 size,
-                                     int font, engine::Color color = kit::WHITE) {
-  SceneObject& holder = kit::Element(content, name, {0.5f, 1}, {0, y}, size);
-  auto& label =
-      kit::Label(holder, std::string(name) + "Text", localization::LocalizedString(), font, color);
-  if (auto* text = label.TextComponent()) text->SetWrap(true);
-  return label;
-}
-
 engine::ui::Image& PlaceImage(SceneObject& content, const char* name, Vector2 position,
                               float size) {
   SceneObject& holder = kit::Element(content, name, {0.5f, 1}, position, {size, size});
@@ -116,7 +107,7 @@ VictoryPopupView* VictoryPopupView::BuildTemplate(SceneObject& parent) {
   auto& loc = localization::Localization::Instance();
   frame.title->SetLocalizedString(loc.Localize("victory_title"));
   SceneObject& content = *frame.content;
-  auto& description = PlaceLabel(content, "Description", -32, {360, 64}, kit::BODY_FONT);
+  auto& description = kit::TextBlock(content, "Description", -32, {360, 64}, kit::BODY_FONT);
   auto& progress = LevelsProgressView::Build(content, {0, -112}, BAR_SIZE);
   auto& next = PlaceButton(content, "NextLevelButton", kit::ButtonKind::Positive,
                            "campaign_next_level", -196);
@@ -175,7 +166,7 @@ DefeatPopupView* DefeatPopupView::BuildTemplate(SceneObject& parent) {
   auto& loc = localization::Localization::Instance();
   frame.title->SetLocalizedString(loc.Localize("defeat_title"));
   SceneObject& content = *frame.content;
-  auto& description = PlaceLabel(content, "Description", -36, {360, 72}, kit::BODY_FONT);
+  auto& description = kit::TextBlock(content, "Description", -36, {360, 72}, kit::BODY_FONT);
   description.SetLocalizedString(loc.Localize("defeat_description"));
   auto& progress = LevelsProgressView::Build(content, {0, -118}, BAR_SIZE);
   auto& retry = PlaceButton(content, "RetryLevelButton", kit::ButtonKind::Positive, "retry", -200);
@@ -231,10 +222,10 @@ RewardPopupView* RewardPopupView::BuildTemplate(SceneObject& parent) {
   frame.title->SetLocalizedString(loc.Localize("reward_title"));
   SceneObject& content = *frame.content;
   auto& icon = PlaceImage(content, "RewardIcon", {0, -56}, ICON);
-  auto& name = PlaceLabel(content, "RewardName", -134, {340, 40}, kit::TITLE_FONT, kit::GOLD);
-  auto& doubled = PlaceLabel(content, "Doubled", -174, {340, 32}, kit::BODY_FONT, kit::SKY);
+  auto& name = kit::TextBlock(content, "RewardName", -134, {340, 40}, kit::TITLE_FONT, kit::GOLD);
+  auto& doubled = kit::TextBlock(content, "Doubled", -174, {340, 32}, kit::BODY_FONT, kit::SKY);
   doubled.SetLocalizedString(loc.Localize("reward_doubled"));
-  auto& description = PlaceLabel(content, "Description", -222, {340, 56}, kit::BODY_FONT);
+  auto& description = kit::TextBlock(content, "Description", -222, {340, 56}, kit::BODY_FONT);
   auto& claim =
       PlaceButton(content, "ClaimButton", kit::ButtonKind::Positive, "reward_collect", -300);
   auto& view = frame.root->AddComponent<RewardPopupView>();

@@ -34,7 +34,7 @@ constexpr float ROW_COUNT = 5;  // music, sounds, reading font, language, questi
 constexpr float LABEL_WIDTH = 120;
 constexpr float TOGGLE_WIDTH = 104;
 constexpr float STEP_SIZE = 48;
-constexpr float VOLUME_WIDTH = 70;
+constexpr float VOLUME_WIDTH = 80;
 constexpr float BUTTON_HEIGHT = 68;
 constexpr float VERSION_HEIGHT = 30;
 constexpr int VERSION_FONT = 18;
@@ -77,6 +77,7 @@ ui::Toggle& Switch(SceneObject& row, const std::string& name, const char* onKey 
   button.SetTargetGraphic(&background);
   auto& text = kit::Label(toggleObject, name + "ToggleText", localization::LocalizedString(),
                           kit::BUTTON_FONT);
+  if (auto* shown = text.TextComponent()) shown->SetShrinkToFit(true);
   ui::Toggle::Setup setup;
   setup.background = &background;
   setup.text = &text;
@@ -99,6 +100,7 @@ StationRow BuildStationRow(SceneObject& content, const std::string& name, const 
       kit::Element(row, name + "Volume", {0, 0.5f}, {x, 0}, {VOLUME_WIDTH, ROW_HEIGHT});
   out.volume = &volume.AddComponent<engine::ui::Text>(std::string(), kit::BODY_FONT, kit::WHITE);
   out.volume->SetRaycastTarget(false);
+  out.volume->SetShrinkToFit(true);
   x += VOLUME_WIDTH / 2 + STEP_SIZE / 2;
   out.up = &Step(row, name + "VolumeUp", "plus", x);
   return out;
