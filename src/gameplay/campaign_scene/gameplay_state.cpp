@@ -31,6 +31,7 @@
 #include "progression/rewards_processor.hpp"
 #include "progression/skin_utils.hpp"
 #include "scenes/overlay_color_manager.hpp"
+#include "scenes/popup_time.hpp"
 #include "ui/popups/base_popup_model.hpp"
 #include "ui/popups/popup_manager_model.hpp"
 #include "ui/powerups/power_ups_usage_popup_model.hpp"
@@ -338,19 +339,11 @@ void GameplayState::SetNewCampaignRank(std::int32_t level) {
 
 void GameplayState::OnPopupOpened(BasePopupModel* popup) {
   const std::shared_ptr<TimekeeperModel> clock = Timekeeper();
-  if (popup == nullptr || !clock) return;
-  if (popup->PopupModelID() == SETTINGS_POPUP_ID) {
-    clock->SetPaused(true);
-  } else {
-    clock->TimeScale = POPUP_TIME_SCALE;
-  }
+  if (popup != nullptr && clock) PopupTime::Opened(*clock, *popup);
 }
 
 void GameplayState::OnLastPopupClosed(BasePopupModel* popup) {
-  if (const std::shared_ptr<TimekeeperModel> clock = Timekeeper()) {
-    clock->SetPaused(false);
-    clock->TimeScale = 1.0f;
-  }
+  if (const std::shared_ptr<TimekeeperModel> clock = Timekeeper()) PopupTime::LastClosed(*clock);
   if (popup != nullptr && _powerUpPopup && popup == _powerUpPopup.get()) {
     _powerUpPopup.reset();
     std::function<void()> closed = std::move(_powerUpClosed);

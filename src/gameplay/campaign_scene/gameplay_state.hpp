@@ -61,8 +61,6 @@ class GameplayState : public GameState<MathGameModel>,
   // The duel's wider view is centred so that both ships clear the buttons and the top bar.
   static constexpr float DUEL_CAMERA_CENTER_Y = 0.0f;
   static constexpr engine::Vector2 PLAYER_START{0.0f, -2.5f};
-  static constexpr float POPUP_TIME_SCALE = 0.45f;
-  static constexpr const char* SETTINGS_POPUP_ID = "SettingsPopup";
   static constexpr float START_MUSIC_VOLUME = 0.8f;
   static constexpr float START_MUSIC_PITCH = 0.5f;
   static constexpr float CHALLENGER_MUSIC_PITCH = 0.65f;

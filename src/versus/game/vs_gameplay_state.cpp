@@ -17,6 +17,7 @@
 #include "gameplay/combat/player_model.hpp"
 #include "localization/localization_system.hpp"
 #include "progression/skin_utils.hpp"
+#include "scenes/popup_time.hpp"
 #include "scenes/scene_globals.hpp"
 #include "scenes/scene_manager.hpp"
 #include "services/analytics/analytics_globals.hpp"
@@ -178,19 +179,11 @@ void VsGameplayState::OnPlayerDamaged(LivesComp* lives) {
 
 void VsGameplayState::OnPopupOpened(BasePopupModel* popup) {
   const std::shared_ptr<TimekeeperModel> clock = Timekeeper();
-  if (popup == nullptr || !clock) return;
-  if (popup->PopupModelID() == SETTINGS_POPUP_ID) {
-    clock->SetPaused(true);
-  } else {
-    clock->TimeScale = POPUP_TIME_SCALE;
-  }
+  if (popup != nullptr && clock) PopupTime::Opened(*clock, *popup);
 }
 
 void VsGameplayState::OnLastPopupClosed() {
-  if (const std::shared_ptr<TimekeeperModel> clock = Timekeeper()) {
-    clock->SetPaused(false);
-    clock->TimeScale = 1.0f;
-  }
+  if (const std::shared_ptr<TimekeeperModel> clock = Timekeeper()) PopupTime::LastClosed(*clock);
 }
 
 void VsGameplayState::OnEndState() {

@@ -47,8 +47,6 @@ class VsGameplayState : public GameState<VsGameModel> {
   static constexpr engine::Vector2 PLAYER2_GOAL{0.0f, 2.95f};
   static constexpr float WRONG_ANSWER_ERROR_TIME = 1.0f;
   static constexpr float START_MUSIC_PITCH = 0.55f;
-  static constexpr float POPUP_TIME_SCALE = 0.45f;
-  static constexpr const char* SETTINGS_POPUP_ID = "SettingsPopup";
   static constexpr const char* WINS_KEY = "x_wins";
   static constexpr const char* PLAYER1_NAME_KEY = "player";
   static constexpr const char* PLAYER2_NAME_KEY = "enemy";

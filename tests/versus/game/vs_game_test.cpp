@@ -24,6 +24,7 @@
 #include "ui/popups/generic_popup_model.hpp"
 #include "ui/popups/generic_popup_view.hpp"
 #include "ui/popups/popup_manager_model.hpp"
+#include "ui/settings/settings_popup_model.hpp"
 #include "versus/duel/hit_versus_gameplay_manager.hpp"
 #include "versus/game/vs_game_scene.hpp"
 #include "versus/game/vs_gameplay_state.hpp"
@@ -218,7 +219,7 @@ TEST_F(VsGameTest, EscapeOpensTheSettingsWhichPauseAndHideBothQuestions) {
   presentation->Input().PressKey(engine::ui::Key::Escape);
   Seconds(0.5);
   ASSERT_NE(TopPopup(), nullptr);
-  EXPECT_EQ(TopPopup()->PopupModelID(), VsGameplayState::SETTINGS_POPUP_ID);
+  EXPECT_EQ(TopPopup()->PopupModelID(), SettingsPopupModel::POPUP_ID);
   EXPECT_TRUE(State()->Timekeeper()->Paused());
   EXPECT_TRUE(FieldView(1)->IsCensored());
   EXPECT_TRUE(FieldView(2)->IsCensored());
