@@ -47,9 +47,9 @@ struct SaveTexts {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("sumfire_json_bench_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
-    engine::DataFolder::SetCurrentRoot(folder);
+    const engine::DataFolder data(folder);
     services::AnalyticsService::Instance().SetSinks({});
-    SLS::StorageEnvironment environment = SLS::StorageGlobals::GameEnvironment();
+    SLS::StorageEnvironment environment = SLS::StorageGlobals::GameEnvironment(data);
     environment.BackgroundWrites = false;
     auto player = std::make_shared<userdata::UserData>(progression::RewardsProcessor::Factory());
     auto storage = SLS::StorageGlobals::CreateStorage({player}, environment);
@@ -57,7 +57,7 @@ struct SaveTexts {
     userdata::AddSynthesizedPlays(*player, 1000, 1);
     storage->Save(true);
     SLS::Storage::WaitForPendingWrites();
-    const auto file = engine::DataFolder::Current().ReadAllText("Saves/UserDataCapsule.orlosf");
+    const auto file = data.ReadAllText("Saves/UserDataCapsule.orlosf");
     std::filesystem::remove_all(folder);
     if (!file) throw std::runtime_error("no save file was written");
     SaveTexts texts;

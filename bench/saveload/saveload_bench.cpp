@@ -28,16 +28,21 @@ namespace SLS = Orlo::SaveLoadSystem;
 
 constexpr const char* kSaveFile = "Saves/UserDataCapsule.orlosf";
 
+// The data folder of this run's benchmarks.
+engine::DataFolder BenchData() {
+  return engine::DataFolder(std::filesystem::temp_directory_path() /
+                            ("sumfire_saveload_bench_" + std::to_string(::getpid())));
+}
+
 std::filesystem::path BenchFolder() {
-  auto folder = std::filesystem::temp_directory_path() /
-                ("sumfire_saveload_bench_" + std::to_string(::getpid()));
+  auto folder = BenchData().Root();
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
 }
 
 SLS::StorageEnvironment Environment(bool background) {
-  SLS::StorageEnvironment environment = SLS::StorageGlobals::GameEnvironment();
+  SLS::StorageEnvironment environment = SLS::StorageGlobals::GameEnvironment(BenchData());
   environment.BackgroundWrites = background;
   return environment;
 }
@@ -46,7 +51,6 @@ SLS::StorageEnvironment Environment(bool background) {
 class SavedPlayer {
  public:
   explicit SavedPlayer(const benchmark::State& state) : _folder(BenchFolder()) {
-    engine::DataFolder::SetCurrentRoot(_folder);
     services::AnalyticsService::Instance().SetSinks({});
     auto player =
         std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
@@ -67,8 +71,7 @@ class SavedPlayer {
   }
   // Makes the next load decode the file, as the first load of a run does.
   void ForgetDecoded() const {
-    SLS::SaveWriter::Instance().Forget(
-        *SLS::DataFolderFileSystem::ForRoot(engine::DataFolder::Current().Root()), kSaveFile);
+    SLS::SaveWriter::Instance().Forget(*SLS::DataFolderFileSystem::ForRoot(_folder), kSaveFile);
   }
 
  private:
@@ -150,7 +153,7 @@ void FirstLoad(benchmark::State& state, bool prefetched) {
     loaded.reset();
     saved.ForgetDecoded();
     if (prefetched) {
-      userdata::PrefetchUserData();
+      userdata::PrefetchUserData(BenchData());
       SLS::SaveWriter::Instance().WaitForAll();
     }
     state.ResumeTiming();
@@ -171,7 +174,7 @@ void BM_FirstLoadAfterPrefetch(benchmark::State& state) {
 // Reading the file's three layers alone (decode, integrity value, content JSON).
 void BM_ReadFileLayers(benchmark::State& state) {
   SavedPlayer saved(state);
-  const auto text = engine::DataFolder::Current().ReadAllText(kSaveFile);
+  const auto text = BenchData().ReadAllText(kSaveFile);
   for (auto _ : state) {
     auto result = SLS::SaveFileFormat::ReadFileText(*text, SLS::EncodingType::Base64);
     benchmark::DoNotOptimize(result.Ok);

@@ -44,6 +44,8 @@
 #include "scenes/scene_globals.hpp"
 #include "scenes/scene_keys.hpp"
 #include "scenes/ui_dump.hpp"
+#include "services/analytics/analytics_store.hpp"
+#include "services/online/local_game_service.hpp"
 #include "ui/artsheet/art_sheet.hpp"
 #include "ui/customization/character_customization_scene.hpp"
 #include "ui/menu/main_menu_model.hpp"
@@ -233,16 +235,27 @@ bool ConfigureServices(const RunOptions& options) {
     }
     sumfire::engine::Resources::SetCurrentRoot(*options.content);
   }
-  if (options.dataDir) sumfire::engine::DataFolder::SetCurrentRoot(*options.dataDir);
-  if (options.pack && !sumfire::formulas::packs::PinPackForRun(*options.pack)) {
-    std::cerr << "sumfire: there is no formula pack '" << *options.pack << "' in "
-              << sumfire::formulas::packs::PacksFolder().string() << "\n";
-    return false;
-  }
   if (options.seed) {
     sumfire::engine::Random::SeedShared(*options.seed);
     sumfire::engine::Random::SetSeeds(
         std::make_unique<sumfire::engine::FixedSeedSource>(*options.seed));
+  }
+  return true;
+}
+
+// The application's data folder, handed to the run-long stores; the pinned formula pack.
+// Returns false (after printing why) when the pack is not installed.
+bool ConfigureDataFolder(Application& app, const RunOptions& options) {
+  const sumfire::engine::DataFolder& data =
+      options.dataDir ? sumfire::engine::DataFolder::Use(app, *options.dataDir)
+                      : sumfire::engine::DataFolder::Of(app);
+  sumfire::services::SqliteAnalyticsStore::Shared()->UseDataFolder(data);
+  sumfire::services::LocalGameService::Instance().UseDataFolder(data);
+  const std::filesystem::path packs = sumfire::formulas::packs::PacksFolder(data);
+  if (options.pack && !sumfire::formulas::packs::PinPackForRun(*options.pack, packs)) {
+    std::cerr << "sumfire: there is no formula pack '" << *options.pack << "' in " << packs.string()
+              << "\n";
+    return false;
   }
   return true;
 }
@@ -274,10 +287,11 @@ std::function<void(const std::string&)> TourPictures(
 
 int Run(const RunOptions& options) {
   if (!ConfigureServices(options)) return 1;
-  // Decoded on the save writer's thread while the window opens; the first scene finds it ready.
-  sumfire::userdata::PrefetchUserData();
   auto report = std::make_shared<PlaceholderReport>();
   auto app = BuildApplication(options, report);
+  if (!ConfigureDataFolder(*app, options)) return 1;
+  // Decoded on the save writer's thread while the window opens; the first scene finds it ready.
+  sumfire::userdata::PrefetchUserData(sumfire::engine::DataFolder::Of(*app));
   const std::string scene = StartScene(*app, options);
   if (!app->Scenes().Has(scene)) {
     std::cerr << "sumfire: there is no scene named '" << scene << "'. Known scenes:";

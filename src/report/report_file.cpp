@@ -21,8 +21,8 @@ std::string TodayText() {
   return text;
 }
 
-std::filesystem::path DefaultReportPath(const std::string& date) {
-  return engine::DataFolder::Current().Root() / "Reports" / ("report-" + date + ".html");
+std::filesystem::path DefaultReportPath(const engine::DataFolder& data, const std::string& date) {
+  return data.Root() / "Reports" / ("report-" + date + ".html");
 }
 
 std::string ReportLanguage(const userdata::UserData& player,
@@ -34,11 +34,11 @@ std::string ReportLanguage(const userdata::UserData& player,
 
 std::optional<std::filesystem::path> WritePracticeReport(
     const userdata::UserData& player, localization::LocalizationSystem& localization,
-    const std::string& date, const std::optional<std::filesystem::path>& file) {
+    const std::string& date, const std::filesystem::path& file) {
   const auto report = BuildPracticeReport(player.LevelsData()->GetAllLevelData());
   const std::string html =
       RenderReportHtml(report, localization, ReportLanguage(player, localization), date);
-  const std::filesystem::path target = file ? *file : DefaultReportPath(date);
+  const std::filesystem::path& target = file;
   std::error_code error;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
   if (error || !engine::WriteFileAtomically(target, html)) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/data_folder.hpp"
+
 namespace sumfire::userdata {
 class UserData;
 }
@@ -18,8 +20,8 @@ namespace sumfire::report {
 // Today's local date as YYYY-MM-DD.
 std::string TodayText();
 
-// The file a report of that date goes to by default (in the current data folder).
-std::filesystem::path DefaultReportPath(const std::string& date);
+// The file a report of that date goes to by default (in the data folder).
+std::filesystem::path DefaultReportPath(const engine::DataFolder& data, const std::string& date);
 
 // The language a report of the player is written in: the player's chosen one when it is
 // loaded, else the default language.
@@ -30,6 +32,6 @@ std::string ReportLanguage(const userdata::UserData& player,
 // could not be written.
 std::optional<std::filesystem::path> WritePracticeReport(
     const userdata::UserData& player, localization::LocalizationSystem& localization,
-    const std::string& date, const std::optional<std::filesystem::path>& file = std::nullopt);
+    const std::string& date, const std::filesystem::path& file);
 
 }  // namespace sumfire::report

@@ -80,8 +80,6 @@ bool AtomicWrite(const fs::path& file, std::string_view text, std::string& error
 
 }  // namespace
 
-DataFolderFileSystem::DataFolderFileSystem() : _folder(DataFolder::Current().Root()) {}
-
 DataFolderFileSystem::DataFolderFileSystem(fs::path root) : _folder(std::move(root)) {}
 
 bool DataFolderFileSystem::FileExists(const std::string& relative) {

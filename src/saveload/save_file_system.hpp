@@ -53,11 +53,10 @@ class ISaveFileSystem {
   virtual bool IsInsideDataFolder(const std::string& relative) = 0;
 };
 
-// The real file system below one data folder, fixed when it is made (by default the current
-// data folder), so that a later change of the current folder never redirects a pending write.
+// The real file system below one data folder, fixed when it is made, so that a pending write
+// always goes where it was meant to.
 class DataFolderFileSystem final : public ISaveFileSystem {
  public:
-  DataFolderFileSystem();
   explicit DataFolderFileSystem(std::filesystem::path root);
 
   bool FileExists(const std::string& relative) override;

@@ -56,9 +56,7 @@ Storage::Storage(std::string storageLocationPath, EncodingType encodingType,
       _encodingOption(encodingType),
       _environment(std::move(environment)),
       _link(std::make_shared<StorageLink>()) {
-  if (!_environment.Files)
-    _environment.Files =
-        DataFolderFileSystem::ForRoot(sumfire::engine::DataFolder::Current().Root());
+  if (!_environment.Files) throw StorageError("A storage needs the file system it saves to!");
   if (!IsValidLocation(_storageLocationPath))
     throw StorageError(Format("Storage location {0} is not a folder inside the data folder!",
                               _storageLocationPath));
@@ -638,11 +636,18 @@ EditableRefValue Storage::RegisterNewRefInCapsule(const std::string& storageCaps
   return EditableRefValue{id, referenceType, dictionary, true};
 }
 
-void StorageGlobals::PrefetchSave(const std::string& capsuleID,
+StorageEnvironment StorageGlobals::GameEnvironment(const sumfire::engine::DataFolder& data) {
+  StorageEnvironment environment;
+  environment.Files = DataFolderFileSystem::ForRoot(data.Root());
+  return environment;
+}
+
+void StorageGlobals::PrefetchSave(const sumfire::engine::DataFolder& data,
+                                  const std::string& capsuleID,
                                   std::function<void(const SaveData&)> prepare) {
   if (!Storage::IsValidCapsuleID(capsuleID)) return;
   SaveWriter::Instance().Prefetch(
-      DataFolderFileSystem::ForRoot(sumfire::engine::DataFolder::Current().Root()),
+      DataFolderFileSystem::ForRoot(data.Root()),
       std::string(STORAGE_LOCATION) + capsuleID + "." + Storage::SAVE_FILE_EXTENSION,
       STORAGE_ENCODING, std::move(prepare));
 }

@@ -30,7 +30,7 @@ namespace Orlo::SaveLoadSystem {
 
 // Where the storage reads and writes, and the clock that names moved-aside files.
 struct StorageEnvironment {
-  std::shared_ptr<ISaveFileSystem> Files;                        // none: the real data folder
+  std::shared_ptr<ISaveFileSystem> Files;                        // required (see GameEnvironment)
   std::function<std::chrono::system_clock::time_point()> Clock;  // none: the system clock
   std::size_t KeptCorruptFiles = 5;
   // True (the game's way): files are written by the save writer's thread (save_writer.hpp),
@@ -57,7 +57,7 @@ class Storage final : public IStorageAccess {
   // Throws StorageError for a location or capsule identifier that cannot name a file inside
   // the data folder.
   Storage(std::string storageLocationPath, EncodingType encodingType,
-          CapsuleList allStorageCapsules, StorageEnvironment environment = {});
+          CapsuleList allStorageCapsules, StorageEnvironment environment);
   ~Storage() override;
   Storage(const Storage&) = delete;
   Storage& operator=(const Storage&) = delete;
@@ -152,17 +152,17 @@ class StorageGlobals {
  public:
   static constexpr const char* STORAGE_LOCATION = "Saves/";
   static constexpr EncodingType STORAGE_ENCODING = EncodingType::Base64;
-  // The game's environment (the defaults): the current data folder, written in the background.
-  static StorageEnvironment GameEnvironment() { return {}; }
-  // Starts decoding a capsule's save file of the current data folder on the save writer's
+  // The game's environment: the files of that data folder, written in the background.
+  static StorageEnvironment GameEnvironment(const sumfire::engine::DataFolder& data);
+  // Starts decoding a capsule's save file of the data folder on the save writer's
   // thread, so that the first load of the run finds it ready (the game calls it at start, before
   // the window opens). Harmless when the file is missing or damaged: the load then reads it.
   // `prepare` runs on the writer's thread with the decoded data (sound files only), for a
   // capsule that wants to parse more ahead; it must touch nothing but its own guarded state.
-  static void PrefetchSave(const std::string& capsuleID,
+  static void PrefetchSave(const sumfire::engine::DataFolder& data, const std::string& capsuleID,
                            std::function<void(const Internal::SaveData&)> prepare = {});
   static std::unique_ptr<Storage> CreateStorage(Storage::CapsuleList capsules,
-                                                StorageEnvironment environment = GameEnvironment());
+                                                StorageEnvironment environment);
 };
 
 }  // namespace Orlo::SaveLoadSystem

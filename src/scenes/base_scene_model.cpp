@@ -65,7 +65,10 @@ BaseSceneModel::BaseSceneModel(float orthographicSize, SceneModelOptions options
   Trace("PopupManager");
   _userData =
       std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
-  _storage = SLS::StorageGlobals::CreateStorage({_userData}, _options.storageEnvironment);
+  SLS::StorageEnvironment environment = _options.storageEnvironment;
+  if (!environment.Files && _options.dataFolder)
+    environment.Files = SLS::StorageGlobals::GameEnvironment(*_options.dataFolder).Files;
+  _storage = SLS::StorageGlobals::CreateStorage({_userData}, std::move(environment));
   Trace("UserData");
   _timekeeperModel = MakeModel<TimekeeperModel>();
   Trace("Timekeeper");
@@ -83,7 +86,8 @@ BaseSceneModel::BaseSceneModel(float orthographicSize, SceneModelOptions options
   Trace("LoadStorage");
   SettingsPopupModel::ApplyFontPreference(*_userData);
   SettingsPopupModel::ApplyLanguagePreference(*_userData);
-  SettingsPopupModel::ApplyFormulaPackPreference(*_userData);
+  if (_options.dataFolder)
+    SettingsPopupModel::ApplyFormulaPackPreference(*_userData, *_options.dataFolder);
   const auto& preferences = _userData->PreferedData();
   const StationSettings music =
       preferences ? preferences->GetPreferedMusicStationSettings() : StationSettings{};

@@ -17,10 +17,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/data_folder.hpp"
 #include "engine/core/event.hpp"
 #include "framework/core/base_model.hpp"
 #include "saveload/storage.hpp"
@@ -46,7 +48,11 @@ class LeaderboardsRegisterSystem;
 
 // What a scene root takes from outside. The defaults are the game's own; tests replace them.
 struct SceneModelOptions {
-  // Where the save file is read and written (default: the data folder).
+  // The application's data folder: the save file is read and written there (unless
+  // storageEnvironment names its files) and the formula packs are found there. Without one and
+  // without files the scene model cannot be made (StorageError).
+  std::optional<engine::DataFolder> dataFolder;
+  // Where the save file is read and written, when not in the data folder (tests).
   Orlo::SaveLoadSystem::StorageEnvironment storageEnvironment;
   // Sees every build and teardown step by name, in order (diagnostics and tests).
   std::function<void(std::string_view step)> trace;

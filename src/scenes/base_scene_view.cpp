@@ -53,6 +53,12 @@ float SceneRootView::CameraOrthographicSize() const {
   return DEFAULT_ORTHOGRAPHIC_SIZE;
 }
 
+SceneModelOptions SceneRootView::SceneOptions() const {
+  SceneModelOptions options;
+  if (engine::Application* app = App()) options.dataFolder = engine::DataFolder::Of(*app);
+  return options;
+}
+
 void SceneRootView::OnCreated() {
   MonoBaseView::OnCreated();
   _sceneManagerView = std::make_unique<SceneManagerView>(App());

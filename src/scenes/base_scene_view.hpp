@@ -65,6 +65,8 @@ class SceneRootView : public MonoBaseView {
   virtual engine::ui::Button* SceneSettingsButton() const { return nullptr; }
   // The orthographic size of the scene camera (5 without a camera).
   float CameraOrthographicSize() const;
+  // What a scene model of this root is made with: its application's data folder.
+  SceneModelOptions SceneOptions() const;
 
  protected:
   SceneRootView() = default;
@@ -109,7 +111,7 @@ class BaseSceneView : public SceneRootView {
   BaseSceneView() = default;
   BaseSceneView(const BaseSceneView& other) : SceneRootView(other) {}
 
-  // Creates the concrete scene model (pass CameraOrthographicSize()).
+  // Creates the concrete scene model (pass CameraOrthographicSize() and SceneOptions()).
   virtual std::shared_ptr<T> CreateSceneModel() = 0;
   // Links the concrete scene's own models and views.
   virtual void SetLinks(T& sceneModel) { (void)sceneModel; }

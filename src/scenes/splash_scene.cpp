@@ -73,7 +73,7 @@ void SplashSceneView::Register(engine::Application& app) {
 }
 
 std::shared_ptr<SplashSceneModel> SplashSceneView::CreateSceneModel() {
-  return MakeModel<SplashSceneModel>(CameraOrthographicSize());
+  return MakeModel<SplashSceneModel>(CameraOrthographicSize(), SceneOptions());
 }
 
 void SplashSceneView::SetLinks(SplashSceneModel& sceneModel) {

@@ -24,8 +24,8 @@ void RegisterUserDataTypes() {
   });
 }
 
-void PrefetchUserData() {
-  SLS::StorageGlobals::PrefetchSave(UserData::STORAGE_CAPSULE_ID,
+void PrefetchUserData(const engine::DataFolder& data) {
+  SLS::StorageGlobals::PrefetchSave(data, UserData::STORAGE_CAPSULE_ID,
                                     &UserLevelsData::PrepareFromSaveData);
 }
 

@@ -23,10 +23,10 @@ namespace sumfire::userdata {
 // constructor; safe to call again).
 void RegisterUserDataTypes();
 
-// Starts reading the player's save of the current data folder on the save writer's thread,
+// Starts reading the player's save of the data folder on the save writer's thread,
 // level records included, so that the first scene's load finds it ready (the game calls it at
 // start, before the window opens).
-void PrefetchUserData();
+void PrefetchUserData(const engine::DataFolder& data);
 
 class UserData final : public SLS::IStorageCapsule, public std::enable_shared_from_this<UserData> {
  public:

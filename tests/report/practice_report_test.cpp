@@ -148,7 +148,6 @@ class PracticeReportOfASave : public ::testing::Test {
            ("sumfire_report_tests_" + std::to_string(::getpid())) / info->name();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
-    engine::DataFolder::SetCurrentRoot(root);
   }
   void TearDown() override {
     Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
@@ -157,7 +156,9 @@ class PracticeReportOfASave : public ::testing::Test {
   }
   std::shared_ptr<userdata::UserData> LoadPlayer() {
     auto player = std::make_shared<userdata::UserData>();
-    Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player})->Load();
+    Orlo::SaveLoadSystem::StorageGlobals::CreateStorage(
+        {player}, Orlo::SaveLoadSystem::StorageGlobals::GameEnvironment(engine::DataFolder(root)))
+        ->Load();
     return player;
   }
   static std::string ReadFile(const std::filesystem::path& file) {
@@ -205,7 +206,9 @@ TEST_F(PracticeReportOfASave, FiguresMatchTheRecordsAndFollowTheLanguage) {
   EXPECT_EQ(report.levels.size(), static_cast<std::size_t>(kLevels));
 
   auto& localization = localization::Localization::Instance();
-  const auto english = WritePracticeReport(*player, localization, "2026-12-24");
+  const auto english =
+      WritePracticeReport(*player, localization, "2026-12-24",
+                          DefaultReportPath(engine::DataFolder(root), "2026-12-24"));
   ASSERT_TRUE(english);
   EXPECT_EQ(*english, root / "Reports" / "report-2026-12-24.html");
   const std::string page = ReadFile(*english);

@@ -39,7 +39,7 @@ class BackgroundWrites : public ::testing::Test {
   }
 
   TempDataFolder folder;
-  std::shared_ptr<FaultyFileSystem> files = std::make_shared<FaultyFileSystem>();
+  std::shared_ptr<FaultyFileSystem> files = std::make_shared<FaultyFileSystem>(folder.Root());
 };
 
 TEST_F(BackgroundWrites, WriteTheSameFileAsAWriteMadeAtOnceWithItsBackup) {
@@ -77,7 +77,7 @@ TEST_F(BackgroundWrites, ANewerSnapshotReplacesAQueuedOneAndReadsDoNotWaitForThe
   EXPECT_EQ(LoadedNumber(), 4);
   EXPECT_EQ(files->fullReads, 0);  // the file written is not decoded again
   auto fromDisk = std::make_shared<TestCapsule>();
-  Storage("Saves/", SLS::EncodingType::Base64, {fromDisk}, TestEnvironment()).Load();
+  Storage("Saves/", SLS::EncodingType::Base64, {fromDisk}, TestEnvironment(folder.Files())).Load();
   EXPECT_EQ(fromDisk->number, 4);
 }
 
@@ -106,7 +106,7 @@ TEST_F(BackgroundWrites, AFailedWriteIsLoggedOnTheMainThreadAndWrittenAgainAtThe
   Storage::WaitForPendingWrites();
   EXPECT_EQ(Storage::ReportWriteFailures(), 0u);
   auto fromDisk = std::make_shared<TestCapsule>();
-  Storage("Saves/", SLS::EncodingType::Base64, {fromDisk}, TestEnvironment()).Load();
+  Storage("Saves/", SLS::EncodingType::Base64, {fromDisk}, TestEnvironment(folder.Files())).Load();
   EXPECT_EQ(fromDisk->number, 2);
 }
 
@@ -139,7 +139,8 @@ TEST_F(BackgroundWrites, AFileChangedOnDiskIsDecodedAgain) {
   const auto time = std::filesystem::last_write_time(file);
   {
     auto other = Capsule(6);
-    Storage("Other/", SLS::EncodingType::Base64, {other}, TestEnvironment()).Save(true);
+    Storage("Other/", SLS::EncodingType::Base64, {other}, TestEnvironment(folder.Files()))
+        .Save(true);
   }
   const std::string otherText = ReadFile(folder.Root() / "Other" / "TestCapsule.orlosf");
   ASSERT_EQ(otherText.size(), ReadFile(file).size());

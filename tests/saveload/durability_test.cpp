@@ -12,7 +12,7 @@ using SLS::Storage;
 TEST(Durability, AFailedWriteKeepsThePreviousFileAndReportsTheCapsule) {
   TempDataFolder folder;
   RegisterTestTypes();
-  auto files = std::make_shared<FaultyFileSystem>();
+  auto files = std::make_shared<FaultyFileSystem>(folder.Root());
   auto capsule = std::make_shared<TestCapsule>();
   capsule->number = 1;
   Storage storage("Saves/", SLS::EncodingType::Base64, {capsule}, TestEnvironment(files));
@@ -45,7 +45,7 @@ TEST(Durability, AFailedWriteKeepsThePreviousFileAndReportsTheCapsule) {
 TEST(Durability, AFailedBackupStopsTheWriteBeforeTheFileIsReplaced) {
   TempDataFolder folder;
   RegisterTestTypes();
-  auto files = std::make_shared<FaultyFileSystem>();
+  auto files = std::make_shared<FaultyFileSystem>(folder.Root());
   auto capsule = std::make_shared<TestCapsule>();
   Storage storage("Saves/", SLS::EncodingType::Base64, {capsule}, TestEnvironment(files));
   storage.Save(true);
@@ -59,7 +59,7 @@ TEST(Durability, AFailedBackupStopsTheWriteBeforeTheFileIsReplaced) {
 TEST(Durability, AnUnreadableFileIsNotDamageAndIsNeverWrittenOver) {
   TempDataFolder folder;
   RegisterTestTypes();
-  auto files = std::make_shared<FaultyFileSystem>();
+  auto files = std::make_shared<FaultyFileSystem>(folder.Root());
   auto saved = std::make_shared<TestCapsule>();
   saved->number = 3;
   Storage("Saves/", SLS::EncodingType::Base64, {saved}, TestEnvironment(files)).Save(true);
@@ -95,12 +95,13 @@ TEST(Durability, LeftoverTemporaryFilesDoNotDisturbLoading) {
   RegisterTestTypes();
   auto capsule = std::make_shared<TestCapsule>();
   capsule->number = 4;
-  Storage("Saves/", SLS::EncodingType::Base64, {capsule}, TestEnvironment()).Save(true);
+  Storage("Saves/", SLS::EncodingType::Base64, {capsule}, TestEnvironment(folder.Files()))
+      .Save(true);
   // What a kill in the middle of a write leaves behind: a partial temporary file.
   WriteFile(folder.Root() / "Saves" / "TestCapsule.orlosf.tmp", "half a fi");
   auto loaded = std::make_shared<TestCapsule>();
   sumfire::engine::ScopedLogCapture capture(true);
-  Storage("Saves/", SLS::EncodingType::Base64, {loaded}, TestEnvironment()).Load();
+  Storage("Saves/", SLS::EncodingType::Base64, {loaded}, TestEnvironment(folder.Files())).Load();
   EXPECT_EQ(loaded->number, 4);
   EXPECT_EQ(capture->Count(sumfire::engine::LogLevel::Error), 0u);
 }

@@ -19,7 +19,8 @@ class References : public ::testing::Test {
   }
   std::unique_ptr<Storage> MakeStorage(std::shared_ptr<TestCapsule> capsule) {
     return std::make_unique<Storage>("Saves/", SLS::EncodingType::Base64,
-                                     Storage::CapsuleList{capsule}, TestEnvironment());
+                                     Storage::CapsuleList{capsule},
+                                     TestEnvironment(folder.Files()));
   }
   TempDataFolder folder;
 };
@@ -126,7 +127,7 @@ TEST_F(References, NoneWithoutAllowNullIsLoggedAndNotStored) {
   };
   auto strict = std::make_shared<Strict>();
   sumfire::engine::ScopedLogCapture capture(true);
-  Storage storage("Saves/", SLS::EncodingType::Base64, {strict}, TestEnvironment());
+  Storage storage("Saves/", SLS::EncodingType::Base64, {strict}, TestEnvironment(folder.Files()));
   storage.Save(false);
   EXPECT_TRUE(capture->Contains(sumfire::engine::LogLevel::Error,
                                 "Cannot add Missing due to the value being `null`"));
@@ -185,7 +186,8 @@ TEST_F(References, CrossCapsuleReferenceAbortsTheSaveAndChangesNothing) {
   auto second = std::make_shared<TestCapsule>("Second");
   first->number = 1;
   auto storage = std::make_unique<Storage>("Saves/", SLS::EncodingType::Base64,
-                                           Storage::CapsuleList{first, second}, TestEnvironment());
+                                           Storage::CapsuleList{first, second},
+                                           TestEnvironment(folder.Files()));
   storage->Save(true);
   const std::string before = ReadFile(folder.SaveFile("First"));
 
@@ -238,13 +240,14 @@ TEST_F(References, AKeySavedTwiceKeepsTheLaterEntryWithAWarning) {
   capsule->first->name = "first";
   capsule->second->name = "second";
   sumfire::engine::ScopedLogCapture capture(true);
-  Storage("Saves/", SLS::EncodingType::Base64, {capsule}, TestEnvironment()).Save(true);
+  Storage("Saves/", SLS::EncodingType::Base64, {capsule}, TestEnvironment(folder.Files()))
+      .Save(true);
   EXPECT_TRUE(capture->Contains(sumfire::engine::LogLevel::Warning,
                                 "Key Number was already saved in this object"));
   EXPECT_TRUE(capture->Contains(sumfire::engine::LogLevel::Warning,
                                 "Key Leaf was already saved in this object"));
   auto loaded = std::make_shared<TwiceSaved>();
-  Storage("Saves/", SLS::EncodingType::Base64, {loaded}, TestEnvironment()).Load();
+  Storage("Saves/", SLS::EncodingType::Base64, {loaded}, TestEnvironment(folder.Files())).Load();
   EXPECT_EQ(loaded->number, 2);
   ASSERT_TRUE(loaded->leaf);
   EXPECT_EQ(loaded->leaf->name, "second");

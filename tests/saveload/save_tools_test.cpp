@@ -17,7 +17,8 @@ TEST(SaveTools, VerifyAndDumpReportSoundAndDamagedFiles) {
   auto capsule = std::make_shared<TestCapsule>();
   capsule->node = std::make_shared<Node>();
   capsule->number = 5;
-  SLS::Storage("Saves/", SLS::EncodingType::Base64, {capsule}, TestEnvironment()).Save(true);
+  SLS::Storage("Saves/", SLS::EncodingType::Base64, {capsule}, TestEnvironment(folder.Files()))
+      .Save(true);
   const auto file = folder.SaveFile("TestCapsule");
   const std::string sound = ReadFile(file);
 

@@ -34,7 +34,7 @@ class StorageFile : public ::testing::Test {
                                        std::shared_ptr<SLS::ISaveFileSystem> files = nullptr) {
     return std::make_unique<Storage>("Saves/", SLS::EncodingType::Base64,
                                      Storage::CapsuleList{capsule},
-                                     TestEnvironment(std::move(files)));
+                                     TestEnvironment(files ? std::move(files) : folder.Files()));
   }
   std::shared_ptr<TestCapsule> SavedCapsule(int number) {
     auto capsule = std::make_shared<TestCapsule>();
@@ -72,7 +72,7 @@ TEST_F(StorageFile, WritesTheThreeLayersExactly) {
   EXPECT_EQ(file, SLS::SaveFileFormat::Base64Encode(wrapper));
 
   Storage plain("Plain/", SLS::EncodingType::None, {std::make_shared<FormatRoot>()},
-                TestEnvironment());
+                TestEnvironment(folder.Files()));
   plain.Save(true);
   const std::string plainFile = ReadFile(folder.Root() / "Plain" / "Cap.orlosf");
   EXPECT_EQ(plainFile.rfind(
@@ -212,7 +212,7 @@ TEST_F(StorageFile, KeepsOnlyTheNewestDamagedCopies) {
     WriteFile(folder.SaveFile("TestCapsule"), "damaged " + std::to_string(i));
     ScopedLogCapture capture(true);
     auto capsule = std::make_shared<TestCapsule>();
-    SLS::StorageEnvironment environment = TestEnvironment();
+    SLS::StorageEnvironment environment = TestEnvironment(folder.Files());
     environment.Clock = [i] {
       return std::chrono::system_clock::time_point(std::chrono::seconds(1709294400 + 60 * i));
     };
@@ -228,7 +228,7 @@ TEST_F(StorageFile, CopiesDamagedWithinOneSecondGetNewNamesAndTheNewestAreKept) 
   const auto damage = [&](const std::string& text, std::int64_t seconds) {
     WriteFile(folder.SaveFile("TestCapsule"), text);
     ScopedLogCapture capture(true);
-    SLS::StorageEnvironment environment = TestEnvironment();
+    SLS::StorageEnvironment environment = TestEnvironment(folder.Files());
     environment.Clock = [seconds] {
       return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
     };
@@ -332,19 +332,26 @@ TEST_F(StorageFile, CapsuleIdentifiersMustNameAFileInsideTheSaveFolder) {
     SCOPED_TRACE(id);
     EXPECT_EQ(Storage::IsValidCapsuleID(id), valid);
     if (valid) {
-      EXPECT_NO_THROW(Storage("Saves/", SLS::EncodingType::Base64, {std::make_shared<Named>(id)}));
+      EXPECT_NO_THROW(Storage("Saves/", SLS::EncodingType::Base64, {std::make_shared<Named>(id)},
+                              TestEnvironment(folder.Files())));
     } else {
-      EXPECT_THROW(Storage("Saves/", SLS::EncodingType::Base64, {std::make_shared<Named>(id)}),
+      EXPECT_THROW(Storage("Saves/", SLS::EncodingType::Base64, {std::make_shared<Named>(id)},
+                           TestEnvironment(folder.Files())),
                    SLS::StorageError);
     }
   }
-  EXPECT_THROW(Storage("../Saves/", SLS::EncodingType::Base64, {}), SLS::StorageError);
+  EXPECT_THROW(Storage("../Saves/", SLS::EncodingType::Base64, {}, TestEnvironment(folder.Files())),
+               SLS::StorageError);
   // A save folder that is a link leading out of the data folder is refused as well.
   const auto outside =
       folder.Root().parent_path() / (folder.Root().filename().string() + "_outside");
   std::filesystem::create_directories(outside);
   std::filesystem::create_directory_symlink(outside, folder.Root() / "Linked");
-  EXPECT_THROW(Storage("Linked/", SLS::EncodingType::Base64, {std::make_shared<Named>("x")}),
+  EXPECT_THROW(Storage("Linked/", SLS::EncodingType::Base64, {std::make_shared<Named>("x")},
+                       TestEnvironment(folder.Files())),
+               SLS::StorageError);
+  // A storage always names the files it saves to.
+  EXPECT_THROW(Storage("Saves/", SLS::EncodingType::Base64, {std::make_shared<Named>("x")}, {}),
                SLS::StorageError);
   std::filesystem::remove_all(outside);
 }

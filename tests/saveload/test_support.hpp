@@ -21,7 +21,7 @@
 namespace saveload_test {
 namespace SLS = Orlo::SaveLoadSystem;
 
-// Points the data folder at an empty folder named after the running test,
+// An empty data folder named after the running test,
 // <temp>/<prefix>_<process>/<suite>_<test>; going, it waits for the save writer and removes it.
 class TempDataFolder {
  public:
@@ -35,7 +35,6 @@ class TempDataFolder {
         std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid())) / name;
     std::filesystem::remove_all(_root);
     std::filesystem::create_directories(_root);
-    sumfire::engine::DataFolder::SetCurrentRoot(_root);
   }
   ~TempDataFolder() {
     SLS::Storage::WaitForPendingWrites();
@@ -46,6 +45,11 @@ class TempDataFolder {
   TempDataFolder(const TempDataFolder&) = delete;
   TempDataFolder& operator=(const TempDataFolder&) = delete;
   const std::filesystem::path& Root() const { return _root; }
+  sumfire::engine::DataFolder Data() const { return sumfire::engine::DataFolder(_root); }
+  // The real files of this folder, as the game's storages see them.
+  std::shared_ptr<SLS::ISaveFileSystem> Files() const {
+    return SLS::DataFolderFileSystem::ForRoot(_root);
+  }
   std::filesystem::path SaveFile(const std::string& capsule) const {
     return _root / "Saves" / (capsule + ".orlosf");
   }
@@ -62,6 +66,7 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 // held back; used from the save writer's thread too.
 class FaultyFileSystem final : public SLS::ISaveFileSystem {
  public:
+  explicit FaultyFileSystem(const std::filesystem::path& root) : _real(root) {}
   std::atomic<bool> failWrites = false;
   std::atomic<bool> failBackups = false;
   std::atomic<bool> failReads = false;
@@ -116,7 +121,7 @@ class FaultyFileSystem final : public SLS::ISaveFileSystem {
 };
 
 // Writes made at once, and a clock that moves one second per reading, from a fixed date.
-SLS::StorageEnvironment TestEnvironment(std::shared_ptr<SLS::ISaveFileSystem> files = nullptr);
+SLS::StorageEnvironment TestEnvironment(std::shared_ptr<SLS::ISaveFileSystem> files);
 
 // A leaf object that loads itself in its constructor.
 class Leaf final : public SLS::ISaveable {

@@ -93,7 +93,7 @@ struct SceneFlowTest : ui_test::UiFixture {
 
   void SetUp() override {
     UiFixture::SetUp();
-    files = std::make_shared<saveload_test::FaultyFileSystem>();  // in this test's data folder
+    files = std::make_shared<saveload_test::FaultyFileSystem>(dataRoot);
     RegisterCommonPopupTemplates();
     app->Scenes().Register("Next", [](engine::Scene&) {});
     app->Scenes().Register("Other", [](engine::Scene&) {});
@@ -107,7 +107,7 @@ struct SceneFlowTest : ui_test::UiFixture {
   std::uint64_t SavedCoins() {
     auto player =
         std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
-    auto storage = SLS::StorageGlobals::CreateStorage({player});
+    auto storage = SLS::StorageGlobals::CreateStorage({player}, PlayerEnvironment());
     storage->Load();
     return player->WalletData()->CurrentCurrency();
   }

@@ -201,9 +201,9 @@ std::vector<std::pair<std::string, std::string>> Rows(const std::filesystem::pat
 
 TEST(AnalyticsStore, OneRowPerEventWithParametersAsJson) {
   TempFolder folder;
-  engine::DataFolder::SetCurrentRoot(folder.root);
+  SqliteAnalyticsStore::Shared()->UseDataFolder(engine::DataFolder(folder.root));
   {
-    EngineAnalytics sink;  // the shared store in the data folder
+    EngineAnalytics sink;  // the shared store, handed the data folder
     sink.FireEvent("Level Play",
                    {{"Level", 4}, {"Level State", std::string("Playing")}, {"x", 0.1f}});
     sink.FireEvent("Open Settings", {});

@@ -61,13 +61,13 @@ class UiFixture : public ::testing::Test {
                ("sumfire_ui_tests_" + std::to_string(::getpid())) / name;
     std::filesystem::remove_all(dataRoot);
     std::filesystem::create_directories(dataRoot);
-    sumfire::engine::DataFolder::SetCurrentRoot(dataRoot);
     sumfire::EntityTracker::Instance().Reset();
     sumfire::localization::Localization::Reset();
     analytics = sumfire::services::AnalyticsService::Instance().CaptureForTests();
     log = std::make_shared<LogRecorder>();
     sumfire::engine::Log::AddSink(log);
     app = std::make_unique<sumfire::engine::Application>();
+    sumfire::engine::DataFolder::Use(*app, dataRoot);
     sumfire::engine::audio::AudioSystem::Of(*app).SetRecording(true);
     presentation = std::make_unique<sumfire::engine::present::Presentation>(*app);
   }
@@ -110,16 +110,22 @@ class UiFixture : public ::testing::Test {
     return manager;
   }
 
+  // How the scenes of this test store the player: in its data folder.
+  Orlo::SaveLoadSystem::StorageEnvironment PlayerEnvironment() const {
+    return Orlo::SaveLoadSystem::StorageGlobals::GameEnvironment(
+        sumfire::engine::DataFolder(dataRoot));
+  }
   // The player's data as a scene loads it from this test's data folder.
   struct Player {
     std::shared_ptr<sumfire::userdata::UserData> data;
     std::unique_ptr<Orlo::SaveLoadSystem::Storage> storage;
   };
-  static Player LoadPlayer() {
+  Player LoadPlayer() const {
     Player player;
     player.data = std::make_shared<sumfire::userdata::UserData>(
         sumfire::progression::RewardsProcessor::Factory());
-    player.storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player.data});
+    player.storage =
+        Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player.data}, PlayerEnvironment());
     player.storage->Load();
     return player;
   }

@@ -71,7 +71,8 @@ class PlayerDataSandbox {
   // A player loaded from the data folder (a new player when there is no file).
   std::shared_ptr<userdata::UserData> LoadPlayer() {
     auto player = std::make_shared<userdata::UserData>(progression::RewardsProcessor::Factory());
-    storages.push_back(Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player}));
+    storages.push_back(Orlo::SaveLoadSystem::StorageGlobals::CreateStorage(
+        {player}, Orlo::SaveLoadSystem::StorageGlobals::GameEnvironment(_folder->Data())));
     storages.back()->Load();
     return player;
   }

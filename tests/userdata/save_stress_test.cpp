@@ -53,9 +53,12 @@ TEST_F(PlayerFixture, ASynthesizedSaveHoldsEveryPlayWithItsRecords) {
 TEST_F(PlayerFixture, LevelRecordsParsedAheadServeOnlyTheSameStoredText) {
   std::ostringstream out, err;
   ASSERT_EQ(sumfire::userdata::RunSaveSynth(root, 2, 1, out, err), 0) << err.str();
-  auto readSaveData = [] {
+  auto readSaveData = [this] {
     auto capsule = std::make_shared<sumfire::userdata::UserData>();
-    return Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({capsule})->LoadFromDisk(*capsule);
+    return Orlo::SaveLoadSystem::StorageGlobals::CreateStorage(
+               {capsule}, Orlo::SaveLoadSystem::StorageGlobals::GameEnvironment(
+                              sumfire::engine::DataFolder(root)))
+        ->LoadFromDisk(*capsule);
   };
   const auto older = readSaveData();
   {
@@ -83,7 +86,7 @@ TEST_F(PlayerFixture, APrefetchedSaveLoadsTheSamePlayer) {
   // As at the start of a run: nothing known about the file yet.
   Orlo::SaveLoadSystem::SaveWriter::Instance().Forget(
       *Orlo::SaveLoadSystem::DataFolderFileSystem::ForRoot(root), "Saves/UserDataCapsule.orlosf");
-  sumfire::userdata::PrefetchUserData();
+  sumfire::userdata::PrefetchUserData(sumfire::engine::DataFolder(root));
   auto player = LoadPlayer();  // may meet the prefetch still running
   EXPECT_EQ(player->LevelsData()->CurrentLevel, 4);
   EXPECT_EQ(player->LevelsData()->GetLevelData(3).PlayAmount(), 2);

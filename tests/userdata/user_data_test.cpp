@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
 #include "progression/reward_globals.hpp"
 #include "progression/rewards_processor.hpp"
 #include "test_tables.hpp"
@@ -17,8 +18,7 @@ using sumfire::progression::RewardGlobals;
 // What the file holds once the background writes are done.
 std::string ReadAll(const std::filesystem::path& path) {
   Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
-  return *sumfire::engine::DataFolder::Current().ReadAllText(
-      std::filesystem::relative(path, sumfire::engine::DataFolder::Current().Root()).string());
+  return *sumfire::engine::ReadFileText(path);
 }
 
 TEST_F(PlayerFixture, ANewPlayerStartsWithDefaults) {

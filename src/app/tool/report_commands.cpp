@@ -30,11 +30,13 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
   userdata::ToolSession session(dataDir);
   try {
     auto player = std::make_shared<userdata::UserData>();
-    auto storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player});
+    auto storage =
+        Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player}, session.Environment());
     storage->Load();
     const std::string date = options.date.empty() ? report::TodayText() : options.date;
-    std::optional<std::filesystem::path> file;
-    if (!options.out.empty()) file = options.out;
+    const std::filesystem::path file = options.out.empty()
+                                           ? report::DefaultReportPath(session.Data(), date)
+                                           : std::filesystem::path(options.out);
     const auto written =
         report::WritePracticeReport(*player, localization::Localization::Instance(), date, file);
     if (!written) {

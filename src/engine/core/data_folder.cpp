@@ -6,17 +6,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 
 namespace sumfire::engine {
 namespace fs = std::filesystem;
 namespace {
-
-std::unique_ptr<DataFolder>& CurrentSlot() {
-  static std::unique_ptr<DataFolder> current;
-  return current;
-}
 
 bool WriteAll(int fd, std::string_view text) {
   const char* data = text.data();
@@ -138,14 +134,16 @@ fs::path DataFolder::DefaultRoot() {
   return fs::current_path() / "sumfire-data";
 }
 
-DataFolder& DataFolder::Current() {
-  auto& slot = CurrentSlot();
-  if (!slot) slot = std::make_unique<DataFolder>(DefaultRoot());
-  return *slot;
+DataFolder& DataFolder::Of(Application& app) {
+  if (DataFolder* folder = app.Service<DataFolder>()) return *folder;
+  return Use(app, DefaultRoot());
 }
 
-void DataFolder::SetCurrentRoot(fs::path root) {
-  CurrentSlot() = std::make_unique<DataFolder>(std::move(root));
+DataFolder& DataFolder::Use(Application& app, fs::path root) {
+  auto folder = std::make_shared<DataFolder>(std::move(root));
+  DataFolder& made = *folder;
+  app.SetService(std::move(folder));
+  return made;
 }
 
 }  // namespace sumfire::engine

@@ -3,8 +3,9 @@
 // Relative paths only; a path that would leave the folder (absolute, or with "..") is refused
 // (the operation fails and logs a warning).
 //
-// Root: --data-dir DIR, else $SUMFIRE_DATA_DIR, else $XDG_DATA_HOME/sumfire, else
-// ~/.local/share/sumfire.
+// Each application has one (`DataFolder::Of(app)`): the root given with `Use` (the game's
+// --data-dir DIR), else DefaultRoot(): $SUMFIRE_DATA_DIR, else $XDG_DATA_HOME/sumfire, else
+// ~/.local/share/sumfire. Code without an application is handed a DataFolder by its owner.
 
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,8 @@
 #include <string_view>
 
 namespace sumfire::engine {
+
+class Application;
 
 class DataFolder {
  public:
@@ -34,8 +37,10 @@ class DataFolder {
   bool Rename(std::string_view from, std::string_view to) const;
 
   static std::filesystem::path DefaultRoot();
-  static DataFolder& Current();
-  static void SetCurrentRoot(std::filesystem::path root);
+  // The application's data folder (made at DefaultRoot() on first use).
+  static DataFolder& Of(Application& app);
+  // Makes `root` the application's data folder.
+  static DataFolder& Use(Application& app, std::filesystem::path root);
 
  private:
   std::filesystem::path _root;

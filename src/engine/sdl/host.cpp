@@ -79,8 +79,8 @@ ui::Key MapKey(SDL_Keycode code) {
   }
 }
 
-bool ReadRememberedSize(int& w, int& h) {
-  auto text = DataFolder::Current().ReadAllText(kWindowSizeFile);
+bool ReadRememberedSize(const DataFolder& data, int& w, int& h) {
+  auto text = data.ReadAllText(kWindowSizeFile);
   if (!text) return false;
   std::istringstream in(*text);
   int rw = 0, rh = 0;
@@ -90,10 +90,9 @@ bool ReadRememberedSize(int& w, int& h) {
   return true;
 }
 
-void RememberSize(int w, int h) {
-  DataFolder::Current().CreateFolder("Settings");
-  DataFolder::Current().WriteAllText(kWindowSizeFile,
-                                     std::to_string(w) + " " + std::to_string(h) + "\n");
+void RememberSize(const DataFolder& data, int w, int h) {
+  data.CreateFolder("Settings");
+  data.WriteAllText(kWindowSizeFile, std::to_string(w) + " " + std::to_string(h) + "\n");
 }
 
 // With SUMFIRE_REPORT_START set, the moment the first frame is on screen is printed as wall-clock
@@ -175,7 +174,7 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
     return 1;
   }
   int width = options.width, height = options.height;
-  if (!options.sizeGiven) ReadRememberedSize(width, height);
+  if (!options.sizeGiven) ReadRememberedSize(DataFolder::Of(app), width, height);
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // With an early frame the window is made for OpenGL from the start: otherwise creating the
@@ -405,7 +404,7 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
           0) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
-        RememberSize(ww, wh);
+        RememberSize(DataFolder::Of(app), ww, wh);
       }
       // The clipboard goes back to memory before the video subsystem closes.
       Clipboard::Of(app).Connect({}, {});

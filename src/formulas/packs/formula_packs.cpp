@@ -123,8 +123,8 @@ bool IsValidPackId(std::string_view id) {
   });
 }
 
-std::filesystem::path PacksFolder() {
-  return engine::DataFolder::Current().Root() / "Packs";
+std::filesystem::path PacksFolder(const engine::DataFolder& data) {
+  return data.Root() / "Packs";
 }
 
 std::vector<FormulaPack> InstalledPacks(const std::filesystem::path& packsFolder) {
@@ -179,14 +179,14 @@ const std::string& ActivePackId() {
   return Active();
 }
 
-bool PinPackForRun(const std::string& id) {
+bool PinPackForRun(const std::string& id, const std::filesystem::path& packsFolder) {
   Pinned() = true;
-  return ActivatePack(id);
+  return ActivatePack(id, packsFolder);
 }
 
-void ApplyPackPreference(const std::string& preferredId) {
+void ApplyPackPreference(const std::string& preferredId, const std::filesystem::path& packsFolder) {
   if (Pinned() || preferredId == Active()) return;
-  ActivatePack(preferredId);
+  ActivatePack(preferredId, packsFolder);
 }
 
 int ScaffoldPack(const std::string& id, const std::filesystem::path& packsFolder, std::ostream& out,

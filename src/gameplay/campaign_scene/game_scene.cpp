@@ -201,7 +201,7 @@ void MathGameView::Build(engine::Scene& scene) {
 }
 
 std::shared_ptr<MathGameModel> MathGameView::CreateSceneModel() {
-  return MakeModel<MathGameModel>(CameraOrthographicSize());
+  return MakeModel<MathGameModel>(CameraOrthographicSize(), SceneOptions());
 }
 
 void MathGameView::SetLinks(MathGameModel& sceneModel) {

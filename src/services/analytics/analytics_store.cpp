@@ -40,6 +40,10 @@ nlohmann::ordered_json ToJson(const AnalyticsValue& value) {
 
 }  // namespace
 
+void SqliteAnalyticsStore::UseDataFolder(const engine::DataFolder& data) {
+  _file = data.PathOf(DATABASE_FILE_NAME);
+}
+
 SqliteAnalyticsStore::~SqliteAnalyticsStore() {
   Close();
 }
@@ -81,14 +85,8 @@ void SqliteAnalyticsStore::Fail(const std::string& what) {
 }
 
 bool SqliteAnalyticsStore::EnsureOpen() {
-  std::filesystem::path file;
-  if (_fixedFile) {
-    file = *_fixedFile;
-  } else {
-    auto path = engine::DataFolder::Current().PathOf(DATABASE_FILE_NAME);
-    if (!path) return false;
-    file = *path;
-  }
+  if (!_file) return false;
+  const std::filesystem::path file = *_file;
   if (file != _openFile) {
     // A new data folder: start over (a failure there is logged again, once).
     Close();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/data_folder.hpp"
 #include "services/analytics/analytics.hpp"
 
 struct sqlite3;
@@ -21,10 +22,13 @@ class SqliteAnalyticsStore final : public IAnalyticsPlatform {
  public:
   static constexpr const char* DATABASE_FILE_NAME = "analytics.db";
 
-  // The store in the current data folder (it follows the data folder when that changes).
+  // A store without a file (events are dropped) until it is handed a data folder.
   SqliteAnalyticsStore() = default;
   // A store at a fixed file.
-  explicit SqliteAnalyticsStore(std::filesystem::path file) : _fixedFile(std::move(file)) {}
+  explicit SqliteAnalyticsStore(std::filesystem::path file) : _file(std::move(file)) {}
+  // The store in that data folder from now on (a store open elsewhere closes first). The game
+  // hands the shared store its application's data folder at start.
+  void UseDataFolder(const engine::DataFolder& data);
   ~SqliteAnalyticsStore() override;
   SqliteAnalyticsStore(const SqliteAnalyticsStore&) = delete;
   SqliteAnalyticsStore& operator=(const SqliteAnalyticsStore&) = delete;
@@ -46,7 +50,7 @@ class SqliteAnalyticsStore final : public IAnalyticsPlatform {
   void Fail(const std::string& what);
   void Close();
 
-  std::optional<std::filesystem::path> _fixedFile;
+  std::optional<std::filesystem::path> _file;
   std::filesystem::path _openFile;
   sqlite3* _db = nullptr;
   sqlite3_stmt* _insert = nullptr;

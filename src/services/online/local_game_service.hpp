@@ -36,8 +36,11 @@ class LocalGameService {
   using LeaderboardPresenter = std::function<void()>;
 
   static LocalGameService& Instance();
-  // A fresh service (tests), on the given database file or the data folder's.
+  // A fresh service (tests), on the given database file or, without one, on no database until
+  // it is handed a data folder.
   static void ResetInstance(std::optional<std::filesystem::path> databaseFile = std::nullopt);
+  // The profiles in that data folder from now on (the game hands its application's at start).
+  void UseDataFolder(const engine::DataFolder& data) { _store.UseDataFolder(data); }
 
   static constexpr const char* SIGN_IN_UNAVAILABLE = "Signing in is not available right now.";
   static constexpr const char* INVALID_NAME = "A name needs 1 to 20 letters, digits or signs.";

@@ -121,6 +121,10 @@ bool NextCodePoint(const std::string& text, std::size_t& at, char32_t& out) {
 
 }  // namespace
 
+void ProfileStore::UseDataFolder(const engine::DataFolder& data) {
+  _file = data.PathOf(DATABASE_FILE_NAME);
+}
+
 ProfileStore::~ProfileStore() {
   Close();
 }
@@ -174,14 +178,8 @@ void ProfileStore::Fail(const std::string& what) {
 }
 
 bool ProfileStore::EnsureOpen() {
-  std::filesystem::path file;
-  if (_fixedFile) {
-    file = *_fixedFile;
-  } else {
-    auto path = engine::DataFolder::Current().PathOf(DATABASE_FILE_NAME);
-    if (!path) return false;
-    file = *path;
-  }
+  if (!_file) return false;
+  const std::filesystem::path file = *_file;
   if (file != _openFile) {
     Close();
     _failed = false;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/data_folder.hpp"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -36,9 +38,11 @@ class ProfileStore {
   static constexpr const char* DATABASE_FILE_NAME = "services.db";
   static constexpr std::size_t MAX_NAME_LENGTH = 20;
 
-  // The store in the current data folder (it follows the data folder when that changes).
+  // A store without a file until it is handed a data folder (it fails until then).
   ProfileStore() = default;
-  explicit ProfileStore(std::filesystem::path file) : _fixedFile(std::move(file)) {}
+  explicit ProfileStore(std::filesystem::path file) : _file(std::move(file)) {}
+  // The store in that data folder from now on (a store open elsewhere closes first).
+  void UseDataFolder(const engine::DataFolder& data);
   ~ProfileStore();
   ProfileStore(const ProfileStore&) = delete;
   ProfileStore& operator=(const ProfileStore&) = delete;
@@ -88,7 +92,7 @@ class ProfileStore {
   void Fail(const std::string& what);
   void Close();
 
-  std::optional<std::filesystem::path> _fixedFile;
+  std::optional<std::filesystem::path> _file;
   std::filesystem::path _openFile;
   sqlite3* _db = nullptr;
   sqlite3_stmt* _statements[StatementCount] = {};

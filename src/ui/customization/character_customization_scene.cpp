@@ -168,7 +168,7 @@ void CharacterCustomizationView::Build(engine::Scene& scene) {
 }
 
 std::shared_ptr<CharacterCustomizationModel> CharacterCustomizationView::CreateSceneModel() {
-  return MakeModel<CharacterCustomizationModel>(CameraOrthographicSize());
+  return MakeModel<CharacterCustomizationModel>(CameraOrthographicSize(), SceneOptions());
 }
 
 void CharacterCustomizationView::SetLinks(CharacterCustomizationModel& sceneModel) {

@@ -147,7 +147,7 @@ void MainMenuView::Build(engine::Scene& scene) {
 }
 
 std::shared_ptr<MainMenuModel> MainMenuView::CreateSceneModel() {
-  return MakeModel<MainMenuModel>(CameraOrthographicSize());
+  return MakeModel<MainMenuModel>(CameraOrthographicSize(), SceneOptions());
 }
 
 void MainMenuView::SetLinks(MainMenuModel& sceneModel) {

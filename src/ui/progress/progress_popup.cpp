@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/application.hpp"
+#include "engine/core/data_folder.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -54,7 +56,12 @@ std::optional<std::string> ProgressPopupModel::ExportReport() {
   auto user = _userData.lock();
   auto& localization = Localization::Instance();
   std::optional<std::filesystem::path> written;
-  if (user) written = report::WritePracticeReport(*user, localization, report::TodayText());
+  // Into the data folder of the application the popup is shown in.
+  if (engine::Application* app = App(); user && app != nullptr) {
+    const std::string date = report::TodayText();
+    written = report::WritePracticeReport(
+        *user, localization, date, report::DefaultReportPath(engine::DataFolder::Of(*app), date));
+  }
   _exportMessage = written
                        ? localization.LocalizeFormat(
                              "report_saved_to", {localization::LocalizedString(written->string())})

@@ -17,7 +17,8 @@ namespace {
 
 class QuestPreviewModel : public BaseSceneModel {
  public:
-  explicit QuestPreviewModel(float orthographicSize) : BaseSceneModel(orthographicSize) {}
+  QuestPreviewModel(float orthographicSize, SceneModelOptions options)
+      : BaseSceneModel(orthographicSize, std::move(options)) {}
 
  protected:
   void OnModelReady() override {
@@ -40,7 +41,7 @@ class QuestPreviewView : public BaseSceneView<QuestPreviewModel> {
 
  protected:
   std::shared_ptr<QuestPreviewModel> CreateSceneModel() override {
-    return MakeModel<QuestPreviewModel>(CameraOrthographicSize());
+    return MakeModel<QuestPreviewModel>(CameraOrthographicSize(), SceneOptions());
   }
 };
 

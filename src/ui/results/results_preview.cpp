@@ -19,8 +19,9 @@ namespace {
 constexpr double HOUSE_AD_PREVIEW_DELAY = 2.0;
 }
 
-ResultsPreviewModel::ResultsPreviewModel(float orthographicSize, Preview preview)
-    : BaseSceneModel(orthographicSize), _preview(preview) {}
+ResultsPreviewModel::ResultsPreviewModel(float orthographicSize, Preview preview,
+                                         SceneModelOptions options)
+    : BaseSceneModel(orthographicSize, std::move(options)), _preview(preview) {}
 
 void ResultsPreviewModel::OnModelReady() {
   BaseSceneModel::OnModelReady();
@@ -69,7 +70,7 @@ void ResultsPreviewModel::OnDestroyScenePreSave() {
 }
 
 std::shared_ptr<ResultsPreviewModel> ResultsPreviewView::CreateSceneModel() {
-  return MakeModel<ResultsPreviewModel>(CameraOrthographicSize(), _preview);
+  return MakeModel<ResultsPreviewModel>(CameraOrthographicSize(), _preview, SceneOptions());
 }
 
 void RegisterResultsPreviewScenes(engine::Application& app) {

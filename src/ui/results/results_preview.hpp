@@ -23,7 +23,7 @@ class IRewardsProcessor;
 class ResultsPreviewModel : public BaseSceneModel {
  public:
   enum class Preview { Victory, DoubleReward, HouseAd, Defeat };
-  ResultsPreviewModel(float orthographicSize, Preview preview);
+  ResultsPreviewModel(float orthographicSize, Preview preview, SceneModelOptions options);
   Preview Shown() const { return _preview; }
 
  protected:

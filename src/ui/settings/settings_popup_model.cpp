@@ -4,6 +4,7 @@
 
 #include "audio/audio_globals.hpp"
 #include "audio/audio_manager_model.hpp"
+#include "engine/core/application.hpp"
 #include "engine/render/fonts.hpp"
 #include "localization/localization_system.hpp"
 #include "services/analytics/analytics_globals.hpp"
@@ -133,13 +134,23 @@ void SettingsPopupModel::ApplyLanguagePreference(const userdata::UserData& userD
   localization.SetLanguageID(chosen);
 }
 
-void SettingsPopupModel::ApplyFormulaPackPreference(const userdata::UserData& userData) {
+void SettingsPopupModel::ApplyFormulaPackPreference(const userdata::UserData& userData,
+                                                    const engine::DataFolder& data) {
   formulas::packs::ApplyPackPreference(
-      userData.PreferedData() ? userData.PreferedData()->FormulaPackID() : std::string());
+      userData.PreferedData() ? userData.PreferedData()->FormulaPackID() : std::string(),
+      formulas::packs::PacksFolder(data));
+}
+
+std::optional<std::filesystem::path> SettingsPopupModel::PacksFolder() const {
+  engine::Application* app = App();
+  if (app == nullptr) return std::nullopt;
+  return formulas::packs::PacksFolder(engine::DataFolder::Of(*app));
 }
 
 std::vector<formulas::packs::FormulaPack> SettingsPopupModel::FormulaPacks() const {
-  return formulas::packs::InstalledPacks();
+  const auto folder = PacksFolder();
+  return folder ? formulas::packs::InstalledPacks(*folder)
+                : std::vector<formulas::packs::FormulaPack>{};
 }
 
 std::string SettingsPopupModel::CurrentFormulaPackID() const {
@@ -152,7 +163,9 @@ void SettingsPopupModel::SelectNextFormulaPack() {
   if (ids.size() < 2 && CurrentFormulaPackID().empty()) return;
   auto it = std::find(ids.begin(), ids.end(), CurrentFormulaPackID());
   const std::size_t next = it == ids.end() ? 0 : (std::distance(ids.begin(), it) + 1) % ids.size();
-  formulas::packs::ActivatePack(ids[next]);
+  const auto folder = PacksFolder();
+  if (!folder) return;
+  formulas::packs::ActivatePack(ids[next], *folder);
   if (auto user = _userData.lock(); user && user->PreferedData())
     user->PreferedData()->SetFormulaPackID(formulas::packs::ActivePackId());
 }

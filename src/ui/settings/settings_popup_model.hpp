@@ -3,8 +3,10 @@
 // to the audio stations at once), the language among the loaded ones, the game's version, and
 // the buttons the current scene supplies (back to the main menu, restart, ...).
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "framework/core/marked_constants.hpp"
@@ -67,15 +69,18 @@ class SettingsPopupModel : public BasePopupModel {
   static void ApplyFontPreference(const userdata::UserData& userData);
   // Switches to the language the player chose, when it is one of the loaded languages.
   static void ApplyLanguagePreference(const userdata::UserData& userData);
-  // Makes the questions come from the player's chosen formula pack (unless --pack chose one).
-  static void ApplyFormulaPackPreference(const userdata::UserData& userData);
+  // Makes the questions come from the player's chosen formula pack of the data folder (unless
+  // --pack chose one).
+  static void ApplyFormulaPackPreference(const userdata::UserData& userData,
+                                         const engine::DataFolder& data);
 
   // The loaded languages, the current one and switching to the next one in that list.
   std::vector<std::string> LanguageIDs() const;
   std::string CurrentLanguageID() const;
   // The next one in that list; stored in the player's preferences.
   void SelectNextLanguage();
-  // The installed formula packs; the active one's id (empty: the built-in questions).
+  // The installed formula packs of the popup's application (none while it is not shown); the
+  // active one's id (empty: the built-in questions).
   std::vector<formulas::packs::FormulaPack> FormulaPacks() const;
   std::string CurrentFormulaPackID() const;
   // The built-in questions, then each installed pack by id, round; saved as the player's choice.
@@ -86,6 +91,7 @@ class SettingsPopupModel : public BasePopupModel {
 
  private:
   StationSettings Station(int station) const;
+  std::optional<std::filesystem::path> PacksFolder() const;
   void StoreMusic(const StationSettings& settings);
   void StoreSounds(const StationSettings& settings);
 

@@ -12,7 +12,7 @@ int RunSaveStress(const std::filesystem::path& dataDir, std::uint64_t iterations
   ToolSession session(dataDir);
   try {
     auto player = std::make_shared<UserData>();
-    auto storage = SLS::StorageGlobals::CreateStorage({player});
+    auto storage = SLS::StorageGlobals::CreateStorage({player}, session.Environment());
     storage->Load();
     for (std::uint64_t i = 0; i < iterations; ++i) {
       player->WalletData()->GainCurrency(1);

@@ -48,14 +48,13 @@ int RunSaveSynth(const std::filesystem::path& dataDir, std::int32_t levels, std:
   ToolSession session(dataDir);
   const std::string file = std::string(SLS::StorageGlobals::STORAGE_LOCATION) +
                            UserData::STORAGE_CAPSULE_ID + "." + SLS::Storage::SAVE_FILE_EXTENSION;
-  if (engine::DataFolder::Current().Exists(file) ||
-      engine::DataFolder::Current().Exists(file + SLS::Storage::BACKUP_SUFFIX)) {
+  if (session.Data().Exists(file) || session.Data().Exists(file + SLS::Storage::BACKUP_SUFFIX)) {
     err << "A save exists already in " << dataDir.string() << "; nothing written\n";
     return 1;
   }
   try {
     auto player = std::make_shared<UserData>();
-    auto storage = SLS::StorageGlobals::CreateStorage({player});
+    auto storage = SLS::StorageGlobals::CreateStorage({player}, session.Environment());
     storage->Load();
     AddSynthesizedPlays(*player, levels, plays);
     storage->Save(true);

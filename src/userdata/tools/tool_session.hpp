@@ -17,8 +17,7 @@ namespace sumfire::userdata {
 class ToolSession {
  public:
   explicit ToolSession(const std::filesystem::path& dataDir)
-      : _sinksBefore(services::AnalyticsService::Instance().Sinks()) {
-    engine::DataFolder::SetCurrentRoot(dataDir);
+      : _data(dataDir), _sinksBefore(services::AnalyticsService::Instance().Sinks()) {
     // Tool runs are not play: keep them out of the analytics store.
     services::AnalyticsService::Instance().SetSinks({});
   }
@@ -29,6 +28,12 @@ class ToolSession {
   ToolSession(const ToolSession&) = delete;
   ToolSession& operator=(const ToolSession&) = delete;
 
+  // The data folder the tool works on, and the storage environment of its saves.
+  const engine::DataFolder& Data() const { return _data; }
+  Orlo::SaveLoadSystem::StorageEnvironment Environment() const {
+    return Orlo::SaveLoadSystem::StorageGlobals::GameEnvironment(_data);
+  }
+
   // Waits until every save is on disk; throws when one could not be written (logged).
   void FinishWrites() {
     Orlo::SaveLoadSystem::SaveWriter::Instance().WaitForAll();
@@ -37,6 +42,7 @@ class ToolSession {
   }
 
  private:
+  engine::DataFolder _data;
   std::vector<std::shared_ptr<services::IAnalytics>> _sinksBefore;
 };
 

@@ -205,7 +205,7 @@ void VsGameView::Build(engine::Scene& scene) {
 }
 
 std::shared_ptr<VsGameModel> VsGameView::CreateSceneModel() {
-  return MakeModel<VsGameModel>(CameraOrthographicSize());
+  return MakeModel<VsGameModel>(CameraOrthographicSize(), SceneOptions());
 }
 
 void VsGameView::SetLinks(VsGameModel& sceneModel) {

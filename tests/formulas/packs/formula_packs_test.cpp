@@ -25,7 +25,7 @@ class FormulaPacksTest : public ::testing::Test {
     std::filesystem::create_directories(root);
   }
   void TearDown() override {
-    ActivatePack("");
+    ActivatePack("", root);
     FormulaFilesLocator::ClearCache();
     std::error_code ec;
     std::filesystem::remove_all(root.parent_path(), ec);

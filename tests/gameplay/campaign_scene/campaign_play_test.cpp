@@ -278,7 +278,8 @@ TEST_F(GameSceneFixture, LeavingTheSceneInTheMiddleOfACinematicTearsEverythingDo
     // The play was recorded in the save file.
     auto player =
         std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
-    auto storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player});
+    auto storage =
+        Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player}, PlayerEnvironment());
     storage->Load();
     EXPECT_EQ(player->LevelsData()->GetLevelData(c.level).PlayAmount(), 1);
     storage.reset();

@@ -61,7 +61,8 @@ class GameSceneFixture : public ui_test::UiFixture {
                     const std::function<void(userdata::UserData&)>& edit = nullptr) {
     auto player =
         std::make_shared<userdata::UserData>(sumfire::progression::RewardsProcessor::Factory());
-    auto storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player});
+    auto storage =
+        Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player}, PlayerEnvironment());
     storage->Load();
     if (edit) edit(*player);
     player->LevelsData()->CurrentLevel = level;

@@ -170,7 +170,8 @@ TEST_F(ServicesTest, AModuleGoneBeforeThePromptAnswersHearsNothing) {
 
 TEST_F(ServicesTest, ScoresArePostedOnlyWhileSignedInAndInTheBoardsOrder) {
   auto player = std::make_shared<userdata::UserData>(progression::RewardsProcessor::Factory());
-  auto storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage({player});
+  auto storage = Orlo::SaveLoadSystem::StorageGlobals::CreateStorage(
+      {player}, Orlo::SaveLoadSystem::StorageGlobals::GameEnvironment(folder.Data()));
   storage->Load();
   using LevelState = userdata::UserLevelsData::LevelData::LevelState;
   auto& levels = *player->LevelsData();

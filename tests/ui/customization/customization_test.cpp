@@ -68,7 +68,7 @@ class CustomizationTest : public ui_test::UiFixture {
   }
 
   // Saves a player edited by `edit` (then the scene loads it).
-  static void SavePlayer(const std::function<void(userdata::UserData&)>& edit) {
+  void SavePlayer(const std::function<void(userdata::UserData&)>& edit) const {
     Player player = LoadPlayer();
     edit(*player.data);
     player.storage->Save(true);

@@ -50,17 +50,17 @@ class MainMenuTest : public ui_test::UiFixture {
   }
 
   // Saves a player edited by `edit` (then the menu loads it).
-  static void SavePlayer(const std::function<void(userdata::UserData&)>& edit) {
+  void SavePlayer(const std::function<void(userdata::UserData&)>& edit) const {
     auto player = std::make_shared<userdata::UserData>(progression::RewardsProcessor::Factory());
-    auto storage = SLS::StorageGlobals::CreateStorage({player});
+    auto storage = SLS::StorageGlobals::CreateStorage({player}, PlayerEnvironment());
     storage->Load();
     edit(*player);
     storage->Save(true);
     SLS::Storage::WaitForPendingWrites();
   }
-  static userdata::UserQuestsData::QuestProgressResponse SavedQuest(const std::string& id) {
+  userdata::UserQuestsData::QuestProgressResponse SavedQuest(const std::string& id) const {
     auto player = std::make_shared<userdata::UserData>(progression::RewardsProcessor::Factory());
-    auto storage = SLS::StorageGlobals::CreateStorage({player});
+    auto storage = SLS::StorageGlobals::CreateStorage({player}, PlayerEnvironment());
     storage->Load();
     return player->QuestsData()->GetQuestProgression(id, true);
   }

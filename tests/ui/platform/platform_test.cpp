@@ -42,7 +42,7 @@ struct PlatformTest : ui_test::UiFixture {
 
   void SetUp() override {
     UiFixture::SetUp();
-    LocalGameService::ResetInstance();
+    LocalGameService::ResetInstance(dataRoot / services::ProfileStore::DATABASE_FILE_NAME);
     GPGSLoginModule::ResetForNewRun();
     PopupViewTemplates::Register(GenericPopupModel::POPUP_ID, [](engine::SceneObject& parent) {
       return static_cast<GamePopupView*>(GenericPopupView::BuildTemplate(parent));
