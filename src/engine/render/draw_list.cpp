@@ -16,6 +16,8 @@ struct Hasher {
   void Float(float v) { Bytes(&v, sizeof v); }
   void U64(std::uint64_t v) { Bytes(&v, sizeof v); }
 };
+
+void HashCommand(Hasher& h, const DrawCommand& c);
 }  // namespace
 
 void DrawList::AddPicture(const PicturePtr& picture, const Corners& corners, Color color,
@@ -52,34 +54,47 @@ void DrawList::SetClip(const std::optional<Rect>& clip) {
   _commands.push_back(std::move(command));
 }
 
+namespace {
+void HashCommand(Hasher& h, const DrawCommand& c) {
+  h.U64(static_cast<std::uint64_t>(c.kind));
+  h.U64(c.picture ? c.picture->Serial() : 0);
+  h.Bytes(c.text.data(), c.text.size());
+  h.U64(static_cast<std::uint64_t>(c.fontPixels));
+  h.U64((c.bold ? 1u : 0u) | (static_cast<std::uint64_t>(c.face) << 1));
+  for (const auto& v : c.corners) {
+    h.Float(v.x);
+    h.Float(v.y);
+  }
+  h.Float(c.color.r);
+  h.Float(c.color.g);
+  h.Float(c.color.b);
+  h.Float(c.color.a);
+  h.Float(c.source.x);
+  h.Float(c.source.y);
+  h.Float(c.source.width);
+  h.Float(c.source.height);
+  h.Float(c.pixelSize.x);
+  h.Float(c.pixelSize.y);
+  h.Float(c.clip.x);
+  h.Float(c.clip.y);
+  h.Float(c.clip.width);
+  h.Float(c.clip.height);
+}
+
+}  // namespace
+
+std::uint64_t Digest(const DrawCommand& command) {
+  Hasher h;
+  HashCommand(h, command);
+  return h.h;
+}
+
 std::uint64_t DrawList::Digest() const {
   Hasher h;
   h.Float(_clear.r);
   h.Float(_clear.g);
   h.Float(_clear.b);
-  for (const auto& c : _commands) {
-    h.U64(static_cast<std::uint64_t>(c.kind));
-    h.U64(c.picture ? c.picture->Serial() : 0);
-    h.Bytes(c.text.data(), c.text.size());
-    h.U64(static_cast<std::uint64_t>(c.fontPixels));
-    h.U64((c.bold ? 1u : 0u) | (static_cast<std::uint64_t>(c.face) << 1));
-    for (const auto& v : c.corners) {
-      h.Float(v.x);
-      h.Float(v.y);
-    }
-    h.Float(c.color.r);
-    h.Float(c.color.g);
-    h.Float(c.color.b);
-    h.Float(c.color.a);
-    h.Float(c.source.x);
-    h.Float(c.source.y);
-    h.Float(c.source.width);
-    h.Float(c.source.height);
-    h.Float(c.clip.x);
-    h.Float(c.clip.y);
-    h.Float(c.clip.width);
-    h.Float(c.clip.height);
-  }
+  for (const auto& c : _commands) HashCommand(h, c);
   return h.h;
 }
 

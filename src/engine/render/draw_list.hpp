@@ -65,6 +65,10 @@ class DrawList {
   Color _clear = Color::Black();
 };
 
+// A digest of one command: two commands with the same digest draw the same pixels under the
+// same clip.
+std::uint64_t Digest(const DrawCommand& command);
+
 // Axis-aligned corners of a rectangle (x, y = top left in pixels).
 Corners RectCorners(float x, float y, float w, float h);
 

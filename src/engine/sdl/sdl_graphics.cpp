@@ -52,6 +52,7 @@ std::unique_ptr<SdlGraphics> SdlGraphics::CreateOffscreen(int width, int height,
 }
 
 SdlGraphics::~SdlGraphics() {
+  if (_canvas != nullptr) SDL_DestroyTexture(_canvas);
   for (auto& [key, entry] : _pictures) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : _texts) SDL_DestroyTexture(entry.texture);
   if (_ownsRenderer) SDL_DestroyRenderer(_renderer);
@@ -87,7 +88,10 @@ SdlGraphics::Entry* SdlGraphics::PictureTexture(const render::DrawCommand& comma
   if (picture.GetKind() == render::Picture::Kind::File && picture.IsSvg()) {
     bw = Bucket(std::abs(command.pixelSize.x));
     bh = Bucket(std::abs(command.pixelSize.y));
-    key += ":" + std::to_string(bw) + "x" + std::to_string(bh);
+    key += ':';
+    key += std::to_string(bw);
+    key += 'x';
+    key += std::to_string(bh);
   }
   if (auto it = _pictures.find(key); it != _pictures.end()) {
     it->second.lastUsed = _frame;
@@ -165,15 +169,6 @@ SdlGraphics::Entry* SdlGraphics::TextTexture(const render::DrawCommand& command)
 void SdlGraphics::DrawQuad(SDL_Texture* texture, const render::Corners& c, Color color,
                            const Rect& source) {
   const SDL_Color col{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
-  // Quads wholly outside the output are skipped: parallax tiles and scrolled lists put many
-  // there, and the software rasterisers walk a triangle's whole box before clipping.
-  const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
-  const float maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-  const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
-  const float maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-  if (maxX <= 0.0f || maxY <= 0.0f || minX >= static_cast<float>(_width) ||
-      minY >= static_cast<float>(_height))
-    return;
   const float u0 = source.x, u1 = source.XMax(), v0 = source.y, v1 = source.YMax();
   SDL_Vertex v[4] = {
       {SDL_FPoint{c[0].x, c[0].y}, col, SDL_FPoint{u0, v0}},
@@ -185,47 +180,288 @@ void SdlGraphics::DrawQuad(SDL_Texture* texture, const render::Corners& c, Color
   SDL_RenderGeometry(_renderer, texture, v, 4, indices, 6);
 }
 
-void SdlGraphics::Draw(const render::DrawList& list) {
-  ++_frame;
-  SDL_GetRendererOutputSize(_renderer, &_width, &_height);
-  const Color clear = list.ClearColor();
-  SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-  SDL_RenderSetClipRect(_renderer, nullptr);
-  SDL_RenderClear(_renderer);
+void SdlGraphics::CollectItems(const render::DrawList& list) {
+  _items.clear();
+  int clip[4] = {0, 0, -1, -1};
   for (const auto& command : list.Commands()) {
     if (command.kind == render::DrawCommand::Kind::Clip) {
       if (command.clip.width < 0) {
-        SDL_RenderSetClipRect(_renderer, nullptr);
+        clip[2] = -1;
       } else {
-        const SDL_Rect rect{static_cast<int>(std::floor(command.clip.x)),
-                            static_cast<int>(std::floor(command.clip.y)),
-                            static_cast<int>(std::ceil(command.clip.width)),
-                            static_cast<int>(std::ceil(command.clip.height))};
-        SDL_RenderSetClipRect(_renderer, &rect);
+        clip[0] = static_cast<int>(std::floor(command.clip.x));
+        clip[1] = static_cast<int>(std::floor(command.clip.y));
+        clip[2] = static_cast<int>(std::ceil(command.clip.width));
+        clip[3] = static_cast<int>(std::ceil(command.clip.height));
       }
-    } else if (command.kind == render::DrawCommand::Kind::Picture) {
-      Entry* entry = PictureTexture(command);
-      if (entry != nullptr && entry->texture != nullptr)
-        DrawQuad(entry->texture, command.corners, command.color, command.source);
+      continue;
+    }
+    Item item;
+    item.color = command.color;
+    if (command.kind == render::DrawCommand::Kind::Picture) {
+      item.entry = PictureTexture(command);
+      item.quad = command.corners;
+      item.source = command.source;
     } else {
-      Entry* entry = TextTexture(command);
-      if (entry == nullptr || entry->texture == nullptr) continue;
-      // The run's box is as wide as the measured text; the texture may be a little taller
-      // than the line, so it is placed from the top left at its own size.
-      const auto& c = command.corners;
-      const Vector2 right = c[1] - c[0];
-      const Vector2 down = c[3] - c[0];
-      const float boxW = right.Length();
-      const float boxH = down.Length();
-      const float sx = boxW > 0 ? static_cast<float>(entry->width) / boxW : 1.0f;
-      const float sy = boxH > 0 ? static_cast<float>(entry->height) / boxH : 1.0f;
-      const render::Corners placed{c[0], c[0] + right * sx, c[0] + right * sx + down * sy,
-                                   c[0] + down * sy};
-      DrawQuad(entry->texture, placed, command.color);
+      item.entry = TextTexture(command);
+      if (item.entry != nullptr) {
+        // The run's box is as wide as the measured text; the texture may be a little taller
+        // than the line, so it is placed from the top left at its own size.
+        const auto& c = command.corners;
+        const Vector2 right = c[1] - c[0];
+        const Vector2 down = c[3] - c[0];
+        const float boxW = right.Length();
+        const float boxH = down.Length();
+        const float sx = boxW > 0 ? static_cast<float>(item.entry->width) / boxW : 1.0f;
+        const float sy = boxH > 0 ? static_cast<float>(item.entry->height) / boxH : 1.0f;
+        item.quad = render::Corners{c[0], c[0] + right * sx, c[0] + right * sx + down * sy,
+                                    c[0] + down * sy};
+      }
+    }
+    if (item.entry == nullptr || item.entry->texture == nullptr) continue;
+    // The pixels the quad may touch, one pixel of margin for rounding. Quads wholly outside
+    // the output or their clip are skipped: parallax tiles and scrolled lists put many there,
+    // and the software rasterisers walk a triangle's whole box before clipping.
+    const auto& q = item.quad;
+    int x0 = static_cast<int>(std::floor(std::min({q[0].x, q[1].x, q[2].x, q[3].x}))) - 1;
+    int y0 = static_cast<int>(std::floor(std::min({q[0].y, q[1].y, q[2].y, q[3].y}))) - 1;
+    int x1 = static_cast<int>(std::ceil(std::max({q[0].x, q[1].x, q[2].x, q[3].x}))) + 1;
+    int y1 = static_cast<int>(std::ceil(std::max({q[0].y, q[1].y, q[2].y, q[3].y}))) + 1;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, _width);
+    y1 = std::min(y1, _height);
+    if (clip[2] >= 0) {
+      x0 = std::max(x0, clip[0]);
+      y0 = std::max(y0, clip[1]);
+      x1 = std::min(x1, clip[0] + clip[2]);
+      y1 = std::min(y1, clip[1] + clip[3]);
+    }
+    if (x1 <= x0 || y1 <= y0) continue;
+    item.box[0] = x0;
+    item.box[1] = y0;
+    item.box[2] = x1 - x0;
+    item.box[3] = y1 - y0;
+    std::copy(std::begin(clip), std::end(clip), std::begin(item.clip));
+    std::uint64_t digest = render::Digest(command);
+    for (int v : clip) digest = (digest ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
+    item.digest = digest;
+    _items.push_back(item);
+  }
+}
+
+namespace {
+
+using Region = std::array<int, 4>;  // x, y, w, h
+
+bool Overlap(const Region& a, const Region& b) {
+  return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+Region Union(const Region& a, const Region& b) {
+  const int x0 = std::min(a[0], b[0]);
+  const int y0 = std::min(a[1], b[1]);
+  const int x1 = std::max(a[0] + a[2], b[0] + b[2]);
+  const int y1 = std::max(a[1] + a[3], b[1] + b[3]);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::int64_t Area(const Region& r) {
+  return static_cast<std::int64_t>(r[2]) * r[3];
+}
+
+// Adds a rectangle to a set of disjoint ones, merging it with every one it overlaps; past a
+// handful the set becomes its bounding box (each region costs a pass over the frame).
+void AddRegion(std::vector<Region>& regions, Region r) {
+  constexpr std::size_t kMostRegions = 8;
+  for (std::size_t i = 0; i < regions.size();) {
+    if (Overlap(regions[i], r)) {
+      r = Union(regions[i], r);
+      regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
     }
   }
+  regions.push_back(r);
+  if (regions.size() > kMostRegions) {
+    Region all = regions.front();
+    for (const Region& each : regions) all = Union(all, each);
+    regions.assign(1, all);
+  }
+}
+
+}  // namespace
+
+void SdlGraphics::Damage(std::vector<Region>& regions) const {
+  // Walks both frames in order, pairing equal commands; a command without a partner (within a
+  // short look-ahead) damages its box. Equal commands drawn in the same order outside the
+  // damage paint the same pixels as before, so only the damage needs painting.
+  constexpr std::size_t kLookAhead = 16;
+  const auto& before = _previous;
+  const auto& now = _items;
+  auto box = [](const Item& item) {
+    return Region{item.box[0], item.box[1], item.box[2], item.box[3]};
+  };
+  std::size_t i = 0, j = 0;
+  while (i < before.size() && j < now.size()) {
+    if (before[i].digest == now[j].digest) {
+      ++i;
+      ++j;
+      continue;
+    }
+    std::size_t added = 0, removed = 0;
+    for (std::size_t k = 1; k <= kLookAhead && added == 0 && j + k < now.size(); ++k)
+      if (now[j + k].digest == before[i].digest) added = k;
+    for (std::size_t k = 1; k <= kLookAhead && removed == 0 && i + k < before.size(); ++k)
+      if (before[i + k].digest == now[j].digest) removed = k;
+    if (added != 0 && (removed == 0 || added <= removed)) {
+      for (std::size_t k = 0; k < added; ++k) AddRegion(regions, box(now[j + k]));
+      j += added;
+    } else if (removed != 0) {
+      for (std::size_t k = 0; k < removed; ++k) AddRegion(regions, box(before[i + k]));
+      i += removed;
+    } else {
+      AddRegion(regions, box(before[i++]));
+      AddRegion(regions, box(now[j++]));
+    }
+  }
+  for (; i < before.size(); ++i) AddRegion(regions, box(before[i]));
+  for (; j < now.size(); ++j) AddRegion(regions, box(now[j]));
+}
+
+void SdlGraphics::Paint(Color clear, const Region* region) {
+  const SDL_Rect* current = nullptr;
+  SDL_Rect clip{};
+  if (region == nullptr) {
+    SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderClear(_renderer);
+  } else {
+    clip = SDL_Rect{(*region)[0], (*region)[1], (*region)[2], (*region)[3]};
+    current = &clip;
+    SDL_RenderSetClipRect(_renderer, &clip);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    SDL_RenderFillRect(_renderer, &clip);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  }
+  for (const Item& item : _items) {
+    const Region box{item.box[0], item.box[1], item.box[2], item.box[3]};
+    if (region != nullptr && !Overlap(box, *region)) continue;
+    // The item's own clip, within the region being painted.
+    SDL_Rect want{};
+    const SDL_Rect* wanted = nullptr;
+    if (item.clip[2] >= 0) {
+      want = SDL_Rect{item.clip[0], item.clip[1], item.clip[2], item.clip[3]};
+      wanted = &want;
+      if (region != nullptr) {
+        const SDL_Rect r{(*region)[0], (*region)[1], (*region)[2], (*region)[3]};
+        if (!SDL_IntersectRect(&want, &r, &want)) continue;
+      }
+    } else if (region != nullptr) {
+      want = SDL_Rect{(*region)[0], (*region)[1], (*region)[2], (*region)[3]};
+      wanted = &want;
+    }
+    const bool same = (wanted == nullptr && current == nullptr) ||
+                      (wanted != nullptr && current != nullptr && SDL_RectEquals(wanted, current));
+    if (!same) {
+      clip = want;
+      current = wanted != nullptr ? &clip : nullptr;
+      SDL_RenderSetClipRect(_renderer, current);
+    }
+    DrawQuad(item.entry->texture, item.quad, item.color, item.source);
+  }
   SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void SdlGraphics::SetRetained(bool on) {
+  _retained = on && SDL_RenderTargetSupported(_renderer) == SDL_TRUE;
+  _repaintAll = true;
+}
+
+bool SdlGraphics::EnsureCanvas() {
+  if (_canvas != nullptr && _canvasWidth == _width && _canvasHeight == _height) return true;
+  if (_canvas != nullptr) SDL_DestroyTexture(_canvas);
+  _canvas = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              std::max(1, _width), std::max(1, _height));
+  if (_canvas == nullptr) {
+    Log::Warning(std::string("Drawing every frame whole (no frame texture): ") + SDL_GetError());
+    _retained = false;
+    return false;
+  }
+  SDL_SetTextureBlendMode(_canvas, SDL_BLENDMODE_NONE);
+  _canvasWidth = _width;
+  _canvasHeight = _height;
+  _repaintAll = true;
+  return true;
+}
+
+bool SdlGraphics::PaintRetained(const render::DrawList& list) {
+  if (!_retained || !EnsureCanvas()) return false;
+  const Color clear = list.ClearColor();
+  const Region screen{0, 0, _width, _height};
+  _regions.clear();
+  if (_repaintAll || !(clear == _previousClear)) {
+    _regions.push_back(screen);
+  } else {
+    Damage(_regions);
+  }
+  // Mostly damaged: one pass over everything costs less than a pass per region.
+  std::int64_t damaged = 0;
+  for (const Region& r : _regions) damaged += Area(r);
+  if (damaged * 4 > Area(screen) * 3) _regions.assign(1, screen);
+  SDL_SetRenderTarget(_renderer, _canvas);
+  _painted = 0;
+  for (const Region& r : _regions) {
+    Paint(clear, &r);
+    _painted += Area(r);
+  }
+  SDL_SetRenderTarget(_renderer, nullptr);
+  _repaintAll = false;
+  _previousClear = clear;
+  std::swap(_previous, _items);
+  return true;
+}
+
+void SdlGraphics::Draw(const render::DrawList& list) {
+  ++_frame;
+  SDL_GetRendererOutputSize(_renderer, &_width, &_height);
+  CollectItems(list);
+  if (PaintRetained(list)) {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderCopy(_renderer, _canvas, nullptr, nullptr);
+  } else {
+    Paint(list.ClearColor(), nullptr);
+    _painted = static_cast<std::int64_t>(_width) * _height;
+  }
   Evict();
+}
+
+bool SdlGraphics::DrawToSurface(const render::DrawList& list, SDL_Surface* surface,
+                                std::vector<SDL_Rect>& updated) {
+  updated.clear();
+  SDL_GetRendererOutputSize(_renderer, &_width, &_height);
+  if (!_retained || surface == nullptr || surface->w != _width || surface->h != _height)
+    return false;
+  ++_frame;
+  CollectItems(list);
+  if (!PaintRetained(list)) {
+    Evict();
+    return false;
+  }
+  SDL_SetRenderTarget(_renderer, _canvas);
+  for (const Region& r : _regions) {
+    const SDL_Rect rect{r[0], r[1], r[2], r[3]};
+    auto* pixels = static_cast<Uint8*>(surface->pixels) +
+                   static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
+                   static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
+    if (SDL_RenderReadPixels(_renderer, &rect, surface->format->format, pixels, surface->pitch) ==
+        0)
+      updated.push_back(rect);
+  }
+  SDL_SetRenderTarget(_renderer, nullptr);
+  Evict();
+  return true;
 }
 
 void SdlGraphics::DropOtherSizes(std::uint64_t serial) {
@@ -255,8 +491,28 @@ void SdlGraphics::Evict() {
   sweep(_texts, kKeepTextFrames);
 }
 
+class SdlGraphics::ReadCanvas {
+ public:
+  explicit ReadCanvas(SdlGraphics& graphics) : _renderer(graphics._renderer) {
+    if (graphics._retained && graphics._canvas != nullptr) {
+      SDL_SetRenderTarget(_renderer, graphics._canvas);
+      _set = true;
+    }
+  }
+  ~ReadCanvas() {
+    if (_set) SDL_SetRenderTarget(_renderer, nullptr);
+  }
+  ReadCanvas(const ReadCanvas&) = delete;
+  ReadCanvas& operator=(const ReadCanvas&) = delete;
+
+ private:
+  SDL_Renderer* _renderer;
+  bool _set = false;
+};
+
 bool SdlGraphics::SavePng(const std::filesystem::path& file) {
-  SDL_Surface* surface = _offscreen;
+  ReadCanvas canvas(*this);
+  SDL_Surface* surface = _retained ? nullptr : _offscreen;
   SDL_Surface* read = nullptr;
   if (surface == nullptr) {
     read = SDL_CreateRGBSurfaceWithFormat(0, Width(), Height(), 32, SDL_PIXELFORMAT_RGBA32);
@@ -277,6 +533,7 @@ bool SdlGraphics::SavePng(const std::filesystem::path& file) {
 }
 
 Color SdlGraphics::ReadPixel(int x, int y) {
+  ReadCanvas canvas(*this);
   Uint8 rgba[4] = {0, 0, 0, 0};
   SDL_Rect rect{x, y, 1, 1};
   if (SDL_RenderReadPixels(_renderer, &rect, SDL_PIXELFORMAT_RGBA32, rgba, 4) != 0)

@@ -2,12 +2,20 @@
 // Executes draw lists with an SDL renderer: the window's (accelerated or software) or an
 // offscreen software surface for screenshots in headless runs. Pictures and text runs are
 // turned into textures on demand and cached; entries not drawn for a while are dropped.
+//
+// Retained drawing (the window): the frame is kept in a texture of the output's size, and each
+// Draw repaints only the rectangles where its commands differ from the previous frame's (a
+// command that moved, changed, came or went: its old and new places), then copies the texture
+// to the output. A menu whose only motion is a line of text repaints that line, not the
+// full-screen pictures behind it.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/math.hpp"
 #include "engine/render/draw_list.hpp"
@@ -16,6 +24,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace sumfire::engine::sdl {
 
@@ -34,8 +43,25 @@ class SdlGraphics {
   int Width() const;
   int Height() const;
 
-  // Clears and draws every command. Does not present.
+  // Clears and draws every command (retained: repaints what changed). Does not present.
   void Draw(const render::DrawList& list);
+
+  // Retained: paints like Draw, but copies only the repainted rectangles, into `surface` (the
+  // window's own framebuffer, as large as the output) instead of the renderer's output, and
+  // gives them for SDL_UpdateWindowSurfaceRects. False (nothing drawn) when not retained or
+  // the sizes differ. Where the renderer rasterises on the CPU, presenting a whole frame costs
+  // more than everything a menu draws.
+  bool DrawToSurface(const render::DrawList& list, SDL_Surface* surface,
+                     std::vector<SDL_Rect>& updated);
+
+  // Off by default. When the renderer has no render targets it stays off.
+  void SetRetained(bool on);
+  bool Retained() const { return _retained; }
+  // The next retained Draw repaints everything (the renderer lost its textures).
+  void Invalidate() { _repaintAll = true; }
+  // Output pixels painted by the last Draw, and (retained) the rectangles (x, y, w, h).
+  std::int64_t LastPaintedPixels() const { return _painted; }
+  const std::vector<std::array<int, 4>>& LastRegions() const { return _regions; }
 
   // Writes what was drawn last as a PNG. False (and a warning) on failure.
   bool SavePng(const std::filesystem::path& file);
@@ -53,6 +79,27 @@ class SdlGraphics {
     std::uint64_t lastUsed = 0;
     std::uint64_t serial = 0;  // pictures: the picture's serial
   };
+  // A drawable command of the frame: its texture, the quad it covers, the clip it is drawn
+  // under (w < 0: none) and the pixels it may touch (within the clip and the output).
+  struct Item {
+    std::uint64_t digest = 0;
+    Entry* entry = nullptr;
+    render::Corners quad{};
+    Rect source{0, 0, 1, 1};  // the part of the texture drawn
+    Color color;
+    int clip[4] = {0, 0, -1, -1};
+    int box[4] = {0, 0, 0, 0};
+  };
+  void CollectItems(const render::DrawList& list);
+  // Rectangles (x, y, w, h) where this frame's items differ from the previous frame's.
+  void Damage(std::vector<std::array<int, 4>>& regions) const;
+  // Paints the items into the current target, everywhere (none) or within one region.
+  void Paint(Color clear, const std::array<int, 4>* region);
+  bool EnsureCanvas();
+  // Retained: paints the damage into the canvas; false when there is no canvas.
+  bool PaintRetained(const render::DrawList& list);
+  // Retained: reads from the canvas, not the output, while alive.
+  class ReadCanvas;
   Entry* PictureTexture(const render::DrawCommand& command);
   Entry* TextTexture(const render::DrawCommand& command);
   SDL_Texture* FromSurface(SDL_Surface* surface);
@@ -71,6 +118,16 @@ class SdlGraphics {
   std::unordered_map<std::string, Entry> _pictures;
   std::unordered_map<std::string, Entry> _texts;
   std::uint64_t _frame = 0;
+  std::vector<Item> _items;
+  std::vector<Item> _previous;
+  std::vector<std::array<int, 4>> _regions;
+  bool _retained = false;
+  bool _repaintAll = true;
+  SDL_Texture* _canvas = nullptr;  // retained: the frame as painted so far
+  int _canvasWidth = 0;
+  int _canvasHeight = 0;
+  Color _previousClear;
+  std::int64_t _painted = 0;
   int _width = 0;  // output size of the frame being drawn
   int _height = 0;
 };

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -232,6 +234,158 @@ TEST(SdlTextures, DecodeFilesAndResourcesIntoPixels) {
   EXPECT_EQ(LoadTextureResource("UI/Nothing"), nullptr);
   EXPECT_EQ(LoadTextureFile("/nonexistent/picture.png"), nullptr);
   EXPECT_TRUE(log.Sink().Contains(LogLevel::Warning, "Cannot read the picture"));
+}
+
+}  // namespace
+}  // namespace sumfire::engine::sdl
+
+namespace sumfire::engine::sdl {
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+// One frame: a backdrop, two overlapping quads, a clipped quad and a line of text.
+struct Frame {
+  Color clear{0, 0, 0.3f, 1};
+  render::Corners a = render::RectCorners(4, 4, 20, 16);
+  Color aColor{1, 0, 0, 1};
+  render::Corners b = render::RectCorners(14, 10, 20, 16);
+  Color bColor{0, 1, 0, 0.5f};
+  bool bFirst = false;
+  bool withB = true;
+  Rect clip{40, 0, 10, 48};
+  std::string text = "7";
+};
+
+render::DrawList ListOf(const Frame& f, render::PictureLibrary& library) {
+  render::DrawList list;
+  list.SetClearColor(f.clear);
+  list.AddPicture(library.White(), render::RectCorners(0, 30, kW, 18), Color{0.2f, 0.2f, 0.2f, 1},
+                  {kW, 18});
+  auto addA = [&] { list.AddPicture(library.White(), f.a, f.aColor, {20, 16}); };
+  auto addB = [&] {
+    if (f.withB) list.AddPicture(library.White(), f.b, f.bColor, {20, 16});
+  };
+  if (f.bFirst) {
+    addB();
+    addA();
+  } else {
+    addA();
+    addB();
+  }
+  list.SetClip(f.clip);
+  list.AddPicture(library.White(), render::RectCorners(30, 20, 30, 20), Color{1, 1, 0, 1},
+                  {30, 20});
+  list.SetClip(std::nullopt);
+  list.AddText(f.text, 14, render::RectCorners(50, 2, 12, 16), Color::White());
+  return list;
+}
+
+// "" when every pixel that differs between the two outputs lies in one of the rectangles,
+// else the first one that does not.
+std::string OutsideRegions(SdlGraphics& a, SdlGraphics& b,
+                           const std::vector<std::array<int, 4>>& regions) {
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (a.ReadPixel(x, y) == b.ReadPixel(x, y)) continue;
+      bool inside = false;
+      for (const auto& r : regions)
+        inside = inside || (x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3]);
+      if (!inside) return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    }
+  return "";
+}
+
+// A frame drawn after another in retained mode repaints every pixel that differs between the
+// two frames, and little else (everything for a new clear colour); the same frame again
+// repaints nothing.
+TEST(SdlGraphics, RetainedDrawingRepaintsWhatChangedAndNoMore) {
+  struct Case {
+    const char* name;
+    void (*change)(Frame&);
+    bool whole;
+  };
+  const Case cases[] = {
+      {"a quad moves", [](Frame& f) { f.a = render::RectCorners(6, 5, 20, 16); }, false},
+      {"a colour changes",
+       [](Frame& f) {
+         f.aColor = Color{0, 0, 1, 1};
+       },
+       false},
+      {"a quad goes", [](Frame& f) { f.withB = false; }, false},
+      {"overlapping quads swap", [](Frame& f) { f.bFirst = true; }, false},
+      {"the clip narrows",
+       [](Frame& f) {
+         f.clip = Rect{44, 0, 4, 48};
+       },
+       false},
+      {"the text changes", [](Frame& f) { f.text = "8"; }, false},
+      {"the clear colour changes",
+       [](Frame& f) {
+         f.clear = Color{0.3f, 0, 0, 1};
+       },
+       true},
+  };
+  render::PictureLibrary library;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame before;
+    Frame after = before;
+    c.change(after);
+    auto retained = SdlGraphics::CreateOffscreen(kW, kH, SharedFonts());
+    retained->SetRetained(true);
+    ASSERT_TRUE(retained->Retained());
+    retained->Draw(ListOf(before, library));
+    EXPECT_EQ(retained->LastPaintedPixels(), kW * kH);  // the first frame is painted whole
+    retained->Draw(ListOf(after, library));
+    if (c.whole)
+      EXPECT_EQ(retained->LastPaintedPixels(), kW * kH);
+    else
+      EXPECT_LT(retained->LastPaintedPixels(), kW * kH / 2);
+    auto oldFrame = SdlGraphics::CreateOffscreen(kW, kH, SharedFonts());
+    oldFrame->Draw(ListOf(before, library));
+    auto newFrame = SdlGraphics::CreateOffscreen(kW, kH, SharedFonts());
+    newFrame->Draw(ListOf(after, library));
+    EXPECT_EQ(OutsideRegions(*oldFrame, *newFrame, retained->LastRegions()), "");
+    retained->Draw(ListOf(after, library));
+    EXPECT_EQ(retained->LastPaintedPixels(), 0);
+  }
+}
+
+// Drawing into a window's own framebuffer copies only the repainted rectangles there; the
+// rest of the framebuffer is left as it is.
+TEST(SdlGraphics, DrawToSurfaceCopiesOnlyTheChangedRectangles) {
+  render::PictureLibrary library;
+  auto graphics = SdlGraphics::CreateOffscreen(kW, kH, SharedFonts());
+  SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(window, nullptr);
+  std::vector<SDL_Rect> updated;
+  EXPECT_FALSE(graphics->DrawToSurface(ListOf(Frame{}, library), window, updated));
+  graphics->SetRetained(true);
+  ASSERT_TRUE(graphics->DrawToSurface(ListOf(Frame{}, library), window, updated));
+  ASSERT_EQ(updated.size(), 1u);
+  EXPECT_EQ(updated[0].w * updated[0].h, kW * kH);
+  auto pixel = [&](int x, int y) {
+    const auto* p = static_cast<const Uint8*>(window->pixels) + y * window->pitch + x * 4;
+    return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+  };
+  EXPECT_NEAR(pixel(8, 8).r, 1, 0.01f);  // the red quad
+  // A mark far from the change survives the next frame.
+  static_cast<Uint8*>(window->pixels)[(44 * window->pitch) + 2 * 4 + 1] = 77;
+  Frame moved;
+  moved.a = render::RectCorners(6, 4, 20, 16);
+  ASSERT_TRUE(graphics->DrawToSurface(ListOf(moved, library), window, updated));
+  ASSERT_FALSE(updated.empty());
+  EXPECT_LT(updated[0].w * updated[0].h, kW * kH / 2);
+  EXPECT_EQ(static_cast<Uint8*>(window->pixels)[(44 * window->pitch) + 2 * 4 + 1], 77);
+  EXPECT_NEAR(pixel(5, 8).b, 0.3f, 0.01f);  // uncovered by the move: the clear colour
+  EXPECT_NEAR(pixel(25, 8).r, 1, 0.01f);    // newly covered
+  // A surface of another size is refused.
+  SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, kW + 1, kH, 32, SDL_PIXELFORMAT_RGBA32);
+  EXPECT_FALSE(graphics->DrawToSurface(ListOf(moved, library), other, updated));
+  SDL_FreeSurface(other);
+  SDL_FreeSurface(window);
 }
 
 }  // namespace
