@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Starts the game in a window under a private Xvfb and prints one line:
-#   mapped_ms=… first_frame_ms=… rss_mb=… heap_mb=… cpu_pct=…
+#   mapped_ms=… first_frame_ms=… rss_mb=… heap_mb=… cpu_pct=… fps=…
 # mapped_ms       from the start of the process until the X server maps its window
 # first_frame_ms  the game's own report of its first frame on screen (since process start)
 # rss_mb, heap_mb resident memory and private anonymous memory (heap and anonymous mappings,
 #                 the renderer driver's included) 5 s after start
 # cpu_pct         CPU time of the whole process (all threads) over the next 5 s, in % of one core
+# fps             frames the game ran per second of engine time, over the whole run (it is asked
+#                 to quit at the end and reports its frame count)
 #
 # Usage: scripts/measure-window.sh [GAME ARGS...]   e.g. --scene MenuScene
 # Environment: SUMFIRE (the binary, default build/release/src/app/sumfire), SETTLE (5),
@@ -87,9 +89,17 @@ t1=$(cpu_ticks)
 n1=$(date +%s%N)
 hz=$(getconf CLK_TCK)
 cpu=$(awk "BEGIN{printf \"%.1f\", ($t1-$t0)/$hz*100/(($n1-$n0)/1e9)}")
+# Asked to quit the way a window manager's close or a logout does; it prints its frame count.
+kill -TERM "$game_pid" 2>/dev/null || true
+for _ in $(seq 1 300); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.01
+done
+fps=$(sed -n 's/^Done: \([0-9]*\) frames, \([0-9.]*\) s.*/\1 \2/p' "$work/game.log" |
+  awk '$2 > 0 {printf "%.1f", $1 / $2}')
 first_ns=$(sed -n 's/^First frame on screen at \([0-9]*\) ns.*/\1/p' "$work/game.log" | head -1)
 first_ms=""
 [ -n "$first_ns" ] && first_ms=$(((first_ns - start_ns) / 1000000))
-printf 'mapped_ms=%s first_frame_ms=%s rss_mb=%.1f heap_mb=%.1f cpu_pct=%s\n' \
+printf 'mapped_ms=%s first_frame_ms=%s rss_mb=%.1f heap_mb=%.1f cpu_pct=%s fps=%s\n' \
   "$mapped_ms" "${first_ms:-none}" "$(awk "BEGIN{print $rss_kb/1024}")" \
-  "$(awk "BEGIN{print $heap_kb/1024}")" "$cpu"
+  "$(awk "BEGIN{print $heap_kb/1024}")" "$cpu" "${fps:-none}"

@@ -1,6 +1,7 @@
 #include "engine/sdl/host.hpp"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/application.hpp"
@@ -135,6 +137,26 @@ bool ShowEarlyFrame(Application& app, present::Presentation& presentation, SDL_W
   return true;
 }
 
+// True when the renderer is OpenGL on a rasteriser that runs on the CPU (Mesa's llvmpipe or
+// softpipe, as under Xvfb or without a GPU driver): presenting a frame there is a pass over
+// every pixel of the window on the CPU, so the window is updated from its own framebuffer, only
+// where something changed. Only on X11, where that framebuffer and the GL context live side by
+// side.
+bool RasterisesOnCpu(SDL_Renderer* renderer) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string(driver) != "x11") return false;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengl") return false;
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const auto* name = reinterpret_cast<const char*>(getString(GL_RENDERER));
+  if (name == nullptr) return false;
+  const std::string text(name);
+  return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos;
+}
+
 }  // namespace
 
 bool InstallFonts() {
@@ -224,6 +246,16 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
       exitCode = 1;
     } else {
       SdlGraphics graphics(renderer, fonts);
+      // Repainting only what changed needs exact clipping; SDL's software renderer loses the
+      // slivers under three pixels that a clip rectangle cuts from a triangle, so it paints
+      // whole frames.
+      graphics.SetRetained(std::string(info.name != nullptr ? info.name : "") != "software");
+      bool toSurface = graphics.Retained() && RasterisesOnCpu(renderer);
+      if (toSurface) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        Log::Info("The renderer rasterises on the CPU: updating only the changed parts");
+      }
+      std::vector<SDL_Rect> updated;
       SdlAudioDevice sound(audio::AudioSystem::Of(app));
       ui::InputSystem& input = presentation.Input();
 
@@ -326,6 +358,11 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
               input.Push(key);
               break;
             }
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+              graphics.Invalidate();
+              redraw = true;
+              break;
             case SDL_TEXTINPUT:
               input.Push(ui::TextInputEvent{e.text.text});
               break;
@@ -380,8 +417,23 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
           presentation.Collect(list);
           const std::uint64_t digest = list.Digest();
           if (redraw || digest != shown) {
-            graphics.Draw(list);
-            SDL_RenderPresent(renderer);
+            // The window's framebuffer (remade after a resize) gets the changed rectangles;
+            // the whole of it after an expose.
+            SDL_Surface* surface = toSurface ? SDL_GetWindowSurface(window) : nullptr;
+            if (surface != nullptr && graphics.DrawToSurface(list, surface, updated)) {
+              if (redraw)
+                SDL_UpdateWindowSurface(window);
+              else if (!updated.empty())
+                SDL_UpdateWindowSurfaceRects(window, updated.data(),
+                                             static_cast<int>(updated.size()));
+            } else {
+              if (toSurface) {
+                Log::Info("Presenting whole frames: the window's framebuffer is not usable");
+                toSurface = false;
+              }
+              graphics.Draw(list);
+              SDL_RenderPresent(renderer);
+            }
             if (!firstShown) ReportFirstFrame();
             firstShown = true;
             shown = digest;
