@@ -26,7 +26,7 @@ SceneObject& Behaviour::Object() const {
 }
 
 SceneObject* Behaviour::ObjectOrNull() const {
-  return _object.lock().get();
+  return _object.expired() ? nullptr : _objectPointer;
 }
 
 Scene* Behaviour::GetScene() const {

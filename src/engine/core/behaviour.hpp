@@ -138,6 +138,10 @@ class Behaviour : public std::enable_shared_from_this<Behaviour> {
   }
 
   std::weak_ptr<SceneObject> _object;
+  // The same object, read while `_object` has not expired: the hottest query of the frame
+  // (every component list, rectangle and enabled check asks it) then costs no atomic
+  // reference count change.
+  SceneObject* _objectPointer = nullptr;
   Cloner _cloner = nullptr;
   bool _enabled = true;
   bool _created = false;          // OnCreated has run (or is not due: template)

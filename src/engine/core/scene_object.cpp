@@ -250,6 +250,7 @@ void SceneObject::Attach(std::shared_ptr<Behaviour> component) {
     throw std::logic_error(
         Format("Cannot add {0} to the destroyed object '{1}'", component->TypeName(), Path()));
   component->_object = weak_from_this();
+  component->_objectPointer = this;
   Behaviour& b = *component;
   _components.push_back(std::move(component));
   if (_scene == nullptr) return;  // templates get no hooks

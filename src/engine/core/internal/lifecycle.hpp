@@ -43,7 +43,10 @@ struct BehaviourAccess {
     RunTeardownDisable(b);
     RunTeardownDestroyed(b);
   }
-  static void Bind(Behaviour& b, const std::shared_ptr<SceneObject>& object) { b._object = object; }
+  static void Bind(Behaviour& b, const std::shared_ptr<SceneObject>& object) {
+    b._object = object;
+    b._objectPointer = object.get();
+  }
   static bool Started(const Behaviour& b) { return b._started; }
   static bool Created(const Behaviour& b) { return b._created; }
   static bool TornDown(const Behaviour& b) { return b._destroyedHookRun; }
