@@ -64,16 +64,22 @@ UiState UiDump::Read(engine::Application& app) {
       if (const auto& manager = model->GetPopupManagerModel())
         for (BasePopupModel* popup : manager->OpenPopups())
           state.popups.push_back(popup->PopupModelID());
+  std::vector<std::pair<engine::ui::Button*, engine::ui::RectTransform*>> shown;
+  std::vector<engine::Vector2> centres;
   for (engine::ui::Button* button : scene->FindComponents<engine::ui::Button>()) {
     if (!button->IsActiveAndEnabled()) continue;
-    auto* rect = button->GetComponent<engine::ui::RectTransform>();
-    if (rect == nullptr) continue;
+    if (auto* rect = button->GetComponent<engine::ui::RectTransform>()) {
+      shown.emplace_back(button, rect);
+      centres.push_back(rect->ScreenCenter());
+    }
+  }
+  // Whether a tap at its centre reaches each button now: one hit test for all of them.
+  const std::vector<engine::ui::Graphic*> hits = engine::ui::RaycastEach(*scene, centres);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    auto [button, rect] = shown[i];
     const engine::Rect bounds = rect->ScreenBounds();
-    // Whether a tap at the centre reaches this button now.
-    bool reachable = false;
-    if (button->IsInteractable())
-      if (engine::ui::Graphic* hit = engine::ui::Raycast(*scene, rect->ScreenCenter()))
-        reachable = engine::ui::ButtonFor(*hit) == button;
+    const bool reachable =
+        button->IsInteractable() && hits[i] != nullptr && engine::ui::ButtonFor(*hits[i]) == button;
     UiButton out;
     out.name = button->Object().Name();
     out.text = ui::kit::ButtonText(*button);

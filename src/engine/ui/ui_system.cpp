@@ -121,21 +121,43 @@ void CollectCanvases(const Scene& scene, render::DrawList& list) {
   Walk(scene, &list, nullptr);
 }
 
-std::vector<Graphic*> RaycastAll(const Scene& scene, Vector2 screen) {
-  std::vector<Target> targets;
-  Walk(scene, nullptr, &targets);
+namespace {
+
+// The targets under the point, topmost first; only the first with `firstOnly`.
+std::vector<Graphic*> Hits(const std::vector<Target>& targets, Vector2 screen, bool firstOnly) {
   std::vector<Graphic*> hits;
   for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
     if (it->clip && !it->clip->Contains(screen)) continue;
     RectTransform* rect = it->graphic->Rect();
-    if (rect != nullptr && rect->ContainsScreenPoint(screen)) hits.push_back(it->graphic);
+    if (rect == nullptr || !rect->ContainsScreenPoint(screen)) continue;
+    hits.push_back(it->graphic);
+    if (firstOnly) break;
   }
   return hits;
 }
 
+}  // namespace
+
+std::vector<Graphic*> RaycastAll(const Scene& scene, Vector2 screen) {
+  std::vector<Target> targets;
+  Walk(scene, nullptr, &targets);
+  return Hits(targets, screen, false);
+}
+
 Graphic* Raycast(const Scene& scene, Vector2 screen) {
-  auto hits = RaycastAll(scene, screen);
-  return hits.empty() ? nullptr : hits.front();
+  return RaycastEach(scene, {screen}).front();
+}
+
+std::vector<Graphic*> RaycastEach(const Scene& scene, const std::vector<Vector2>& screens) {
+  std::vector<Target> targets;
+  Walk(scene, nullptr, &targets);
+  std::vector<Graphic*> topmost;
+  topmost.reserve(screens.size());
+  for (Vector2 screen : screens) {
+    const std::vector<Graphic*> hits = Hits(targets, screen, true);
+    topmost.push_back(hits.empty() ? nullptr : hits.front());
+  }
+  return topmost;
 }
 
 Button* ButtonFor(const Graphic& graphic) {

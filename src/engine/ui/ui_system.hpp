@@ -31,6 +31,9 @@ void CollectCanvases(const Scene& scene, render::DrawList& list);
 // Graphics under a screen point (pixels, origin top left), topmost first.
 std::vector<Graphic*> RaycastAll(const Scene& scene, Vector2 screen);
 Graphic* Raycast(const Scene& scene, Vector2 screen);
+// The topmost graphic under each point (null where none), as Raycast gives it, in one walk of
+// the canvases (for readers that test many points at once).
+std::vector<Graphic*> RaycastEach(const Scene& scene, const std::vector<Vector2>& screens);
 // The button that takes a pointer hit on this graphic: the first enabled button on its
 // object or up its parents; null when none.
 Button* ButtonFor(const Graphic& graphic);
