@@ -97,6 +97,12 @@ using InputEvent = std::variant<PointerEvent, KeyEvent, WindowEvent, TextInputEv
 class InputSystem {
  public:
   void Push(InputEvent event) { _queue.push_back(std::move(event)); }
+  // Each kind of event is built in place in the queue (moving a whole variant in here made
+  // GCC's optimiser warn about the unused alternatives' strings).
+  template <typename E>
+  void Push(E event) {
+    _queue.emplace_back(std::in_place_type<E>, std::move(event));
+  }
   std::size_t Pending() const { return _queue.size(); }
 
   // Handles every queued event (the frame's input step).
