@@ -2,9 +2,10 @@
 # Soak run of the autoplay bot on the sanitizer build: 200 campaign levels at accuracy 0.8 with
 # quests claimed, rewards doubled and power-ups bought, then 50 versus matches and 20 tours, all
 # in one data folder. After each run: no sanitizer report, the save verified, the resident
-# memory of the run (maximum RSS) printed. At the end, the last campaign block's memory against
-# the first (within 10%) and, when a release build exists, its engine seconds per wall second
-# for the 200 levels.
+# memory of the run (maximum RSS) printed. At the end, the memory of the last run of a kind
+# against the first of that kind (the fourth campaign block against the first, the twentieth
+# tour against the first: within 10%, so a growing save or data folder does not grow the game)
+# and, when a release build exists, its engine seconds per wall second for the 200 levels.
 # Usage: scripts/soak.sh [DEV_BUILD_DIR] [RELEASE_BUILD_DIR]   (defaults build/dev, build/release)
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -40,17 +41,18 @@ run() {  # name, then the autoplay arguments
 for block in 1 2 3 4; do
   run "campaign$block" campaign --levels 50 --accuracy 0.8 --claim --double --buy --seed "$block"
 done
-run versus versus --matches 50 --seed 5
-for i in $(seq 1 20); do run "tour$i" tour --seed "$i" > /dev/null; done
-echo "tours: done"
+run versus versus --matches 50 --accuracy 0.8 --accuracy2 0.8 --seed 5
+for i in $(seq 1 20); do run "tour$i" tour --seed "$i"; done
 
-first="${rss[0]}"
-last="${rss[3]}"
-echo "campaign memory: first block ${first} kB, last block ${last} kB"
-if [ $((last * 10)) -gt $((first * 11)) ]; then
-  echo "memory grew by more than 10%"
-  faults=$((faults + 1))
-fi
+compare() {  # what, first kB, last kB
+  echo "$1 memory: first ${2} kB, last ${3} kB"
+  if [ $(($3 * 10)) -gt $(($2 * 11)) ]; then
+    echo "$1 memory grew by more than 10%"
+    faults=$((faults + 1))
+  fi
+}
+compare campaign "${rss[0]}" "${rss[3]}"
+compare tour "${rss[5]}" "${rss[24]}"
 
 if [ -x "$release/src/app/sumfire" ]; then
   rm -rf "$work/release"
