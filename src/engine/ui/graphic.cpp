@@ -76,7 +76,12 @@ void Image::DrawSliced(UiDrawContext& context, const render::PicturePtr& picture
   const float vs[4] = {0, _border.top / size.y, 1 - _border.bottom / size.y, 1};
   const render::Affine2& m = placement.toCanvas;
   const Canvas& canvas = context.canvas;
-  auto screen = [&](float x, float y) { return canvas.CanvasToScreen(m.Apply({x, y})); };
+  // Unturned, the seams fall on whole pixels, so neighbouring pieces neither gap nor overlap.
+  const bool upright = m.b == 0 && m.c == 0;
+  auto screen = [&](float x, float y) {
+    const Vector2 p = canvas.CanvasToScreen(m.Apply({x, y}));
+    return upright ? Vector2{std::round(p.x), std::round(p.y)} : p;
+  };
   // The whole picture is rasterised once, at its own size in output pixels.
   const float k = canvas.ScaleFactor() * std::sqrt(std::fabs(m.Determinant()));
   const Vector2 pixelSize{size.x * k, size.y * k};

@@ -1,6 +1,9 @@
 #include "ui/popups/popup_frame.hpp"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
@@ -22,26 +25,42 @@ PopupFrame PopupFrame::Build(SceneObject& parent, const std::string& name, engin
   PopupFrame frame;
   SceneObject& root = kit::Element(parent, name, {0.5f, 0.5f}, {0, 0}, size);
   frame.root = &root;
-  SceneObject& background = kit::Stretched(root, "Frame");
+  SceneObject& fit = kit::Stretched(root, "Fit");
+  fit.AddComponent<PopupFit>();
+  frame.fit = &fit;
+  SceneObject& background = kit::Stretched(fit, "Frame");
   kit::AddImage(background, kit::POPUP_FRAME, kit::WHITE).SetBorder(FRAME_BORDER);
 
-  SceneObject& band = root.CreateChild("TitleBand");
+  SceneObject& band = fit.CreateChild("TitleBand");
   band.AddComponent<engine::ui::RectTransform>(engine::Vector2{0, 1}, engine::Vector2{1, 1},
                                                engine::Vector2{0, -TITLE_BAND / 2},
                                                engine::Vector2{-2 * PADDING - 60, TITLE_BAND});
   frame.title = &kit::Label(band, "Title", localization::LocalizedString(), kit::TITLE_FONT);
   if (auto* text = frame.title->TextComponent()) text->SetShrinkToFit(true);
 
-  SceneObject& content = root.CreateChild("Content");
+  SceneObject& content = fit.CreateChild("Content");
   content.AddComponent<engine::ui::RectTransform>(
       engine::Vector2{0, 0}, engine::Vector2{1, 1}, engine::Vector2{0, -TITLE_BAND / 2},
       engine::Vector2{-2 * PADDING, -TITLE_BAND - PADDING});
   frame.content = &content;
 
-  frame.closeButton =
-      &kit::MakeIconButton(root, "CloseButton", "close", {1, 1}, {-8, -8}, {56, 56});
+  frame.closeButton = &kit::MakeIconButton(fit, "CloseButton", "close", {1, 1}, {-8, -8}, {56, 56});
   frame.closeButton->Object().SetActive(false);
   return frame;
+}
+
+void PopupFit::Fit() {
+  auto* rect = GetComponent<engine::ui::RectTransform>();
+  engine::ui::Canvas* canvas = rect != nullptr ? rect->GetCanvas() : nullptr;
+  if (canvas == nullptr) return;
+  const engine::Vector2 size = rect->Size();
+  const engine::Vector2 room = canvas->Size() - engine::Vector2{2 * MARGIN, 2 * MARGIN};
+  float scale = 1;
+  if (size.x > 0 && room.x > 0) scale = std::min(scale, room.x / size.x);
+  if (size.y > 0 && room.y > 0) scale = std::min(scale, room.y / size.y);
+  if (scale == _scale) return;
+  _scale = scale;
+  Object().GetTransform().SetLocalScale({scale, scale, 1});
 }
 
 void PopupFrame::Resize(SceneObject& root, engine::Vector2 size) {

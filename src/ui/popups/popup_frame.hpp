@@ -3,10 +3,13 @@
 // picture, a title on its band and an optional corner close button. Popup templates build
 // their frame with it and put their content in `content`. The picture is drawn in nine
 // slices, so its title band keeps its height however tall the popup grows, and the content
-// always starts below it.
+// always starts below it. Everything of the frame sits in a layer that shrinks the popup
+// to the canvas when the window is too small for it (a wide, low window), so every button
+// stays on screen.
 
 #include <string>
 
+#include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
 
 namespace sumfire::engine {
@@ -22,11 +25,31 @@ class LocalizedTextDisplay;
 
 namespace sumfire {
 
+// Keeps its object's popup inside the canvas: each frame its scale is the largest, at most 1,
+// at which the popup's rectangle fits the canvas less a margin.
+class PopupFit : public engine::Behaviour {
+ public:
+  static constexpr float MARGIN = 16;
+
+  PopupFit() = default;
+  PopupFit(const PopupFit& other) : engine::Behaviour(other) {}
+  float Scale() const { return _scale; }
+
+ protected:
+  void OnCreated() override { Fit(); }
+  void OnUpdate(float) override { Fit(); }
+
+ private:
+  void Fit();
+  float _scale = 1;
+};
+
 struct PopupFrame {
   static constexpr float TITLE_BAND = 84;  // height of the title band the picture draws
   static constexpr float PADDING = 28;     // inner margin of the content
 
   engine::SceneObject* root = nullptr;     // the popup's object (its view goes here)
+  engine::SceneObject* fit = nullptr;      // over the root: everything drawn, with PopupFit
   engine::SceneObject* content = nullptr;  // below the title band, inside the padding
   ui::LocalizedTextDisplay* title = nullptr;
   engine::ui::Button* closeButton = nullptr;

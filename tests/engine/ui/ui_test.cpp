@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -450,10 +451,16 @@ TEST_F(UiFixture, ASlicedImageKeepsItsBordersAndStretchesTheMiddle) {
         pieces.push_back(command);
     ASSERT_EQ(static_cast<int>(pieces.size()), c.pieces);
     auto extent = [](const render::DrawCommand& d) { return d.corners[2] - d.corners[0]; };
-    EXPECT_NEAR(extent(pieces.front()).x, c.topLeft.x, 1e-3);
-    EXPECT_NEAR(extent(pieces.front()).y, c.topLeft.y, 1e-3);
-    EXPECT_NEAR(extent(pieces.back()).x, c.bottomRight.x, 1e-3);
-    EXPECT_NEAR(extent(pieces.back()).y, c.bottomRight.y, 1e-3);
+    // Seams fall on whole pixels: each piece is within half a pixel of its exact size.
+    EXPECT_NEAR(extent(pieces.front()).x, c.topLeft.x, 0.5f);
+    EXPECT_NEAR(extent(pieces.front()).y, c.topLeft.y, 0.5f);
+    EXPECT_NEAR(extent(pieces.back()).x, c.bottomRight.x, 0.5f);
+    EXPECT_NEAR(extent(pieces.back()).y, c.bottomRight.y, 0.5f);
+    for (const auto& piece : pieces)
+      for (const Vector2& corner : piece.corners) {
+        EXPECT_FLOAT_EQ(corner.x, std::round(corner.x));
+        EXPECT_FLOAT_EQ(corner.y, std::round(corner.y));
+      }
     // Each piece shows its own part of the picture, which is rasterised once at its size.
     auto expectSource = [](const Rect& got, const Rect& want) {
       EXPECT_NEAR(got.x, want.x, 1e-5);
