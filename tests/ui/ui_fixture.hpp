@@ -76,6 +76,9 @@ class UiFixture : public ::testing::Test {
     presentation.reset();
     app.reset();
     sumfire::DeferredRelease::Flush();
+    // The scene's last save is written in the background: it must not land in (or recreate)
+    // the data folder after the folder has gone.
+    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
     sumfire::engine::Log::RemoveSink(log);
     sumfire::services::AnalyticsService::Instance().ResetSinks();
     sumfire::localization::Localization::Reset();
