@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -224,7 +225,8 @@ TEST_F(AudioFixture, AMissingClipIsNotLookedUpAgainUntilTheLibraryIsCleared) {
     if (!source) source = engine::Resources(extra).Find("AlarmLoop", engine::ResourceKind::Audio);
   ASSERT_TRUE(source);
   const auto before = engine::Resources::Current().Root();
-  const auto root = std::filesystem::temp_directory_path() / "sumfire-audio-late-clip";
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("sumfire-audio-late-clip-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "Late");
   engine::Resources::SetCurrentRoot(root);

@@ -1,6 +1,7 @@
 #include "formulas/formulas_toolkit.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,7 +22,7 @@ class ToolkitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     _dir = fs::temp_directory_path() /
-           (std::string("sumfire-formulas-tool-") +
+           (std::string("sumfire-formulas-tool-") + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(_dir);
     fs::create_directories(_dir);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -172,13 +173,16 @@ class TempFolder {
  public:
   TempFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::temp_directory_path() / "sumfire_services_tests" / info->name();
+    // The process number keeps runs from other build trees on this machine apart.
+    root = std::filesystem::temp_directory_path() /
+           ("sumfire_services_tests_" + std::to_string(::getpid())) / info->name();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
   }
   ~TempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+    std::filesystem::remove(root.parent_path(), ec);  // only once empty
   }
   std::filesystem::path root;
 };

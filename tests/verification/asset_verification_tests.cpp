@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -138,7 +139,8 @@ TEST_F(AssetChecks, RewardIdentifierFaults) {
 }
 
 TEST(AssetTables, AMissingTableFailsTheFirstStepAndSkipsTheIdentifiers) {
-  const auto empty = std::filesystem::temp_directory_path() / "sumfire_verify_empty_content";
+  const auto empty = std::filesystem::temp_directory_path() /
+                     ("sumfire_verify_empty_content_" + std::to_string(::getpid()));
   std::filesystem::create_directories(empty);
   {
     ScopedContentRoot root(empty);

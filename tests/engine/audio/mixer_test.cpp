@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -128,7 +129,8 @@ TEST(AudioSystem, WithoutDeviceUpdateEndsSoundsOnTime) {
 }
 
 TEST(AudioClip, LoadsWavFromDiskAndRejectsGarbage) {
-  const auto dir = std::filesystem::temp_directory_path() / "sumfire_clip_test";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("sumfire_clip_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   // 16-bit mono WAV with four samples.
   const std::vector<std::int16_t> pcm = {0, 16384, -16384, 32767};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -161,7 +162,8 @@ TEST_F(GalleryFixture, ScrollListDragsWithoutClickingAndClipsHiddenItems) {
 }
 
 TEST_F(GalleryFixture, ScreenshotFileAndReloadGivesAFreshScene) {
-  const auto file = std::filesystem::temp_directory_path() / "sumfire_gallery_test" / "gallery.png";
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("sumfire_gallery_test_" + std::to_string(::getpid())) / "gallery.png";
   EXPECT_TRUE(sdl::SaveScreenshot(presentation, file));
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
   std::filesystem::remove_all(file.parent_path());

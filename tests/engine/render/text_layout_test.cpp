@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,7 +100,8 @@ TEST(TextLayout, NoWrapNewlinesRightAlignAndLongWords) {
 }
 
 TEST(Pictures, SizesOfPngAndSvgAndMissingFallback) {
-  const auto dir = std::filesystem::temp_directory_path() / "sumfire_picture_test";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("sumfire_picture_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "UI");
   {
     std::ofstream svg(dir / "UI" / "Box.svg");

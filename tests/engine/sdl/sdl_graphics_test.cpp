@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -105,7 +106,8 @@ TEST(SdlGraphics, OffscreenDrawsTintedPicturesRotatedQuadsAndText) {
   EXPECT_GT(textPixels, 80);
   EXPECT_LT(textPixels, 2500);
 
-  const auto file = std::filesystem::temp_directory_path() / "sumfire_sdl_test" / "shot.png";
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("sumfire_sdl_test_" + std::to_string(::getpid())) / "shot.png";
   EXPECT_TRUE(graphics->SavePng(file));
   EXPECT_GT(std::filesystem::file_size(file), 100u);
   std::filesystem::remove_all(file.parent_path());
@@ -138,7 +140,8 @@ TEST(SdlGraphics, APartOfAPictureIsDrawnIntoTheWholeQuad) {
 }
 
 TEST(SdlGraphics, SvgIsRasterisedAtDrawnSizeAndMissingShowsChecker) {
-  const auto dir = std::filesystem::temp_directory_path() / "sumfire_svg_test";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("sumfire_svg_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "UI");
   std::ofstream(dir / "UI" / "Disc.svg")
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 "
@@ -167,7 +170,8 @@ TEST(SdlGraphics, SvgIsRasterisedAtDrawnSizeAndMissingShowsChecker) {
 // A picture whose size animates (a zoom, a resize) must not keep a raster of every size it
 // passed through; two sizes drawn in the same frame both stay.
 TEST(SdlGraphics, AnSvgKeepsOnlyTheRastersOfTheSizesItIsDrawnAt) {
-  const auto dir = std::filesystem::temp_directory_path() / "sumfire_svg_sizes_test";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("sumfire_svg_sizes_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "UI");
   std::ofstream(dir / "UI" / "Disc.svg")
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 "

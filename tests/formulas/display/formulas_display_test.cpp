@@ -1,6 +1,7 @@
 #include "formulas/display/formulas_display.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -379,8 +380,8 @@ class BrokenContentRainTest : public RainTest {
  protected:
   void SetUp() override {
     root = std::filesystem::temp_directory_path() /
-           ("sumfire-rain-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("sumfire-rain-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root);
     Write("Formulas/Beginner/good.txt", "formula->{0}+{1}\nitem->2,3\n");
     Write("Formulas/Easy/never.txt", "formula->{0}/{1}\nitem->1,0\n");

@@ -1,6 +1,7 @@
 // Small utilities: bracketed text, resource lookup, colours, bounds, factories, settings.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,7 +98,8 @@ TEST(ResourceLocator, ExactNameWinsThenSmallestSurplusThenFirstFound) {
 }
 
 TEST(ResourceLocator, LocatesEngineResourcesOfOneKind) {
-  const auto root = std::filesystem::temp_directory_path() / "sumfire_locator_test";
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("sumfire_locator_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "Popups");
   std::filesystem::create_directories(root / "Special");
