@@ -6,12 +6,15 @@
 #include "../ui_fixture.hpp"
 #include "audio/audio_globals.hpp"
 #include "audio/audio_manager_model.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/fonts.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "framework/core/controller.hpp"
 #include "framework/core/mvc_util.hpp"
 #include "ui/kit/ui_kit.hpp"
 #include "ui/popups/mono_popup_manager_view.hpp"
+#include "ui/popups/popup_frame.hpp"
 #include "ui/popups/popup_manager_model.hpp"
 #include "ui/popups/popup_view_templates.hpp"
 #include "ui/settings/settings_popup_model.hpp"
@@ -132,6 +135,34 @@ TEST_F(SettingsPopupTest, TheLanguageButtonGoesThroughTheLoadedLanguages) {
   SettingsPopupModel::ApplyLanguagePreference(*reloaded.data);
   EXPECT_EQ(loc.LanguageID(), second);
   reloaded.data->Clean();
+}
+
+// On a window too low for it the popup shrinks until it lies on the screen, its close button
+// and its own buttons within reach; a tall window shows it at full size again.
+TEST_F(SettingsPopupTest, OnALowWindowThePopupShrinksUntilEveryButtonIsOnScreen) {
+  auto& loc = localization::Localization::Instance();
+  app->SetScreenSize({1280, 720});
+  SettingsPopupView* view =
+      Open({{SettingsPopupModel::ButtonType::NegativeButton, loc.Localize("main_menu"), [] {}}});
+  ASSERT_NE(view, nullptr);
+  auto* fit = view->Object().GetComponentInChildren<PopupFit>();
+  ASSERT_NE(fit, nullptr);
+  EXPECT_LT(fit->Scale(), 1);
+  const engine::Rect frame = fit->GetComponent<engine::ui::RectTransform>()->ScreenBounds();
+  EXPECT_GE(frame.y, 0);
+  EXPECT_LE(frame.YMax(), 720);
+  for (const char* name : {"CloseButton", "MainMenuButton", "FontToggle"}) {
+    SCOPED_TRACE(name);
+    engine::SceneObject* object = ActiveScene().FindByName(name);
+    ASSERT_NE(object, nullptr);
+    const engine::Vector2 centre =
+        object->GetComponent<engine::ui::RectTransform>()->ScreenCenter();
+    EXPECT_GT(centre.y, 0);
+    EXPECT_LT(centre.y, 720);
+  }
+  app->SetScreenSize({540, 960});
+  Frames(1);
+  EXPECT_FLOAT_EQ(fit->Scale(), 1);
 }
 
 TEST_F(SettingsPopupTest, AButtonIsNamedAfterItsTranslationKey) {
