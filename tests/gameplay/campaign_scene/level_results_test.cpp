@@ -149,4 +149,31 @@ TEST_F(LevelResultsTest, TheSecondDefeatOffersTheSkip) {
   EXPECT_TRUE(view->SkipLevelButton()->Object().ActiveSelf());
 }
 
+// Only a beaten or skipped level moves the rank, and then every loss of it counts: a skip after
+// the second defeat, with nothing answered, costs two losses' experience and a rank.
+TEST_F(LevelResultsTest, ASkipAfterTwoDefeatsCostsTheLossesInRankExperience) {
+  SavePlayerAt(1, 1,
+               [](userdata::UserData& player) { player.StatsData()->SetUserCampaignRankXP(720); });
+  services::HouseAdSettings ads;
+  ads.LoadDelaySeconds = 0;
+  services::HouseAdNetwork::Instance().SetSettings(ads);
+  services::HouseAdNetwork::Instance().AttachTo(*app);
+  services::AdProviderService::Instance().AttachTo(*app);
+  StartLevel();
+  auto state = State();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(Player().StatsData()->CampaignRank(), 3);
+  ASSERT_TRUE(WaitUntil([&] { return state->IsOver(); }, 40));
+  ASSERT_TRUE(state->Defeat() && state->Defeat()->CanSkip);
+  EXPECT_FLOAT_EQ(Player().StatsData()->CampaignRankXP(), 720.0f) << "a defeat alone moves nothing";
+  Seconds(0.5);
+  ASSERT_TRUE(Tap("SkipLevelButton"));
+  Seconds(ads.RewardedSeconds + 0.5);  // the skip's ad, watched to its end
+  EXPECT_EQ(Player().LevelsData()->GetLevelData(1).RecordedLevelState,
+            userdata::UserLevelsData::LevelState::Skipped);
+  EXPECT_EQ(Player().LevelsData()->CurrentLevel, 2);
+  EXPECT_FLOAT_EQ(Player().StatsData()->CampaignRankXP(), 720.0f - 2 * 250.0f);
+  EXPECT_EQ(Player().StatsData()->CampaignRank(), 1);
+}
+
 }  // namespace
