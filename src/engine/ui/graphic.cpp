@@ -107,6 +107,33 @@ Vector2 Text::PreferredSize() const {
   return {layout.width, layout.height};
 }
 
+Text::Fit Text::LaidOut() const {
+  RectTransform* rect = Rect();
+  if (rect == nullptr) return {};
+  const RectPlacement placement = rect->Placement();
+  const ::sumfire::engine::Rect local = placement.rect;
+  // Measured in screen pixels as it is drawn (glyph sizes do not scale exactly), then given
+  // back in layout units.
+  const Canvas* canvas = rect->GetCanvas();
+  float k = (canvas != nullptr ? canvas->ScaleFactor() : 1.0f) *
+            std::sqrt(std::fabs(placement.toCanvas.Determinant()));
+  if (k < 1e-4f) k = 1;
+  render::TextSettings settings;
+  settings.pixelSize =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(_fontSize) * k)));
+  settings.richText = _richText;
+  settings.bold = _bold;
+  settings.wrap = _wrap;
+  settings.hAlign = _hAlign;
+  settings.vAlign = _vAlign;
+  const Vector2 box{local.width, local.height};
+  const auto layout = render::LayoutText(_text, settings, {box.x * k, box.y * k});
+  return {{layout.width / k, layout.height / k},
+          box,
+          layout.lineHeight / k,
+          static_cast<int>(layout.lines.size())};
+}
+
 void Text::Draw(UiDrawContext& context) {
   RectTransform* rect = Rect();
   if (rect == nullptr || _text.empty()) return;

@@ -132,6 +132,15 @@ class Text : public Graphic {
   // Size of the text on one line (without wrapping), in layout units.
   Vector2 PreferredSize() const;
   float PreferredWidth() const { return PreferredSize().x; }
+  // Size of the text as it is laid out in its rectangle (wrapped when it wraps), in layout
+  // units, next to the rectangle's own size; zero sizes without a rectangle.
+  struct Fit {
+    Vector2 text;
+    Vector2 box;
+    float lineHeight = 0;
+    int lines = 0;
+  };
+  Fit LaidOut() const;
 
   void Draw(UiDrawContext& context) override;
 

@@ -541,6 +541,31 @@ TEST_F(UiFixture, ImagesKnowTheirPictureSizeAndTextsTheirPreferredWidth) {
   EXPECT_EQ(text->PlainText(), "abc");
 }
 
+// What a check for texts too big for their box reads: the size as laid out in the rectangle.
+TEST_F(UiFixture, ATextKnowsItsLaidOutSizeInItsBox) {
+  Text* text = nullptr;
+  Build([&](Scene&, SceneObject& canvas) {
+    text = &Element(canvas, "Txt", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40})
+                .AddComponent<Text>("alpha beta gamma delta", 20);
+  });
+  Text::Fit fit = text->LaidOut();
+  EXPECT_EQ(fit.box, (Vector2{200, 40}));
+  EXPECT_GT(fit.lineHeight, 0);
+  EXPECT_EQ(fit.lines, 2);  // wrapped onto a second line
+  EXPECT_NEAR(fit.text.y, 2 * fit.lineHeight, 0.5f);
+  EXPECT_GT(fit.text.y, fit.box.y);
+  EXPECT_LE(fit.text.x, fit.box.x);
+  text->SetWrap(false);
+  fit = text->LaidOut();
+  EXPECT_EQ(fit.lines, 1);
+  EXPECT_NEAR(fit.text.y, fit.lineHeight, 0.5f);
+  EXPECT_GT(fit.text.x, fit.box.x);
+  text->SetText("alpha");
+  fit = text->LaidOut();
+  EXPECT_LE(fit.text.x, fit.box.x);
+  EXPECT_LE(fit.text.y, fit.box.y);
+}
+
 }  // namespace
 }  // namespace sumfire::engine::ui
 
