@@ -1,6 +1,7 @@
 #include "autoplay/tour_bot.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ class TourBot {
     summary["summary"] = true;
     summary["screens"] = _screens;
     summary["languages"] = _languages;
+    summary["overflowing_texts"] = _overflows;
     _d.Print(summary);
     return 0;
   }
@@ -97,6 +99,35 @@ class TourBot {
       if (button.interactable) buttons += engine::Format(" {0} '{1}'", button.name, button.text);
     engine::Log::Info(engine::Format("[Autoplay]: screen {0}:{1}", name, buttons));
     if (_d.options.onScreen) _d.options.onScreen(name);
+    CheckTexts(name);
+  }
+
+  // Texts that need more room than their box gives them: a line wider than the box, or
+  // wrapped lines that reach more than 40% of a line out of it. (A single line may sit in a
+  // box lower than its line spacing, and two lines may use a little of the padding around
+  // their box: that is how labels are drawn.)
+  void CheckTexts(const std::string& screen) {
+    engine::Scene* scene = _d.app.ActiveScene();
+    if (scene == nullptr) return;
+    for (engine::ui::Text* text : scene->FindComponents<engine::ui::Text>()) {
+      if (!text->IsActiveAndEnabled() || text->GetColor().a <= 0) continue;
+      const std::string plain = text->PlainText();
+      if (plain.empty()) continue;
+      const engine::ui::Text::Fit fit = text->LaidOut();
+      if (fit.box.x <= 0 || fit.box.y <= 0) continue;
+      // Wrapping adds up the words' widths; the line drawn whole may come out up to ~2% wider.
+      const bool tooWide = fit.text.x > fit.box.x * 1.02f + 2;
+      const bool tooHigh = fit.lines > 1 && fit.text.y > fit.box.y + fit.lineHeight * 0.4f;
+      if (!tooWide && !tooHigh) continue;
+      const std::string entry =
+          engine::Format("{0}: {1} '{2}'", screen, text->Object().Name(), plain);
+      if (std::find(_overflows.begin(), _overflows.end(), entry) != _overflows.end()) continue;
+      _overflows.push_back(entry);
+      engine::Log::Warning(engine::Format(
+          "[Autoplay]: the text does not fit its box on {0}: needs {1} x {2} in {3} x {4}", entry,
+          std::lround(fit.text.x), std::lround(fit.text.y), std::lround(fit.box.x),
+          std::lround(fit.box.y)));
+    }
   }
 
   // The texts of every button but one (what a language switch must change).
@@ -354,6 +385,7 @@ class TourBot {
   Driver& _d;
   int _screens = 0;
   std::vector<std::string> _languages;
+  std::vector<std::string> _overflows;  // "screen: object 'text'" of texts too big for their box
 };
 
 }  // namespace

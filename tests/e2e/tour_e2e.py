@@ -6,7 +6,8 @@ to the first), the progress report, versus, the ships and their popup, the achie
 quest, sharing, the game service's popup with a profile signed in and out and the leaderboards,
 and the tutorial's level left through its settings. Then, on that save past the tutorial, the
 power-up popup of the next level, and sharing again; two runs with one seed on copies of one
-folder print the same lines.
+folder print the same lines; and the tour once more in the next language. No text may need
+more room than its box gives it on any screen.
 Usage: tour_e2e.py SUMFIRE CONTENT_DIR
 """
 
@@ -55,25 +56,33 @@ def tour(data, seed, must_see):
             problems.append(f"{wanted} was not visited: {screens}")
     if any(line["buttons"] < 1 for line in lines if line.get("screen") == "SettingsPopup"):
         problems.append("the settings popup had nothing to tap")
+    if summary.get("overflowing_texts"):
+        problems.append(f"texts too big for their box: {summary['overflowing_texts']}")
     languages = summary.get("languages", [])
     if sorted(set(languages)) != sorted(language_names()) or languages[:1] != languages[-1:]:
         problems.append(f"languages switched through: {languages}, loaded: {language_names()}")
-    return out, screens
+    return out, screens, languages
 
 
 with tempfile.TemporaryDirectory() as work:
     data = os.path.join(work, "data")
-    _, fresh = tour(data, 3, EVERY_RUN)
+    _, fresh, _ = tour(data, 3, EVERY_RUN)
     if "PowerUpsUsagePopup" in fresh:
         problems.append("the tutorial's level offered power-ups")
     run("--autoplay", "campaign", "--levels", "1", "--accuracy", "1", "--seed", "3",
         "--data-dir", data)
     copy = os.path.join(work, "copy")
     shutil.copytree(data, copy)
-    again, screens = tour(data, 4, EVERY_RUN + ["PowerUpsUsagePopup", "ShareToast"])
-    repeat, _ = tour(copy, 4, [])
+    again, screens, _ = tour(data, 4, EVERY_RUN + ["PowerUpsUsagePopup", "ShareToast"])
+    repeat, _, _ = tour(copy, 4, [])
     if again != repeat:
         problems.append("one seed on one save gave two tours:\n" + again + "\n" + repeat)
+    # The next language chosen in the settings, as a player does; the tour starts in it.
+    run("--tap", "SettingsButton", "--tap", "LanguageButton", "--frames", "900",
+        "--data-dir", copy)
+    _, _, languages = tour(copy, 5, EVERY_RUN)
+    if languages[:1] != language_names()[1:2]:
+        problems.append(f"the tour after choosing the second language began in {languages[:1]}")
 
 if problems:
     sys.exit("FAIL: " + "\n".join(problems))
