@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/core/log.hpp"
@@ -27,6 +28,66 @@ int Bucket(float pixels) {
   return std::clamp(b, 8, 2048);
 }
 }  // namespace
+
+// Cells of this many pixels on a side: a mostly transparent picture is drawn cell by cell where
+// it has something to draw.
+constexpr int kCell = 16;
+
+std::vector<std::array<float, 4>> VisibleRuns(SDL_Surface* surface, bool& opaque) {
+  opaque = false;
+  std::vector<std::array<float, 4>> runs;
+  const SDL_PixelFormat* format = surface->format;
+  if (format->BytesPerPixel != 4) return runs;
+  if (format->Amask == 0) {
+    opaque = true;
+    return runs;
+  }
+  const int w = surface->w, h = surface->h;
+  if (w < 4 * kCell || h < 4 * kCell) return runs;
+  const int columns = (w + kCell - 1) / kCell;
+  const int rows = (h + kCell - 1) / kCell;
+  std::vector<std::uint8_t> used(static_cast<std::size_t>(columns * rows), 0);
+  bool allOpaque = true;
+  SDL_LockSurface(surface);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = static_cast<const Uint8*>(surface->pixels) +
+                      static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    const int cy0 = std::max(0, y - 1) / kCell;
+    const int cy1 = std::min(h - 1, y + 1) / kCell;
+    for (int x = 0; x < w; ++x) {
+      Uint32 pixel = 0;
+      std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+      const Uint32 alpha = pixel & format->Amask;
+      if (alpha != format->Amask) allOpaque = false;
+      if (alpha == 0) continue;
+      const int cx0 = std::max(0, x - 1) / kCell;
+      const int cx1 = std::min(w - 1, x + 1) / kCell;
+      for (int cy = cy0; cy <= cy1; ++cy)
+        for (int cx = cx0; cx <= cx1; ++cx) used[static_cast<std::size_t>(cy * columns + cx)] = 1;
+    }
+  }
+  SDL_UnlockSurface(surface);
+  opaque = allOpaque;
+  const auto count = static_cast<std::size_t>(std::count(used.begin(), used.end(), 1));
+  if (count * 2 > used.size()) return runs;
+  for (int cy = 0; cy < rows; ++cy) {
+    for (int cx = 0; cx < columns;) {
+      if (used[static_cast<std::size_t>(cy * columns + cx)] == 0) {
+        ++cx;
+        continue;
+      }
+      const int start = cx;
+      while (cx < columns && used[static_cast<std::size_t>(cy * columns + cx)] != 0) ++cx;
+      runs.push_back({static_cast<float>(start * kCell) / static_cast<float>(w),
+                      static_cast<float>(cy * kCell) / static_cast<float>(h),
+                      static_cast<float>(std::min(w, cx * kCell)) / static_cast<float>(w),
+                      static_cast<float>(std::min(h, (cy + 1) * kCell)) / static_cast<float>(h)});
+    }
+  }
+  // A picture with nothing to draw at all keeps one empty run, so it draws nothing.
+  if (runs.empty()) runs.push_back({0, 0, 0, 0});
+  return runs;
+}
 
 SdlGraphics::SdlGraphics(SDL_Renderer* renderer, std::shared_ptr<TtfFonts> fonts)
     : _renderer(renderer), _fonts(std::move(fonts)) {
@@ -134,6 +195,7 @@ SdlGraphics::Entry* SdlGraphics::PictureTexture(const render::DrawCommand& comma
   if (surface != nullptr) {
     entry.width = surface->w;
     entry.height = surface->h;
+    if (_retained) entry.runs = VisibleRuns(surface, entry.opaque);
   }
   entry.texture = FromSurface(surface);
   if (picture.GetKind() == render::Picture::Kind::Missing && entry.texture != nullptr)
@@ -369,9 +431,48 @@ void SdlGraphics::Paint(Color clear, const Region* region) {
       current = wanted != nullptr ? &clip : nullptr;
       SDL_RenderSetClipRect(_renderer, current);
     }
-    DrawQuad(item.entry->texture, item.quad, item.color, item.source);
+    DrawItem(item);
   }
   SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void SdlGraphics::DrawItem(const Item& item) {
+  const Entry& entry = *item.entry;
+  const auto& c = item.quad;
+  const bool whole = item.source == Rect{0, 0, 1, 1};
+  if (entry.opaque && whole)
+    SDL_SetTextureBlendMode(entry.texture,
+                            item.color.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  // Runs only for a parallelogram (a sprite's affine transform), where a point's place is the
+  // same linear blend of the corners on both triangles of the quad.
+  const Vector2 skew = c[0] + c[2] - c[1] - c[3];
+  if (entry.runs.empty() || !whole || std::abs(skew.x) > 0.01f || std::abs(skew.y) > 0.01f) {
+    DrawQuad(entry.texture, c, item.color, item.source);
+    return;
+  }
+  const SDL_Color col{Channel(item.color.r), Channel(item.color.g), Channel(item.color.b),
+                      Channel(item.color.a)};
+  const Vector2 across = c[1] - c[0];
+  const Vector2 down = c[3] - c[0];
+  auto vertex = [&](float u, float v) {
+    const Vector2 p = c[0] + across * u + down * v;
+    return SDL_Vertex{SDL_FPoint{p.x, p.y}, col, SDL_FPoint{u, v}};
+  };
+  _vertices.clear();
+  _indices.clear();
+  for (const auto& run : entry.runs) {
+    if (run[2] <= run[0]) continue;
+    const int first = static_cast<int>(_vertices.size());
+    _vertices.push_back(vertex(run[0], run[1]));
+    _vertices.push_back(vertex(run[2], run[1]));
+    _vertices.push_back(vertex(run[2], run[3]));
+    _vertices.push_back(vertex(run[0], run[3]));
+    for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(first + i);
+  }
+  if (!_indices.empty())
+    SDL_RenderGeometry(_renderer, entry.texture, _vertices.data(),
+                       static_cast<int>(_vertices.size()), _indices.data(),
+                       static_cast<int>(_indices.size()));
 }
 
 void SdlGraphics::SetRetained(bool on) {

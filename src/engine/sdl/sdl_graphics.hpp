@@ -25,6 +25,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
+struct SDL_Vertex;
 
 namespace sumfire::engine::sdl {
 
@@ -78,6 +79,10 @@ class SdlGraphics {
     int height = 0;
     std::uint64_t lastUsed = 0;
     std::uint64_t serial = 0;  // pictures: the picture's serial
+    // Retained, large pictures: where the picture is mostly transparent, the runs of cells
+    // (u0, v0, u1, v1 in shares of the picture) that have something to draw; empty: all of it.
+    std::vector<std::array<float, 4>> runs;
+    bool opaque = false;  // retained: every pixel is opaque
   };
   // A drawable command of the frame: its texture, the quad it covers, the clip it is drawn
   // under (w < 0: none) and the pixels it may touch (within the clip and the output).
@@ -96,6 +101,8 @@ class SdlGraphics {
   // Paints the items into the current target, everywhere (none) or within one region.
   void Paint(Color clear, const std::array<int, 4>* region);
   bool EnsureCanvas();
+  // The picture's runs of visible cells, or the whole quad, with its blending.
+  void DrawItem(const Item& item);
   // Retained: paints the damage into the canvas; false when there is no canvas.
   bool PaintRetained(const render::DrawList& list);
   // Retained: reads from the canvas, not the output, while alive.
@@ -121,6 +128,8 @@ class SdlGraphics {
   std::vector<Item> _items;
   std::vector<Item> _previous;
   std::vector<std::array<int, 4>> _regions;
+  std::vector<SDL_Vertex> _vertices;  // reused by DrawItem
+  std::vector<int> _indices;
   bool _retained = false;
   bool _repaintAll = true;
   SDL_Texture* _canvas = nullptr;  // retained: the frame as painted so far
@@ -131,5 +140,13 @@ class SdlGraphics {
   int _width = 0;  // output size of the frame being drawn
   int _height = 0;
 };
+
+// Where a large picture has something to draw: each row of 16-pixel cells as runs of
+// consecutive cells in which, or within one pixel of which, some pixel is not wholly
+// transparent (filtering reads a pixel beyond the quad it draws), as (u0, v0, u1, v1) in shares
+// of the picture. Empty for small (under 64 pixels) or mostly covered pictures, which are drawn
+// whole; one empty run for a picture with nothing to draw. `opaque`: no pixel is transparent at
+// all. For 32-bit surfaces; others give no runs.
+std::vector<std::array<float, 4>> VisibleRuns(SDL_Surface* surface, bool& opaque);
 
 }  // namespace sumfire::engine::sdl

@@ -394,3 +394,72 @@ TEST(SdlGraphics, DrawToSurfaceCopiesOnlyTheChangedRectangles) {
 
 }  // namespace
 }  // namespace sumfire::engine::sdl
+
+namespace sumfire::engine::sdl {
+namespace {
+
+// A mostly transparent picture (a star field) is drawn only where it has something to draw:
+// the runs must hold every visible pixel and the pixels next to it (filtering reads those),
+// and little else; pictures that are small or mostly covered are drawn whole.
+constexpr int kSize = 128;
+
+TEST(SdlGraphics, VisibleRunsHoldEveryVisiblePixelAndItsNeighbours) {
+  auto picture = [](std::initializer_list<std::pair<int, int>> dots, int size = kSize) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 0));
+    for (auto [x, y] : dots) {
+      const SDL_Rect r{x, y, 1, 1};
+      SDL_FillRect(s, &r, SDL_MapRGBA(s->format, 255, 220, 120, 40));
+    }
+    return s;
+  };
+  bool opaque = true;
+  // Dots inside a cell, on cell borders (15|16, 31|32, 63|64) and in the last corner.
+  const std::initializer_list<std::pair<int, int>> dots = {{5, 5},   {15, 15}, {16, 40},  {100, 63},
+                                                           {64, 64}, {31, 95}, {127, 127}};
+  SDL_Surface* stars = picture(dots);
+  const auto runs = VisibleRuns(stars, opaque);
+  EXPECT_FALSE(opaque);
+  ASSERT_FALSE(runs.empty());
+  auto inRuns = [&](int x, int y) {
+    const float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;
+    for (const auto& r : runs)
+      if (u >= r[0] && u < r[2] && v >= r[1] && v < r[3]) return true;
+    return false;
+  };
+  for (auto [x, y] : dots)
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int px = x + dx, py = y + dy;
+        if (px < 0 || py < 0 || px >= kSize || py >= kSize) continue;
+        EXPECT_TRUE(inRuns(px, py)) << px << "," << py;
+      }
+  float area = 0;
+  for (const auto& r : runs) area += (r[2] - r[0]) * (r[3] - r[1]);
+  EXPECT_LT(area, 0.3f);
+  EXPECT_FALSE(inRuns(50, 20));  // far from every dot
+  SDL_FreeSurface(stars);
+
+  SDL_Surface* empty = picture({});
+  const auto none = VisibleRuns(empty, opaque);
+  ASSERT_EQ(none.size(), 1u);  // nothing to draw at all
+  EXPECT_EQ(none[0][2] - none[0][0], 0.0f);
+  SDL_FreeSurface(empty);
+
+  SDL_Surface* covered = picture({});
+  const SDL_Rect most{0, 0, kSize, kSize * 3 / 4};
+  SDL_FillRect(covered, &most, SDL_MapRGBA(covered->format, 0, 0, 0, 255));
+  EXPECT_TRUE(VisibleRuns(covered, opaque).empty());
+  EXPECT_FALSE(opaque);
+  SDL_FillRect(covered, nullptr, SDL_MapRGBA(covered->format, 0, 0, 0, 255));
+  EXPECT_TRUE(VisibleRuns(covered, opaque).empty());
+  EXPECT_TRUE(opaque);
+  SDL_FreeSurface(covered);
+
+  SDL_Surface* small = picture({{3, 3}}, 32);
+  EXPECT_TRUE(VisibleRuns(small, opaque).empty());
+  SDL_FreeSurface(small);
+}
+
+}  // namespace
+}  // namespace sumfire::engine::sdl
