@@ -1,7 +1,6 @@
 #include "formulas/formulas_toolkit.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "../scratch_folder.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "formulas/formula_files_locator.hpp"
@@ -21,19 +21,12 @@ namespace fs = std::filesystem;
 class ToolkitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _dir = fs::temp_directory_path() /
-           (std::string("sumfire-formulas-tool-") + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
     engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
     FormulaFilesLocator::ClearCache();
   }
   void TearDown() override {
     engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
     FormulaFilesLocator::ClearCache();
-    std::error_code ec;
-    fs::remove_all(_dir, ec);
   }
   std::string Write(const std::string& name, const std::string& text) {
     const fs::path file = _dir / name;
@@ -47,7 +40,8 @@ class ToolkitTest : public ::testing::Test {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-  fs::path _dir;
+  sumfire::testing::ScratchFolder _folder{"sumfire_formulas_tool_tests"};
+  const fs::path _dir = _folder.Root();
 };
 
 TEST_F(ToolkitTest, CheckReportsCountsErrorsAndWarnings) {

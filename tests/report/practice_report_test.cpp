@@ -2,12 +2,12 @@
 // and a report of a synthesised save checked against its records in both languages.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "../saveload/test_support.hpp"
 #include "engine/core/data_folder.hpp"
 #include "localization/localization_system.hpp"
 #include "report/practice_report.hpp"
@@ -142,18 +142,6 @@ TEST(PracticeReportFigures, TroubleFactsAreTheTenWorstWithTheirCommonestWrongAns
 
 class PracticeReportOfASave : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::temp_directory_path() /
-           ("sumfire_report_tests_" + std::to_string(::getpid())) / info->name();
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-  }
-  void TearDown() override {
-    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
-    std::error_code ec;
-    std::filesystem::remove_all(root.parent_path(), ec);
-  }
   std::shared_ptr<userdata::UserData> LoadPlayer() {
     auto player = std::make_shared<userdata::UserData>();
     Orlo::SaveLoadSystem::StorageGlobals::CreateStorage(
@@ -167,7 +155,8 @@ class PracticeReportOfASave : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-  std::filesystem::path root;
+  saveload_test::TempDataFolder folder{"sumfire_report_tests"};
+  const std::filesystem::path root = folder.Root();
 };
 
 TEST_F(PracticeReportOfASave, FiguresMatchTheRecordsAndFollowTheLanguage) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../scratch_folder.hpp"
 #include "engine/core/data_folder.hpp"
 #include "saveload/saveable_types.hpp"
 #include "saveload/storage.hpp"
@@ -21,41 +22,24 @@
 namespace saveload_test {
 namespace SLS = Orlo::SaveLoadSystem;
 
-// An empty data folder named after the running test,
-// <temp>/<prefix>_<process>/<suite>_<test>; going, it waits for the save writer and removes it.
+// An empty data folder of the running test's own (a ScratchFolder); going, it waits for the
+// save writer first.
 class TempDataFolder {
  public:
-  explicit TempDataFolder(const std::string& prefix = "sumfire_saveload_tests") {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    // The process number keeps runs from other build trees on this machine apart.
-    _root =
-        std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(_root);
-    std::filesystem::create_directories(_root);
-  }
-  ~TempDataFolder() {
-    SLS::Storage::WaitForPendingWrites();
-    std::error_code ec;
-    std::filesystem::remove_all(_root, ec);
-    std::filesystem::remove(_root.parent_path(), ec);  // only once empty
-  }
-  TempDataFolder(const TempDataFolder&) = delete;
-  TempDataFolder& operator=(const TempDataFolder&) = delete;
-  const std::filesystem::path& Root() const { return _root; }
-  sumfire::engine::DataFolder Data() const { return sumfire::engine::DataFolder(_root); }
+  explicit TempDataFolder(const std::string& prefix = "sumfire_saveload_tests") : _folder(prefix) {}
+  ~TempDataFolder() { SLS::Storage::WaitForPendingWrites(); }
+  const std::filesystem::path& Root() const { return _folder.Root(); }
+  sumfire::engine::DataFolder Data() const { return sumfire::engine::DataFolder(Root()); }
   // The real files of this folder, as the game's storages see them.
   std::shared_ptr<SLS::ISaveFileSystem> Files() const {
-    return SLS::DataFolderFileSystem::ForRoot(_root);
+    return SLS::DataFolderFileSystem::ForRoot(Root());
   }
   std::filesystem::path SaveFile(const std::string& capsule) const {
-    return _root / "Saves" / (capsule + ".orlosf");
+    return Root() / "Saves" / (capsule + ".orlosf");
   }
 
  private:
-  std::filesystem::path _root;
+  sumfire::testing::ScratchFolder _folder;
 };
 
 std::string ReadFile(const std::filesystem::path& path);

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
+#include "../scratch_folder.hpp"
 #include "data/database/static_database.hpp"
 #include "data/records/item_data.hpp"
 #include "data/records/reward_data.hpp"
@@ -169,24 +169,6 @@ TEST(EngineAnalyticsSink, LaterKeysReplaceEarlierOnesAndEmptyEventsGoByNameAlone
   EXPECT_EQ(platform->calls[2].second, (Params{{"v", true}}));
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // The process number keeps runs from other build trees on this machine apart.
-    root = std::filesystem::temp_directory_path() /
-           ("sumfire_services_tests_" + std::to_string(::getpid())) / info->name();
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    std::filesystem::remove(root.parent_path(), ec);  // only once empty
-  }
-  std::filesystem::path root;
-};
-
 std::vector<std::pair<std::string, std::string>> Rows(const std::filesystem::path& file) {
   std::vector<std::pair<std::string, std::string>> rows;
   sqlite3* db = nullptr;
@@ -204,8 +186,8 @@ std::vector<std::pair<std::string, std::string>> Rows(const std::filesystem::pat
 }
 
 TEST(AnalyticsStore, OneRowPerEventWithParametersAsJson) {
-  TempFolder folder;
-  SqliteAnalyticsStore::Shared()->UseDataFolder(engine::DataFolder(folder.root));
+  testing::ScratchFolder folder("sumfire_services_tests");
+  SqliteAnalyticsStore::Shared()->UseDataFolder(engine::DataFolder(folder.Root()));
   {
     EngineAnalytics sink;  // the shared store, handed the data folder
     sink.FireEvent("Level Play",
@@ -214,7 +196,7 @@ TEST(AnalyticsStore, OneRowPerEventWithParametersAsJson) {
     // Event text never changes what the SQL does.
     sink.FireEvent("x'); DROP TABLE events; --", {{"k'\"", std::string("v'); --")}});
   }
-  const auto rows = Rows(folder.root / "analytics.db");
+  const auto rows = Rows(folder.Root() / "analytics.db");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{
                          "Level Play", R"({"Level":4,"Level State":"Playing","x":0.1})"}));
@@ -224,10 +206,10 @@ TEST(AnalyticsStore, OneRowPerEventWithParametersAsJson) {
 }
 
 TEST(AnalyticsStore, AFailingStoreIsLoggedOnceAndIgnored) {
-  TempFolder folder;
-  std::filesystem::create_directories(folder.root /
+  testing::ScratchFolder folder("sumfire_services_tests");
+  std::filesystem::create_directories(folder.Root() /
                                       "blocked.db");  // a folder where the file should be
-  SqliteAnalyticsStore store(folder.root / "blocked.db");
+  SqliteAnalyticsStore store(folder.Root() / "blocked.db");
   engine::ScopedLogCapture capture(true);
   for (int i = 0; i < 5; ++i) store.CustomEvent("Level Play", {{"Level", i}});
   EXPECT_FALSE(store.Healthy());

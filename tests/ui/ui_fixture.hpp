@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../saveload/test_support.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/data_folder.hpp"
@@ -52,15 +54,8 @@ class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     sumfire::engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    // The process number keeps runs from other build trees on this machine apart.
-    dataRoot = std::filesystem::temp_directory_path() /
-               ("sumfire_ui_tests_" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(dataRoot);
-    std::filesystem::create_directories(dataRoot);
+    dataFolder.emplace("sumfire_ui_tests");
+    dataRoot = dataFolder->Root();
     sumfire::EntityTracker::Instance().Reset();
     sumfire::localization::Localization::Reset();
     analytics = sumfire::services::AnalyticsService::Instance().CaptureForTests();
@@ -84,9 +79,8 @@ class UiFixture : public ::testing::Test {
     sumfire::localization::Localization::Reset();
     sumfire::EntityTracker::Instance().Reset();
     sumfire::SessionSettings::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataRoot, ec);
-    std::filesystem::remove(dataRoot.parent_path(), ec);  // only once empty
+    // Saves still on the background writer finish before the folder goes.
+    dataFolder.reset();
   }
 
   // Registers and loads a scene built by `build`.
@@ -133,6 +127,7 @@ class UiFixture : public ::testing::Test {
     return player;
   }
 
+  std::optional<saveload_test::TempDataFolder> dataFolder;
   std::filesystem::path dataRoot;
   std::shared_ptr<sumfire::services::CapturingAnalytics> analytics;
   std::shared_ptr<LogRecorder> log;

@@ -2,12 +2,12 @@
 // missing tiers falling back to the built-in files), the scaffold and the pack check.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "../../scratch_folder.hpp"
 #include "formulas/formula_files_locator.hpp"
 #include "formulas/formula_manager.hpp"
 #include "formulas/packs/formula_packs.hpp"
@@ -17,25 +17,17 @@ namespace {
 
 class FormulaPacksTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::temp_directory_path() /
-           ("sumfire_pack_tests_" + std::to_string(::getpid())) / info->name();
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-  }
   void TearDown() override {
     ActivatePack("", root);
     FormulaFilesLocator::ClearCache();
-    std::error_code ec;
-    std::filesystem::remove_all(root.parent_path(), ec);
   }
   void Write(const std::filesystem::path& relative, const std::string& text) {
     const auto file = root / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << text;
   }
-  std::filesystem::path root;
+  sumfire::testing::ScratchFolder folder{"sumfire_pack_tests"};
+  const std::filesystem::path root = folder.Root();
 };
 
 TEST(FormulaPackIds, FolderNamesThatArePacks) {
