@@ -343,6 +343,33 @@ TEST(LifecycleTest, CopiesMadeWhileBuildingWaitForTheBuildAndAFailingBuilderIsLo
   EXPECT_NE(app.ActiveScene()->Find("Holder/Tpl"), nullptr);
 }
 
+TEST(LifecycleTest, ABehaviourKnowsItsOwnObjectAndNoneOnceThatObjectIsGone) {
+  std::string log;
+  Application app;
+  auto tpl = SceneObject::CreateTemplate("Tpl");
+  auto& original = tpl->AddComponent<Recorder>(&log, "T");
+  app.Scenes().Register(
+      "Main", [&](Scene& scene) { scene.Instantiate(*tpl, &scene.CreateObject("Holder")); });
+  app.LoadScene("Main");
+  app.Advance(0.1);
+  SceneObject* copyObject = app.ActiveScene()->Find("Holder/Tpl");
+  ASSERT_NE(copyObject, nullptr);
+  auto* copy = copyObject->GetComponent<Recorder>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ObjectOrNull(), copyObject);
+  EXPECT_EQ(original.ObjectOrNull(), tpl.get());
+
+  // Kept alive past its object: it reads as detached, not as a dangling object.
+  std::shared_ptr<Behaviour> kept = copy->SharedFromThis();
+  copyObject->Destroy();
+  app.Advance(0.1);
+  EXPECT_EQ(kept->ObjectOrNull(), nullptr);
+  EXPECT_EQ(kept->App(), nullptr);
+  EXPECT_TRUE(kept->IsDestroyed());
+  EXPECT_THROW(kept->Object(), std::logic_error);
+  EXPECT_EQ(original.ObjectOrNull(), tpl.get());
+}
+
 // Re-entrant changes from inside hooks.
 struct SelfToggler : Behaviour {
   std::string* log = nullptr;
