@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/core/component_cast.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 
@@ -187,7 +188,7 @@ void ContactWorld::Step(Scene& scene) {
     for (Behaviour* b : listeners) {
       if (!alive(self) || !alive(other)) return;
       if (!b->IsActiveAndEnabled()) continue;
-      auto* listener = dynamic_cast<ITriggerListener*>(b);
+      auto* listener = ComponentCast<ITriggerListener>(b);
       if (listener == nullptr) continue;
       auto keep = b->SharedFromThis();
       try {

@@ -107,8 +107,8 @@ class Scene {
       if (root->IsDestroyed()) continue;
       root->VisitDepthFirst(includeInactive, [&out](const SceneObject& o) {
         for (const auto& c : o._components)
-          if (!c->IsDestroyed())
-            if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+          if (auto* typed = ComponentCast<T>(c.get()); typed != nullptr && !c->IsDestroyed())
+            out.push_back(typed);
         return true;
       });
     }

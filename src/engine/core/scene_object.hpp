@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
+#include "engine/core/component_cast.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/transform.hpp"
 
@@ -114,16 +115,16 @@ class SceneObject final : public std::enable_shared_from_this<SceneObject> {
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : _components)
-      if (!c->IsDestroyed())
-        if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+      if (auto* typed = ComponentCast<T>(c.get()); typed != nullptr && !c->IsDestroyed())
+        return typed;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : _components)
-      if (!c->IsDestroyed())
-        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+      if (auto* typed = ComponentCast<T>(c.get()); typed != nullptr && !c->IsDestroyed())
+        out.push_back(typed);
     return out;
   }
   template <typename T>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/core/component_cast.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/canvas.hpp"
@@ -39,17 +40,17 @@ struct Visitor {
     bool masked = false;
     for (Behaviour* b : components) {
       if (rect == nullptr)
-        if (auto* r = dynamic_cast<RectTransform*>(b)) {
+        if (auto* r = ComponentCast<RectTransform>(b)) {
           rect = r;
           continue;
         }
       if (!b->Enabled()) continue;
-      if (auto* group = dynamic_cast<CanvasGroup*>(b)) {
+      if (auto* group = ComponentCast<CanvasGroup>(b)) {
         alpha *= group->Alpha();
         if (!group->BlocksRaycasts()) blocks = false;
-      } else if (auto* layout = dynamic_cast<LayoutGroup*>(b)) {
+      } else if (auto* layout = ComponentCast<LayoutGroup>(b)) {
         layout->Rebuild();
-      } else if (dynamic_cast<RectMask*>(b) != nullptr) {
+      } else if (ComponentCast<RectMask>(b) != nullptr) {
         masked = true;
       }
     }
@@ -67,7 +68,7 @@ struct Visitor {
       masked = false;
     }
     for (Behaviour* b : components) {
-      auto* graphic = dynamic_cast<Graphic*>(b);
+      auto* graphic = ComponentCast<Graphic>(b);
       if (graphic == nullptr || !graphic->Enabled()) continue;
       if (list != nullptr) {
         UiDrawContext context{*list, *canvas, alpha, own};
