@@ -23,6 +23,10 @@ namespace {
 constexpr const char* kProfileName = "Tour";
 // Languages switched through before the tour gives up finding the first one again.
 constexpr int kMaxLanguages = 16;
+// How long a scene may show no button to leave it before the tour presses Escape.
+constexpr double kEscapeAfterSeconds = 10;
+// How long a scene that has just opened is given to show a button before it is looked at.
+constexpr double kSettleSeconds = 5;
 // What sharing shows once its quest is done: a toast over the menu.
 constexpr const char* kShareToast = "ShareToast";
 
@@ -50,6 +54,7 @@ class TourBot {
         continue;
       }
       if (_d.state.scene != SceneGlobals::MAIN_MENU) {
+        Settle();
         Screen(_d.state.scene);
         if (!VisitScene() || !LeaveScene()) return 1;
         continue;
@@ -307,6 +312,7 @@ class TourBot {
     Screen(SceneGlobals::GAME);
     if (_d.state.TopPopup() == "PowerUpsUsagePopup") {
       Screen("PowerUpsUsagePopup");
+      if (!OpenAndLeave("HelpButton")) return false;  // the first power-up's description
       if (!_d.TapAndWait("SkipButton", [this] { return _d.state.popups.empty(); })) return false;
     }
     if (!_d.TapAndWait("SettingsButton", [this] { return _d.state.TopPopup() == "SettingsPopup"; }))
@@ -321,6 +327,17 @@ class TourBot {
     return _d.WaitForMenu();
   }
 
+  // A scene that has just opened may zoom or fade in: frames until one of its buttons can be
+  // tapped, for a few seconds at most.
+  void Settle() {
+    const double deadline = _d.Now() + kSettleSeconds;
+    while (_d.Now() < deadline && _d.Frame())
+      if (_d.fresh && std::any_of(_d.state.buttons.begin(), _d.state.buttons.end(),
+                                  [](const UiButton& b) { return b.interactable; }))
+        break;
+    for (int i = 0; i < 30; ++i) _d.Frame();
+  }
+
   // Runs frames until the condition holds (bounded); stuck with the reason otherwise.
   template <typename Condition>
   bool WaitFor(Condition condition, const char* why) {
@@ -331,25 +348,28 @@ class TourBot {
     return false;
   }
 
-  // Back to the menu from another scene: its back button (answering the question whether to
-  // leave), or the Escape key when it has none.
+  // Back to the menu from another scene: its back button or its settings' main menu button
+  // (answering the question whether to leave), or the Escape key when it has none.
   bool LeaveScene() {
     const double deadline = _d.Now() + _d.options.targetWaitSeconds;
     double nextTry = _d.Now() + 1.0;
+    // A keyboard's player may press Escape; a touch player needs a button, so it comes first.
+    const double escapeAfter = _d.Now() + kEscapeAfterSeconds;
     while (!_d.failed && _d.Now() < deadline && _d.Frame()) {
       if (_d.TapWhenDue()) continue;
       if (_d.state.scene == SceneGlobals::MAIN_MENU) return true;
       if (!_d.fresh || !_d.Wanted().empty() || _d.Now() < nextTry) continue;
       nextTry = _d.Now() + 2.0;
       bool found = false;
+      // The scene's settings lead to the main menu where it has no back button of its own.
       for (const char* name : {"PositiveButton", "BackButton", "MainMenuButton", "HomeButton",
-                               "MenuButton", "CloseButton"})
+                               "MenuButton", "CloseButton", "SettingsButton"})
         if (_d.Ready(name) != nullptr) {
           _d.Want(name);
           found = true;
           break;
         }
-      if (!found) _d.input.PressKey(engine::ui::Key::Escape, "Escape");
+      if (!found && _d.Now() > escapeAfter) _d.input.PressKey(engine::ui::Key::Escape, "Escape");
     }
     _d.Stuck(engine::Format("the scene '{0}' cannot be left", _d.state.scene));
     return false;
