@@ -8,12 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "../allocation_counter.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/scene.hpp"
@@ -32,24 +30,6 @@
 #include "gameplay/combat/gun_model.hpp"
 #include "gameplay/combat/lives_comp.hpp"
 #include "gameplay/combat/player_model.hpp"
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace sumfire {
 namespace {
@@ -139,14 +119,14 @@ void RunFight(benchmark::State& state, bool fighting, bool enemiesDie) {
   std::size_t projectiles = 0;
   double seconds = 0;
   for (auto _ : state) {
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = bench::AllocationCount();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 600; ++i) {
       fight.Frame();
       if (fighting) projectiles += fight.player->Gun()->ProjectilesInFlight();
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    allocations += g_allocations.load() - before;
+    allocations += bench::AllocationCount() - before;
     frames += 600;
   }
   state.counters["frame_us"] = seconds * 1e6 / static_cast<double>(frames == 0 ? 1 : frames);

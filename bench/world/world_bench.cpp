@@ -4,37 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "../allocation_counter.hpp"
 #include "framework/core/base_model.hpp"
 #include "framework/world/entity_filter.hpp"
 #include "framework/world/entity_model.hpp"
 #include "framework/world/entity_tracker.hpp"
-
-// Counting replacements of the global allocation functions. GCC sees the malloc / free pair
-// through the replaced operators and would flag every inlined delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace sumfire {
 namespace {
@@ -101,7 +79,7 @@ struct World {
 };
 
 void ReportAllocations(benchmark::State& state, std::size_t before) {
-  const std::size_t after = g_allocations.load(std::memory_order_relaxed);
+  const std::size_t after = bench::AllocationCount();
   state.counters["allocs_per_op"] =
       benchmark::Counter(static_cast<double>(after - before), benchmark::Counter::kAvgIterations);
 }
@@ -113,7 +91,7 @@ void ToggleTag(benchmark::State& state, std::size_t entity, const std::string& t
   tags->AddTag(tag);  // warm the tag list's capacity
   tags->RemoveTag(tag);
   bool present = false;
-  const std::size_t before = g_allocations.load();
+  const std::size_t before = bench::AllocationCount();
   for (auto _ : state) {
     if (present) {
       tags->RemoveTag(tag);
@@ -141,7 +119,7 @@ void BM_ComponentEnableDisable(benchmark::State& state) {
   World world;
   auto armor = world.entities[500]->GetComponent<ArmorComp>();
   bool enabled = true;
-  const std::size_t before = g_allocations.load();
+  const std::size_t before = bench::AllocationCount();
   for (auto _ : state) {
     enabled = !enabled;
     armor->SetEnabledState(enabled);
@@ -154,7 +132,7 @@ BENCHMARK(BM_ComponentEnableDisable);
 void BM_CreateAndDestroyEntity(benchmark::State& state) {
   World world;
   std::size_t iteration = 0;
-  const std::size_t before = g_allocations.load();
+  const std::size_t before = bench::AllocationCount();
   for (auto _ : state) {
     auto entity = MakeModel<EnemyEntity>();
     entity->GetModelTags()->AddTag("team_b");

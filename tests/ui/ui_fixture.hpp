@@ -88,6 +88,14 @@ class UiFixture : public ::testing::Test {
     app->Scenes().Register(name, std::move(build));
     app->LoadScene(name);
   }
+  // Loads an empty scene, so the active scene is torn down, and lets the save its teardown
+  // started finish.
+  void UnloadScene() {
+    app->Scenes().Register("Empty", [](sumfire::engine::Scene&) {});
+    app->LoadScene("Empty");
+    Frames(2);
+    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
+  }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) app->Advance(1.0 / 60.0);
   }

@@ -47,12 +47,7 @@ class GameSceneFixture : public ui_test::UiFixture {
     app->Scenes().Register(SceneGlobals::MAIN_MENU, [](engine::Scene&) {});
   }
   void TearDown() override {
-    app->Scenes().Register("Empty", [](engine::Scene&) {});
-    app->LoadScene("Empty");
-    Frames(2);
-    // The scene's last save is written in the background: let it finish before the data
-    // folder goes.
-    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
+    UnloadScene();
     UiFixture::TearDown();
   }
 

@@ -42,10 +42,7 @@ class MainMenuTest : public ui_test::UiFixture {
   }
   void TearDown() override {
     MainMenuModel::InstallServices({});
-    app->Scenes().Register("Empty", [](engine::Scene&) {});
-    app->LoadScene("Empty");
-    Frames(2);
-    SLS::Storage::WaitForPendingWrites();
+    UnloadScene();
     UiFixture::TearDown();
   }
 

@@ -47,10 +47,7 @@ class VsGameTest : public ui_test::UiFixture {
     Frames(1);
   }
   void TearDown() override {
-    app->Scenes().Register("Empty", [](engine::Scene&) {});
-    app->LoadScene("Empty");
-    Frames(2);
-    Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();
+    UnloadScene();
     UiFixture::TearDown();
   }
 
