@@ -85,9 +85,9 @@ void Driver::Look() {
   }
 }
 
-const UiButton* Driver::Ready(std::string_view name) const {
+const UiButton* Driver::Ready(std::string_view name, int nth) const {
   for (const UiButton& button : state.buttons)
-    if (button.name == name && button.interactable) return &button;
+    if (button.name == name && button.interactable && nth-- == 0) return &button;
   return nullptr;
 }
 
@@ -96,9 +96,17 @@ void Finger::Want(Driver& driver, std::string name, std::optional<std::string> t
   if (name == _wanted && _tapAt) return;
   _wanted = std::move(name);
   _wantedText = std::move(text);
+  _wantedNth = 0;
   _tapAt = driver.Now() + random.Between(minDelay, maxDelay);
   _wantedSince = driver.Now();
   driver.lookedFor = _wanted;
+}
+
+void Finger::WantNth(Driver& driver, std::string name, int nth) {
+  if (name == _wanted && _tapAt && nth == _wantedNth) return;
+  Forget();
+  Want(driver, std::move(name));
+  _wantedNth = nth;
 }
 
 void Finger::Forget() {
@@ -108,7 +116,7 @@ void Finger::Forget() {
 
 bool Finger::TapWhenDue(Driver& driver) {
   if (!Due(driver.Now())) return false;
-  const UiButton* button = driver.Ready(_wanted);
+  const UiButton* button = driver.Ready(_wanted, _wantedNth);
   if (button != nullptr && _wantedText && button->text != *_wantedText) {
     Forget();  // the button changed under the finger: look again
     return false;
@@ -131,8 +139,11 @@ bool Finger::TapWhenDue(Driver& driver) {
   return true;
 }
 
-bool Driver::TapAndWait(const std::string& name, const std::function<bool()>& done) {
-  Want(name);
+bool Driver::TapAndWait(const std::string& name, const std::function<bool()>& done, int nth) {
+  if (nth == 0)
+    Want(name);
+  else
+    hand.WantNth(*this, name, nth);
   const double deadline = Now() + options.targetWaitSeconds;
   bool tapped = false;
   while (!failed && Now() < deadline && Frame()) {

@@ -75,6 +75,8 @@ class Finger {
 
   void Want(Driver& driver, std::string name, std::optional<std::string> text = std::nullopt,
             double minDelay = 0.4, double maxDelay = 1.5);
+  // The same for the nth tappable button of that name (0 the first), where several share it.
+  void WantNth(Driver& driver, std::string name, int nth);
   const std::string& Wanted() const { return _wanted; }
   bool Due(double now) const { return _tapAt && now >= *_tapAt; }
   void Forget();
@@ -85,6 +87,7 @@ class Finger {
   std::string _who;
   std::string _wanted;
   std::optional<std::string> _wantedText;
+  int _wantedNth = 0;
   std::optional<double> _tapAt;
   double _wantedSince = 0;
 };
@@ -124,8 +127,8 @@ class Driver {
   bool Frame();
   void Look();
 
-  // The interactable button of that name, or null.
-  const UiButton* Ready(std::string_view name) const;
+  // The interactable button of that name (the nth of them, 0 the first), or null.
+  const UiButton* Ready(std::string_view name, int nth = 0) const;
 
   // The hand's tap on a named button (Finger::Want), its wish, and its tap when due.
   void Want(std::string name, std::optional<std::string> text = std::nullopt, double minDelay = 0.4,
@@ -142,7 +145,8 @@ class Driver {
 
   // Taps the button after a delay, then waits (bounded) until the condition holds and lets
   // the interface settle for a few frames. False (and stuck) when it never does.
-  bool TapAndWait(const std::string& name, const std::function<bool()>& done);
+  // With `nth`, the nth tappable button of that name.
+  bool TapAndWait(const std::string& name, const std::function<bool()>& done, int nth = 0);
 
   // Runs frames until `finished()` reaches the run's count, calling `step()` (which looks and
   // taps) after each. Stuck when the game quits, or when no `noun` finished for the stuck time

@@ -149,13 +149,17 @@ class TourBot {
   }
 
   // Taps the button and waits for a popup over the one on top now; records and leaves it.
-  bool OpenAndLeave(const std::string& button) {
-    if (_d.Ready(button) == nullptr) return true;
+  // With `nth`, the nth tappable button of that name.
+  bool OpenAndLeave(const std::string& button, int nth = 0) {
+    if (_d.Ready(button, nth) == nullptr) return true;
     const std::size_t depth = _d.state.popups.size();
     const std::string scene = _d.state.scene;
-    if (!_d.TapAndWait(button, [this, depth, scene] {
-          return _d.state.popups.size() > depth || _d.state.scene != scene;
-        }))
+    if (!_d.TapAndWait(
+            button,
+            [this, depth, scene] {
+              return _d.state.popups.size() > depth || _d.state.scene != scene;
+            },
+            nth))
       return false;
     if (_d.state.scene != scene) {
       _d.Stuck(engine::Format("'{0}' left the scene '{1}'", button, scene));
@@ -312,7 +316,9 @@ class TourBot {
     Screen(SceneGlobals::GAME);
     if (_d.state.TopPopup() == "PowerUpsUsagePopup") {
       Screen("PowerUpsUsagePopup");
-      if (!OpenAndLeave("HelpButton")) return false;  // the first power-up's description
+      // Every power-up's description.
+      for (int help = 0; _d.Ready("HelpButton", help) != nullptr; ++help)
+        if (!OpenAndLeave("HelpButton", help)) return false;
       if (!_d.TapAndWait("SkipButton", [this] { return _d.state.popups.empty(); })) return false;
     }
     if (!_d.TapAndWait("SettingsButton", [this] { return _d.state.TopPopup() == "SettingsPopup"; }))
