@@ -22,8 +22,9 @@ namespace {
 using namespace sumfire::data;
 
 std::string Table(const char* name) {
-  sumfire::engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
-  return sumfire::engine::Resources::Current().LoadText(std::string("Data/") + name).value_or("");
+  return sumfire::engine::Resources(SUMFIRE_TEST_CONTENT_DIR)
+      .LoadText(std::string("Data/") + name)
+      .value_or("");
 }
 
 struct ShippedTables {

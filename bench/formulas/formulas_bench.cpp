@@ -1,6 +1,7 @@
 // Parsing the shipped formula files and computing questions.
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
@@ -8,6 +9,7 @@
 #include "formulas/formula_files_locator.hpp"
 #include "formulas/formula_manager.hpp"
 #include "formulas/formulas_parser.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace {
 
@@ -15,7 +17,8 @@ using namespace sumfire::formulas;
 
 const std::vector<std::string>& AllTexts() {
   static const std::vector<std::string> texts = [] {
-    sumfire::engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     return FormulaFilesLocator::LocateAll();
   }();
   return texts;

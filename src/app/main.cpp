@@ -37,6 +37,7 @@
 #include "formulas/display/formula_rain_scene.hpp"
 #include "formulas/packs/formula_packs.hpp"
 #include "formulas/preview/answer_field_preview.hpp"
+#include "framework/core/session_settings.hpp"
 #include "gameplay/campaign_scene/game_scene.hpp"
 #include "gameplay/combat/combat_preview.hpp"
 #include "saveload/storage.hpp"
@@ -233,7 +234,6 @@ bool ConfigureServices(const RunOptions& options) {
       std::cerr << "sumfire: the content folder " << *options.content << " does not exist\n";
       return false;
     }
-    sumfire::engine::Resources::SetCurrentRoot(*options.content);
   }
   if (options.seed) {
     sumfire::engine::Random::SeedShared(*options.seed);
@@ -265,6 +265,9 @@ std::unique_ptr<Application> BuildApplication(const RunOptions& options,
   sumfire::engine::ApplicationConfig config;
   config.screen = sumfire::engine::ScreenSize{options.width, options.height};
   auto app = std::make_unique<Application>(config);
+  if (options.content) sumfire::engine::Resources::Use(*app, *options.content);
+  // The game-wide tables and languages load from the application's content folder.
+  sumfire::SessionSettings::UseContent(sumfire::engine::Resources::Shared(*app));
   RegisterScenes(*app, report);
   return app;
 }
@@ -320,7 +323,7 @@ int Run(const RunOptions& options) {
     if (!options.taps.empty()) taps = InstallTaps(*app, presentation.Input(), options.taps);
     app->LoadScene(scene);
     if (options.autoplay) {
-      sumfire::engine::sdl::InstallFonts();
+      sumfire::engine::sdl::InstallFonts(sumfire::engine::Resources::Of(*app));
       sumfire::autoplay::AutoplayOptions autoplay = *options.autoplay;
       // With --screenshot FOLDER the tour leaves a picture of every screen it looks at.
       if (options.screenshot && autoplay.mode == sumfire::autoplay::Mode::Tour)

@@ -11,6 +11,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "formulas/formulas_parser.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace sumfire::formulas {
 namespace {
@@ -72,7 +73,7 @@ std::map<CacheKey, std::vector<FormulaFile>>& Cache() {
 }
 
 const std::vector<FormulaFile>& Tier(std::string_view difficulty) {
-  auto& resources = engine::Resources::Current();
+  const engine::Resources& resources = SessionSettings::Content();
   const PackSource& pack = Pack();
   CacheKey key{resources.Root().string(), pack.folder ? pack.folder->string() : std::string(),
                std::string(difficulty)};

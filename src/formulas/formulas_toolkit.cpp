@@ -10,6 +10,7 @@
 #include "formulas/formula_lint.hpp"
 #include "formulas/formula_manager.hpp"
 #include "formulas/formulas_parser.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace sumfire::formulas::toolkit {
 namespace {
@@ -151,7 +152,8 @@ int SampleLevel(int levelIndex, int count, const std::optional<std::filesystem::
       err << contentDir->string() << ": The content folder does not exist.\n";
       return 1;
     }
-    engine::Resources::SetCurrentRoot(*contentDir);
+    SessionSettings::UseContent(
+        std::make_shared<engine::Resources>(SessionSettings::Content().WithRoot(*contentDir)));
   }
   const std::string label = "level " + std::to_string(levelIndex);
   CampaignLevelFormulas level;

@@ -6,6 +6,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace sumfire::localization {
 namespace {
@@ -40,7 +41,7 @@ LocalizationSystem::LocalizationSystem(const std::string& settingsID, std::strin
 
 std::shared_ptr<data::StaticDatabase<LocalizationSystem::SettingsData>>
 LocalizationSystem::ParseSettingsDatabase(const std::string& localizationDatabaseResourcePath) {
-  auto text = engine::Resources::Current().LoadText(localizationDatabaseResourcePath);
+  auto text = SessionSettings::Content().LoadText(localizationDatabaseResourcePath);
   if (!text) {
     data::RecordList records;
     records.emplace_back(DEFAULT_SETTINGS_ID, data::Properties::Create());
@@ -55,7 +56,7 @@ std::string LocalizationSystem::Initialize(const std::string& settingsID) {
   if (!_settingsDatabase->GetFirstData(settingsID, settings)) {
     return settingsID + " is not found in the localizationSettingsDatabase file";
   }
-  auto files = engine::Resources::Current().LoadAllText(settings.LanguagesResourceLocation);
+  auto files = SessionSettings::Content().LoadAllText(settings.LanguagesResourceLocation);
   if (files.empty()) {
     return "No text files found at Resource Location; " + settings.LanguagesResourceLocation;
   }

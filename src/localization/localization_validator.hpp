@@ -47,7 +47,7 @@ class LocalizationValidator {
   // placeholders, as many as it uses.
   using ParameterCounts = std::vector<std::pair<std::string, std::size_t>>;
 
-  // Uses the current resources (Resources::Current()).
+  // Uses the content the run's tables load from (SessionSettings::Content()).
   static ValidationResponse ValidateLocalization(const ParameterCounts& parameterCounts = {});
   static LanguageValidation ValidateLanguage(const LocalizationSystem& localizationSystem,
                                              const Language& language,

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data/assets/game_assets.hpp"
+#include "framework/core/session_settings.hpp"
 #include "progression/item_globals.hpp"
 
 namespace sumfire::verification {
@@ -27,7 +28,7 @@ void CheckAssets(ContentReport& report, const Tables& t) {
                                            RewardAssets::CLASS_NAME};
     std::set<std::string> seen;
     for (const auto& entry :
-         engine::Resources::Current().List("DataAssets", engine::ResourceKind::Text)) {
+         SessionSettings::Content().List("DataAssets", engine::ResourceKind::Text)) {
       auto text = engine::ReadFileText(entry.file);
       nlohmann::json json = nlohmann::json::parse(text ? *text : std::string(), nullptr, false);
       if (json.is_discarded() || !json.is_object()) {
@@ -46,7 +47,7 @@ void CheckAssets(ContentReport& report, const Tables& t) {
   // A picture a table names must exist, or the game draws the missing-picture checker.
   auto checkPicture = [&](const std::string& where, const SpriteReference& picture) {
     if (picture.IsEmpty()) return;
-    if (!engine::Resources::Current().Find(picture.Path, engine::ResourceKind::Picture))
+    if (!SessionSettings::Content().Find(picture.Path, engine::ResourceKind::Picture))
       report.Error(where + " names the missing picture \"" + picture.Path + "\"");
   };
   guard("SkinAssets", [&] {

@@ -2,6 +2,7 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
+#include "framework/core/session_settings.hpp"
 #include "verification/vertifier.hpp"
 
 namespace sumfire::verification {
@@ -20,7 +21,8 @@ Vertifier::TestResult AudioVertification::AudioResources(const Constants& audioP
   std::string message;
   // Clips are looked up as the game does: the content folder, then the sounds rendered at build
   // time.
-  const engine::audio::AudioSystem system;
+  engine::audio::AudioSystem system;
+  system.UseResources(SessionSettings::SharedContent());
   for (const auto& constant : audioPaths) {
     if (!system.LoadClip(constant.Value)) {
       succeeded = false;

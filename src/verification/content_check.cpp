@@ -47,7 +47,7 @@ void AddContentCheck(std::string name, ContentCheck check) {
 ContentReport CheckContent() {
   ResetLoadedContent();
   ContentReport report;
-  if (!engine::Resources::Current().LoadText(LocalizationSystem::LOCALIZATION_DATABASE_RESOURCE)) {
+  if (!SessionSettings::Content().LoadText(LocalizationSystem::LOCALIZATION_DATABASE_RESOURCE)) {
     report.Warning("localizationSettingsDatabase is missing; the defaults apply");
   }
   {
@@ -105,14 +105,14 @@ bool LanguagesFailed(const LocalizationValidator::ValidationResponse& response) 
 ScopedContentRoot::ScopedContentRoot(const std::optional<std::filesystem::path>& dir)
     : _changed(dir.has_value()) {
   if (_changed) {
-    _previous = engine::Resources::Current().Root();
-    engine::Resources::SetCurrentRoot(*dir);
+    _previous = SessionSettings::SharedContent();
+    SessionSettings::UseContent(std::make_shared<engine::Resources>(_previous->WithRoot(*dir)));
   }
   ResetLoadedContent();
 }
 
 ScopedContentRoot::~ScopedContentRoot() {
-  if (_changed) engine::Resources::SetCurrentRoot(_previous);
+  if (_changed) SessionSettings::UseContent(_previous);
   ResetLoadedContent();
 }
 

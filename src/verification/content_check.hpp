@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/resources.hpp"
 #include "localization/localization_validator.hpp"
 
 namespace sumfire::verification {
@@ -37,7 +39,7 @@ localization::LocalizationValidator::ValidationResponse ValidateLanguages();
 // reports a language error from the same findings.
 bool LanguagesFailed(const localization::LocalizationValidator::ValidationResponse& response);
 
-// Points the resources at a content folder (when one is given) for the life of the object;
+// Hands the run's tables a content folder (when one is given) for the life of the object;
 // loaded content is dropped on the way in and on the way out.
 class ScopedContentRoot {
  public:
@@ -48,7 +50,7 @@ class ScopedContentRoot {
 
  private:
   bool _changed;
-  std::filesystem::path _previous;
+  std::shared_ptr<const engine::Resources> _previous;
 };
 
 // Identifiers and keys the code relies on.

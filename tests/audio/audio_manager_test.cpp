@@ -19,6 +19,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "framework/core/controller.hpp"
+#include "framework/core/session_settings.hpp"
 #include "framework/world/entity_filter.hpp"
 #include "framework/world/entity_tracker.hpp"
 
@@ -220,16 +221,16 @@ TEST_F(AudioFixture, MissingClipIsLoggedOncePerPathAndPlaysNothing) {
 
 TEST_F(AudioFixture, AMissingClipIsNotLookedUpAgainUntilTheLibraryIsCleared) {
   // Any sound of the run will do as the late file.
-  auto source = engine::Resources::Current().Find("AlarmLoop", engine::ResourceKind::Audio);
+  auto source = engine::Resources::Of(app).Find("AlarmLoop", engine::ResourceKind::Audio);
   for (const auto& extra : AudioSystem::Of(app).SearchRoots())
     if (!source) source = engine::Resources(extra).Find("AlarmLoop", engine::ResourceKind::Audio);
   ASSERT_TRUE(source);
-  const auto before = engine::Resources::Current().Root();
+  const auto before = engine::Resources::Of(app).Root();
   const auto root = std::filesystem::temp_directory_path() /
                     ("sumfire-audio-late-clip-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "Late");
-  engine::Resources::SetCurrentRoot(root);
+  engine::Resources::Use(app, root);
   AudioLibrary::Clear();
   engine::ScopedLogCapture log(true);
 
@@ -242,7 +243,7 @@ TEST_F(AudioFixture, AMissingClipIsNotLookedUpAgainUntilTheLibraryIsCleared) {
   EXPECT_NE(AudioLibrary::GetAudioClip(AudioSystem::Of(app), "Late/Beep"), nullptr);
 
   AudioLibrary::Clear();
-  engine::Resources::SetCurrentRoot(before);
+  engine::Resources::Use(app, before);
   std::filesystem::remove_all(root);
 }
 

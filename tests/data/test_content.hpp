@@ -3,6 +3,7 @@
 // that becomes the current resource root; the build's content folder is restored after.
 
 #include <unistd.h>
+#include <memory>
 
 #include <filesystem>
 #include <fstream>
@@ -22,14 +23,14 @@ class TempContent {
             ("sumfire_data_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
     std::filesystem::remove_all(_root);
     std::filesystem::create_directories(_root);
-    engine::Resources::SetCurrentRoot(_root);
+    sumfire::SessionSettings::UseContent(std::make_shared<sumfire::engine::Resources>(_root));
     SessionSettings::Clear(false);
     localization::Localization::Reset();
   }
   ~TempContent() {
     SessionSettings::Clear(false);
     localization::Localization::Reset();
-    engine::Resources::SetCurrentRoot(engine::Resources::DefaultRoot());
+    sumfire::SessionSettings::UseContent(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(_root, ec);
   }

@@ -2,6 +2,7 @@
 // of them can ask has a whole, non-negative answer that fits on an answer button.
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cmath>
 #include <set>
@@ -13,6 +14,7 @@
 #include "formulas/formula_lint.hpp"
 #include "formulas/formula_manager.hpp"
 #include "formulas/formulas_parser.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace sumfire::formulas {
 namespace {
@@ -22,7 +24,8 @@ constexpr float LARGEST_BUTTON_ANSWER = 999.0f;
 class ShippedFormulasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     FormulaFilesLocator::ClearCache();
   }
 };

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/resources.hpp"
 #include "formulas/formula_files_locator.hpp"
 #include "formulas/formulas_parser.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace sumfire::formulas {
 namespace {
@@ -26,10 +28,11 @@ class TempContent {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(_root);
     fs::create_directories(_root);
-    engine::Resources::SetCurrentRoot(_root);
+    sumfire::SessionSettings::UseContent(std::make_shared<sumfire::engine::Resources>(_root));
   }
   ~TempContent() {
-    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     FormulaFilesLocator::ClearCache();
     std::error_code ec;
     fs::remove_all(_root, ec);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "engine/core/log.hpp"
@@ -9,6 +10,7 @@
 #include "engine/core/resources.hpp"
 #include "formulas/formula_files_locator.hpp"
 #include "formulas/formulas_parser.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace sumfire::formulas {
 namespace {
@@ -37,7 +39,8 @@ TEST(FormulaRainTest, LeavesOutFormulasThatCannotBeComputed) {
 }
 
 TEST(FormulaRainTest, UsesEveryShippedTier) {
-  engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+  sumfire::SessionSettings::UseContent(
+      std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
   FormulaFilesLocator::ClearCache();
   const auto rain = FormulaRainSource::FromContent();
   EXPECT_EQ(rain.FormulaCount(),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "formulas/formula_files_locator.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace sumfire::formulas::toolkit {
 namespace {
@@ -21,11 +23,13 @@ namespace fs = std::filesystem;
 class ToolkitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     FormulaFilesLocator::ClearCache();
   }
   void TearDown() override {
-    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     FormulaFilesLocator::ClearCache();
   }
   std::string Write(const std::string& name, const std::string& text) {
@@ -127,7 +131,8 @@ TEST_F(ToolkitTest, ContentFormulasReportWhatTheGameCannotDraw) {
   Write("content/Formulas/Easy/bad.txt", "formula->{0}\nitem->3-1\n");
   Write("content/Formulas/Easy/zero.txt", "formula->{0} / 0\nitem->1-3\n");
   Write("content/Formulas/Easy/notes.txt", "// to do\n");
-  engine::Resources::SetCurrentRoot(_dir / "content");
+  sumfire::SessionSettings::UseContent(
+      std::make_shared<sumfire::engine::Resources>(_dir / "content"));
   FormulaFilesLocator::ClearCache();
   CheckContentFormulas(errors, warnings);
   const std::vector<std::string> expected = {

@@ -53,7 +53,6 @@ class LogRecorder final : public sumfire::engine::ILogSink {
 class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    sumfire::engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
     dataFolder.emplace("sumfire_ui_tests");
     dataRoot = dataFolder->Root();
     sumfire::EntityTracker::Instance().Reset();
@@ -63,6 +62,9 @@ class UiFixture : public ::testing::Test {
     sumfire::engine::Log::AddSink(log);
     app = std::make_unique<sumfire::engine::Application>();
     sumfire::engine::DataFolder::Use(*app, dataRoot);
+    // As in the game: the tables load from the application's content folder.
+    sumfire::engine::Resources::Use(*app, SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(sumfire::engine::Resources::Shared(*app));
     sumfire::engine::audio::AudioSystem::Of(*app).SetRecording(true);
     presentation = std::make_unique<sumfire::engine::present::Presentation>(*app);
   }
@@ -79,6 +81,7 @@ class UiFixture : public ::testing::Test {
     sumfire::localization::Localization::Reset();
     sumfire::EntityTracker::Instance().Reset();
     sumfire::SessionSettings::Reset();
+    sumfire::SessionSettings::UseContent(nullptr);
     // Saves still on the background writer finish before the folder goes.
     dataFolder.reset();
   }

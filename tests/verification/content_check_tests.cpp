@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <sstream>
 
 #include "../data/test_content.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "framework/core/session_settings.hpp"
 #include "verification/content_check.hpp"
 
 namespace sumfire::verification {
@@ -18,7 +20,8 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // The shipped content holds everything the code relies on.
 TEST(ShippedContent, PassesTheContentCheckWithoutErrors) {
-  engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+  sumfire::SessionSettings::UseContent(
+      std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
   ContentReport report = CheckContent();
   EXPECT_TRUE(report.Errors.empty()) << Joined(report.Errors);
   EXPECT_TRUE(report.Warnings.empty()) << Joined(report.Warnings);
@@ -113,7 +116,7 @@ TEST_F(BrokenContent, ReportsWhatTheCodeWouldTripOver) {
 }
 
 TEST_F(BrokenContent, AMissingKeyFailsTheLanguagesAndTheRootIsRestored) {
-  const auto before = engine::Resources::Current().Root();
+  const auto before = SessionSettings::SharedContent();
   Replace("Languages/german.json", "\"Key\": \"no\"", "\"Key\": \"nope\"");
   {
     ScopedContentRoot root(_content.Root());
@@ -122,7 +125,7 @@ TEST_F(BrokenContent, AMissingKeyFailsTheLanguagesAndTheRootIsRestored) {
     EXPECT_NE(Joined(report.Errors).find("Language german misses the key no"), std::string::npos);
   }
   // The content folder of the run is restored afterwards.
-  EXPECT_EQ(engine::Resources::Current().Root(), before);
+  EXPECT_EQ(SessionSettings::SharedContent(), before);
 }
 
 }  // namespace

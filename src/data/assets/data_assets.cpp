@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "framework/core/resource_locator.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace DataAssets {
 
@@ -15,7 +16,7 @@ using sumfire::engine::Resources;
 std::optional<nlohmann::json> LocateAssetsTable(const std::string& className) {
   // The resources "of the table class" are the table files whose "Class" names it; among
   // them the resource locator picks one (with an empty name: the shortest file name).
-  auto& resources = Resources::Current();
+  const Resources& resources = sumfire::SessionSettings::Content();
   std::map<std::string, nlohmann::json> tables;
   auto lister = [&](const std::string& folder) {
     std::vector<std::string> names;

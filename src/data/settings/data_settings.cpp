@@ -2,12 +2,13 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace sumfire::data {
 
 template <typename T>
 std::shared_ptr<StaticDatabase<T>> LoadStaticDatabase(const std::string& resourcePath) {
-  auto text = engine::Resources::Current().LoadText(resourcePath);
+  auto text = SessionSettings::Content().LoadText(resourcePath);
   if (!text) {
     engine::Log::Error("Static database resource " + resourcePath +
                        " not found; its table is empty");

@@ -16,7 +16,8 @@
 
 namespace sumfire::data {
 
-// Loads and parses one table from the current resources; an empty table when missing.
+// Loads and parses one table from the run's content (SessionSettings::Content()); an empty
+// table when missing.
 template <typename T>
 std::shared_ptr<StaticDatabase<T>> LoadStaticDatabase(const std::string& resourcePath);
 

@@ -39,9 +39,18 @@ std::filesystem::path AudioSystem::GeneratedContentFolder() {
 #endif
 }
 
-void AudioSystem::RegisterGeneratedContent() {
+AudioSystem& AudioSystem::Of(Application& app) {
+  if (AudioSystem* system = app.Service<AudioSystem>()) return *system;
+  auto made = std::make_shared<AudioSystem>();
+  made->UseResources(Resources::Shared(app));
+  AudioSystem& system = *made;
+  app.SetService(std::move(made));
+  return system;
+}
+
+void AudioSystem::RegisterGeneratedContent(Resources& resources) {
   const auto folder = GeneratedContentFolder();
-  if (!folder.empty()) Resources::AddCurrentExtraRoot(folder);
+  if (!folder.empty()) resources.AddRoot(folder);
 }
 
 void AudioSystem::Update(float dt) {
@@ -73,8 +82,9 @@ ClipPtr AudioSystem::LoadClip(std::string_view resourcePath) const {
   std::string name(resourcePath);
   const auto slash = name.find_last_of('/');
   const std::string shortName = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (auto file = Resources::Current().Find(resourcePath, ResourceKind::Audio))
-    return AudioClip::LoadFile(*file, shortName);
+  if (_resources)
+    if (auto file = _resources->Find(resourcePath, ResourceKind::Audio))
+      return AudioClip::LoadFile(*file, shortName);
   for (const auto& root : _roots) {
     Resources extra(root);
     if (auto file = extra.Find(resourcePath, ResourceKind::Audio))

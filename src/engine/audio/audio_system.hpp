@@ -12,6 +12,7 @@
 #include "engine/audio/clip.hpp"
 #include "engine/audio/mixer.hpp"
 #include "engine/core/application.hpp"
+#include "engine/core/resources.hpp"
 
 namespace sumfire::engine::audio {
 
@@ -33,8 +34,9 @@ struct AudioCall {
 class AudioSystem {
  public:
   explicit AudioSystem(int outputRate = 48000);
-  // The application's sound (each application has its own mixer and sources).
-  static AudioSystem& Of(Application& app) { return app.EnsureService<AudioSystem>(); }
+  // The application's sound (each application has its own mixer and sources), its clips from
+  // the application's content folder.
+  static AudioSystem& Of(Application& app);
   static AudioSystem& Of(const SceneObject& object) { return Of(Application::Of(object)); }
 
   Mixer& GetMixer() { return _mixer; }
@@ -52,14 +54,18 @@ class AudioSystem {
   const std::vector<AudioCall>& Calls() const { return _calls; }
   void ClearCalls() { _calls.clear(); }
 
-  // The clip at a resource path ("Music/Orbit LOOP"): looked up in the current resources,
-  // then in the extra folders (generated content). None when there is no such sound.
+  // The content folder clips are looked up in first (none: only the search roots).
+  void UseResources(std::shared_ptr<const Resources> resources) {
+    _resources = std::move(resources);
+  }
+  // The clip at a resource path ("Music/Orbit LOOP"): looked up in the content folder, then
+  // in the extra folders (generated content). None when there is no such sound.
   ClipPtr LoadClip(std::string_view resourcePath) const;
   void AddSearchRoot(std::filesystem::path root);
   const std::vector<std::filesystem::path>& SearchRoots() const { return _roots; }
-  // Registers the folder of build-time generated sounds as an extra root of the current
-  // resources (so every resource lookup, not only sound playback, finds them).
-  static void RegisterGeneratedContent();
+  // Registers the folder of build-time generated sounds as an extra root of the content
+  // folder (so every resource lookup, not only sound playback, finds them).
+  static void RegisterGeneratedContent(Resources& resources);
   static std::filesystem::path GeneratedContentFolder();
 
  private:
@@ -70,6 +76,7 @@ class AudioSystem {
   std::size_t _limit = 100000;
   std::vector<AudioCall> _calls;
   std::vector<std::filesystem::path> _roots;
+  std::shared_ptr<const Resources> _resources;
 };
 
 // A sound source: a clip with pitch, volume and loop, played on the main voice, plus

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 
 #ifndef SUMFIRE_DEFAULT_CONTENT_DIR
@@ -37,11 +38,6 @@ const std::vector<std::string>& Extensions(ResourceKind kind) {
       return any;
   }
   return any;
-}
-
-std::unique_ptr<Resources>& CurrentSlot() {
-  static std::unique_ptr<Resources> current;
-  return current;
 }
 
 std::string Trimmed(std::string_view folder) {
@@ -182,25 +178,23 @@ fs::path Resources::DefaultRoot() {
   return fs::path(SUMFIRE_DEFAULT_CONTENT_DIR);
 }
 
-Resources& Resources::Current() {
-  auto& slot = CurrentSlot();
-  if (!slot) slot = std::make_unique<Resources>(DefaultRoot());
-  return *slot;
+std::shared_ptr<Resources> Resources::Shared(Application& app) {
+  if (auto existing = app.SharedService<Resources>()) return existing;
+  auto made = std::make_shared<Resources>(DefaultRoot());
+  app.SetService(made);
+  return made;
 }
 
-void Resources::SetCurrentRoot(fs::path root) {
-  auto& slot = CurrentSlot();
-  std::vector<fs::path> extras = slot ? slot->_extraRoots : std::vector<fs::path>{};
-  slot = std::make_unique<Resources>(std::move(root));
-  for (auto& extra : extras) slot->AddRoot(std::move(extra));
+Resources Resources::WithRoot(fs::path root) const {
+  Resources copy(std::move(root));
+  for (const auto& extra : _extraRoots) copy.AddRoot(extra);
+  return copy;
 }
 
-void Resources::AddCurrentExtraRoot(fs::path root) {
-  Current().AddRoot(std::move(root));
-}
-
-void Resources::ClearCurrentExtraRoots() {
-  Current()._extraRoots.clear();
+Resources& Resources::Use(Application& app, fs::path root) {
+  Resources& resources = Of(app);
+  resources = resources.WithRoot(std::move(root));
+  return resources;
 }
 
 }  // namespace sumfire::engine

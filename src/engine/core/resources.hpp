@@ -8,14 +8,20 @@
 // Besides the main root, extra roots (for example a build folder with generated sounds) are
 // searched after it, in the order they were added: the main root wins for a path present in
 // several, and listing a folder merges the roots (one entry per name, main root first).
+//
+// Each application has its content folder (`Resources::Of(app)`, the build's content folder
+// unless `Use` names another); code without an application is handed a Resources by its owner.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sumfire::engine {
+
+class Application;
 
 enum class ResourceKind { Text, Picture, Audio, Any };
 
@@ -34,6 +40,8 @@ class Resources {
   // already present is not added twice).
   void AddRoot(std::filesystem::path root);
   const std::vector<std::filesystem::path>& ExtraRoots() const { return _extraRoots; }
+  // The same roots with another main root.
+  Resources WithRoot(std::filesystem::path root) const;
 
   // The file behind a resource path of that kind, if any. When several files share the stem
   // the first extension of the kind's list wins.
@@ -47,13 +55,14 @@ class Resources {
 
   static bool KindMatches(const std::filesystem::path& file, ResourceKind kind);
 
-  // The content folder of this run. Defaults to the build's content folder.
-  static Resources& Current();
-  // Replaces the main root of the current resources; extra roots stay.
-  static void SetCurrentRoot(std::filesystem::path root);
-  static void AddCurrentExtraRoot(std::filesystem::path root);
-  static void ClearCurrentExtraRoots();
+  // The build's content folder.
   static std::filesystem::path DefaultRoot();
+  // The application's content folder (made at DefaultRoot() on first use), shared with the
+  // holders that load from it (its picture library and audio system).
+  static std::shared_ptr<Resources> Shared(Application& app);
+  static Resources& Of(Application& app) { return *Shared(app); }
+  // Makes `root` the main root of the application's content folder; extra roots stay.
+  static Resources& Use(Application& app, std::filesystem::path root);
 
  private:
   // The relative path checked (none when it tries to leave the roots).

@@ -1,6 +1,7 @@
 #include "engine/present/presentation.hpp"
 
 #include "engine/core/application.hpp"
+#include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/world.hpp"
 #include "engine/tween/runner.hpp"
@@ -12,7 +13,7 @@ Presentation::Presentation(Application& app)
     : _app(app),
       _input(std::make_shared<ui::InputSystem>()),
       _contacts(std::make_shared<contacts::ContactWorld>()) {
-  audio::AudioSystem::RegisterGeneratedContent();
+  audio::AudioSystem::RegisterGeneratedContent(Resources::Of(app));
   app.SetService<ui::InputSystem>(_input);
   app.SetService<contacts::ContactWorld>(_contacts);
   _handlers.push_back(

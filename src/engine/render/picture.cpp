@@ -121,8 +121,19 @@ bool ReadPictureSize(const std::filesystem::path& file, Vector2& size) {
   return false;
 }
 
+PictureLibrary::PictureLibrary(std::shared_ptr<const Resources> resources)
+    : _resources(std::move(resources)) {}
+
+PictureLibrary& PictureLibrary::Of(Application& app) {
+  if (PictureLibrary* library = app.Service<PictureLibrary>()) return *library;
+  auto made = std::make_shared<PictureLibrary>(Resources::Shared(app));
+  PictureLibrary& library = *made;
+  app.SetService(std::move(made));
+  return library;
+}
+
 PicturePtr PictureLibrary::LoadUncached(std::string_view path) {
-  auto file = Resources::Current().Find(path, ResourceKind::Picture);
+  auto file = _resources->Find(path, ResourceKind::Picture);
   if (!file) return nullptr;
   Vector2 size;
   if (!ReadPictureSize(*file, size)) {

@@ -18,6 +18,7 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/resources.hpp"
 
 namespace sumfire::engine::render {
 
@@ -83,8 +84,11 @@ using PicturePtr = std::shared_ptr<const Picture>;
 
 class PictureLibrary {
  public:
-  // The application's pictures (templates of the application reach them too).
-  static PictureLibrary& Of(Application& app) { return app.EnsureService<PictureLibrary>(); }
+  // Pictures of that content folder.
+  explicit PictureLibrary(std::shared_ptr<const Resources> resources);
+  // The application's pictures, from its content folder (templates of the application reach
+  // them too).
+  static PictureLibrary& Of(Application& app);
   static PictureLibrary& Of(const SceneObject& object) { return Of(Application::Of(object)); }
 
   // The picture at a resource path, cached. Missing: the fallback picture and a warning
@@ -104,6 +108,7 @@ class PictureLibrary {
 
  private:
   PicturePtr LoadUncached(std::string_view path);
+  std::shared_ptr<const Resources> _resources;
   std::unordered_map<std::string, PicturePtr> _cache;
   std::unordered_map<std::string, bool> _warned;
   PicturePtr _white;

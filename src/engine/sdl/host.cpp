@@ -34,11 +34,13 @@ std::shared_ptr<TtfFonts>& FontSlot() {
   return fonts;
 }
 
-std::shared_ptr<TtfFonts> SharedFonts() {
+// Text metrics are process-wide: the fonts are opened once, from the content folder of the
+// first application that draws text.
+std::shared_ptr<TtfFonts> SharedFonts(const Resources& content) {
   auto& fonts = FontSlot();
   if (!fonts) {
     try {
-      fonts = std::make_shared<TtfFonts>();
+      fonts = std::make_shared<TtfFonts>(TtfFonts::DefaultFaces(content.Root()));
     } catch (const std::exception& e) {
       Log::Warning(std::string("No font for text: ") + e.what());
     }
@@ -159,8 +161,8 @@ bool RasterisesOnCpu(SDL_Renderer* renderer) {
 
 }  // namespace
 
-bool InstallFonts() {
-  auto fonts = SharedFonts();
+bool InstallFonts(const Resources& content) {
+  auto fonts = SharedFonts(content);
   if (!fonts) return false;
   render::Fonts::SetMetrics(fonts);
   return true;
@@ -168,7 +170,7 @@ bool InstallFonts() {
 
 bool SaveScreenshot(present::Presentation& presentation, const std::filesystem::path& file) {
   const ScreenSize size = presentation.App().Screen();
-  auto fonts = SharedFonts();
+  auto fonts = SharedFonts(Resources::Of(presentation.App()));
   if (!fonts) return false;
   try {
     auto graphics = SdlGraphics::CreateOffscreen(size.width, size.height, fonts);
@@ -184,7 +186,7 @@ bool SaveScreenshot(present::Presentation& presentation, const std::filesystem::
 
 bool RunHeadless(Application& app, present::Presentation& presentation, int frames,
                  const HostOptions& options) {
-  InstallFonts();
+  InstallFonts(Resources::Of(app));
   for (int i = 0; i < frames && !app.QuitRequested(); ++i) app.Advance(options.frameSeconds);
   if (options.screenshot) return SaveScreenshot(presentation, *options.screenshot);
   return true;
@@ -217,8 +219,8 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
   // The first frame goes on screen before the renderer exists: making a GL context costs
   // more than everything else at start together.
   bool earlyFrame = false;
-  if (auto fonts = SharedFonts(); fonts && options.earlyFrame) {
-    InstallFonts();
+  if (auto fonts = SharedFonts(Resources::Of(app)); fonts && options.earlyFrame) {
+    InstallFonts(Resources::Of(app));
     earlyFrame = ShowEarlyFrame(app, presentation, window, fonts, options.frameSeconds);
   }
   SDL_Renderer* renderer =
@@ -239,8 +241,8 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
               ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? " (vsync)" : ""));
   int exitCode = 0;
   {
-    InstallFonts();
-    auto fonts = SharedFonts();
+    InstallFonts(Resources::Of(app));
+    auto fonts = SharedFonts(Resources::Of(app));
     if (!fonts) {
       Log::Error("Cannot draw text without a font");
       exitCode = 1;

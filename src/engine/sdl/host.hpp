@@ -15,7 +15,8 @@
 
 namespace sumfire::engine {
 class Application;
-}
+class Resources;
+}  // namespace sumfire::engine
 namespace sumfire::engine::present {
 class Presentation;
 }
@@ -35,8 +36,9 @@ struct HostOptions {
   bool earlyFrame = false;
 };
 
-// Installs the bundled font's metrics for layout; false (with a warning) when no font opens.
-bool InstallFonts();
+// Installs the metrics of the content folder's bundled fonts for layout (text metrics are
+// process-wide: the first call opens the fonts); false (with a warning) when no font opens.
+bool InstallFonts(const Resources& content);
 
 // Runs `frames` frames of fixed length; writes the screenshot of the last frame if asked.
 // Sound calls are recorded (audio::AudioSystem::Of(app).Calls()) instead of played.

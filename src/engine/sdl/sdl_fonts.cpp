@@ -19,9 +19,10 @@ constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 400;
 
 // content/Fonts/<name> when present, else the first system file that exists; empty for none.
-std::filesystem::path FindFont(const char* name, std::initializer_list<const char*> system) {
+std::filesystem::path FindFont(const std::filesystem::path& contentRoot, const char* name,
+                               std::initializer_list<const char*> system) {
   std::error_code ec;
-  const auto bundled = Resources::Current().Root() / "Fonts" / name;
+  const auto bundled = contentRoot / "Fonts" / name;
   if (std::filesystem::is_regular_file(bundled, ec)) return bundled;
   for (const char* candidate : system) {
     if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
@@ -47,19 +48,21 @@ std::uint32_t NextCodePoint(std::string_view s, std::size_t i, std::size_t& leng
 }
 }  // namespace
 
-FontFaces TtfFonts::DefaultFaces() {
+FontFaces TtfFonts::DefaultFaces(const std::filesystem::path& contentRoot) {
   FontFaces faces;
-  faces.fallback = {
-      FindFont("DejaVuSans.ttf", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                  "/usr/share/fonts/dejavu/DejaVuSans.ttf"}),
-      FindFont("DejaVuSans-Bold.ttf", {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                       "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"})};
-  faces.reading = {
-      FindFont("Andika-Regular.ttf", {"/usr/share/fonts/truetype/andika/Andika-Regular.ttf"}),
-      FindFont("Andika-Bold.ttf", {"/usr/share/fonts/truetype/andika/Andika-Bold.ttf"})};
-  faces.dyslexic = {FindFont("OpenDyslexic-Regular.otf",
+  faces.fallback = {FindFont(contentRoot, "DejaVuSans.ttf",
+                             {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                              "/usr/share/fonts/dejavu/DejaVuSans.ttf"}),
+                    FindFont(contentRoot, "DejaVuSans-Bold.ttf",
+                             {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                              "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"})};
+  faces.reading = {FindFont(contentRoot, "Andika-Regular.ttf",
+                            {"/usr/share/fonts/truetype/andika/Andika-Regular.ttf"}),
+                   FindFont(contentRoot, "Andika-Bold.ttf",
+                            {"/usr/share/fonts/truetype/andika/Andika-Bold.ttf"})};
+  faces.dyslexic = {FindFont(contentRoot, "OpenDyslexic-Regular.otf",
                              {"/usr/share/fonts/opentype/opendyslexic/OpenDyslexic-Regular.otf"}),
-                    FindFont("OpenDyslexic-Bold.otf",
+                    FindFont(contentRoot, "OpenDyslexic-Bold.otf",
                              {"/usr/share/fonts/opentype/opendyslexic/OpenDyslexic-Bold.otf"})};
   return faces;
 }
@@ -69,6 +72,8 @@ std::filesystem::path TtfFonts::DefaultFontFile() {
   return file.empty() ? std::filesystem::path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
                       : file;
 }
+
+TtfFonts::TtfFonts() : TtfFonts(DefaultFaces()) {}
 
 TtfFonts::TtfFonts(const std::filesystem::path& fontFile)
     : TtfFonts(FontFaces{{fontFile, fontFile}, {fontFile, fontFile}, {fontFile, fontFile}}) {}

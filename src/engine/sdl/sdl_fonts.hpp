@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/resources.hpp"
 #include "engine/render/fonts.hpp"
 
 struct _TTF_Font;
@@ -34,7 +35,9 @@ struct FontFaces {
 class TtfFonts final : public render::IFontMetrics {
  public:
   // Throws std::runtime_error when not even the fallback face can be opened.
-  explicit TtfFonts(FontFaces faces = DefaultFaces());
+  explicit TtfFonts(FontFaces faces);
+  // The default faces of the build's content folder.
+  TtfFonts();
   // One file for every face and weight.
   explicit TtfFonts(const std::filesystem::path& fontFile);
   ~TtfFonts() override;
@@ -54,7 +57,9 @@ class TtfFonts final : public render::IFontMetrics {
   // The family name of the font drawing the face ("Andika"), for checks and logs.
   std::string FamilyName(render::FontFace face, bool bold = false);
 
-  static FontFaces DefaultFaces();
+  // The fonts bundled in the content folder's Fonts/, else the system's.
+  static FontFaces DefaultFaces(
+      const std::filesystem::path& contentRoot = Resources::DefaultRoot());
   // The fallback face's regular file.
   static std::filesystem::path DefaultFontFile();
 

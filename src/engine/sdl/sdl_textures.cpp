@@ -39,8 +39,8 @@ render::TexturePtr LoadTextureFile(const std::filesystem::path& file) {
   return std::make_shared<render::Texture>(w, h, std::move(pixels));
 }
 
-render::TexturePtr LoadTextureResource(std::string_view path) {
-  auto file = Resources::Current().Find(path, ResourceKind::Picture);
+render::TexturePtr LoadTextureResource(const Resources& content, std::string_view path) {
+  auto file = content.Find(path, ResourceKind::Picture);
   if (!file) return nullptr;
   return LoadTextureFile(*file);
 }

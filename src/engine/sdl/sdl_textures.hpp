@@ -12,6 +12,6 @@ namespace sumfire::engine::sdl {
 // None (and a warning) when the file cannot be read or decoded.
 render::TexturePtr LoadTextureFile(const std::filesystem::path& file);
 // A picture resource of the current content ("UI/Gallery/Ship") as a texture; none when missing.
-render::TexturePtr LoadTextureResource(std::string_view path);
+render::TexturePtr LoadTextureResource(const Resources& content, std::string_view path);
 
 }  // namespace sumfire::engine::sdl

@@ -37,7 +37,7 @@ class ResourceLocator {
   static std::optional<engine::ResourceEntry> Locate(
       std::string_view name, const std::string& resourceFolderLocation,
       const std::vector<std::string>& additionalLocationsToSearch, engine::ResourceKind kind,
-      const engine::Resources& resources = engine::Resources::Current());
+      const engine::Resources& resources);
 
   // Scene-object templates that carry a behaviour of class T ("MonoPopupViews"): the
   // behaviour on the best matching template's root, or none.

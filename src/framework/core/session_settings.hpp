@@ -1,6 +1,9 @@
 #pragma once
 // The registry of settings objects: one instance per settings class for the whole run,
-// created with its default constructor on first request.
+// created with its default constructor on first request, and the content folder the run's
+// tables load from (the settings tables, the data assets, the formula files and the
+// languages), handed by the owner of the run: the game's start hands its application's, a
+// tool or a test the folder it works on.
 
 #include <map>
 #include <memory>
@@ -9,6 +12,7 @@
 #include <type_traits>
 #include <typeindex>
 
+#include "engine/core/resources.hpp"
 #include "framework/core/type.hpp"
 
 namespace sumfire {
@@ -72,7 +76,24 @@ class SessionSettings {
   }
   static bool Has(std::type_index type) { return Instances().count(type) != 0; }
 
+  // The tables load from `content` from now on (instances already made keep what they
+  // loaded until they are reset).
+  static void UseContent(std::shared_ptr<const engine::Resources> content) {
+    ContentSlot() = std::move(content);
+  }
+  // The content handed last; the build's content folder until one is handed.
+  static std::shared_ptr<const engine::Resources> SharedContent() {
+    auto& slot = ContentSlot();
+    if (!slot) slot = std::make_shared<engine::Resources>(engine::Resources::DefaultRoot());
+    return slot;
+  }
+  static const engine::Resources& Content() { return *SharedContent(); }
+
  private:
+  static std::shared_ptr<const engine::Resources>& ContentSlot() {
+    static std::shared_ptr<const engine::Resources> content;
+    return content;
+  }
   static std::map<std::type_index, std::shared_ptr<ISettings>>& Instances() {
     static std::map<std::type_index, std::shared_ptr<ISettings>> instances;
     return instances;

@@ -67,7 +67,7 @@ const std::vector<std::string>& ArtFolders() {
   return folders;
 }
 
-ArtSheetLayout LayOutArtSheet(float width) {
+ArtSheetLayout LayOutArtSheet(const engine::Resources& content, float width) {
   ArtSheetLayout layout;
   layout.width = width;
   layout.cellSize = kCell;
@@ -76,9 +76,8 @@ ArtSheetLayout LayOutArtSheet(float width) {
   const int columns = std::max(1, static_cast<int>((width - 2 * kMargin + kGap) / step));
   int column = 0;
   int row = 0;
-  auto& resources = engine::Resources::Current();
   for (const std::string& folder : ArtFolders()) {
-    const auto entries = resources.List(folder, engine::ResourceKind::Picture);
+    const auto entries = content.List(folder, engine::ResourceKind::Picture);
     if (entries.empty()) continue;
     // A folder whose title would not fit before the row ends starts on the next row.
     if (column > 0 && column + 2 > columns) {
@@ -110,7 +109,7 @@ void BuildArtSheet(engine::Scene& scene) {
   SceneObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.AddComponent<engine::Camera>(5.0f).SetBackgroundColor(kNight900);
 
-  const ArtSheetLayout layout = LayOutArtSheet(kSheetWidth);
+  const ArtSheetLayout layout = LayOutArtSheet(engine::Resources::Of(scene.App()), kSheetWidth);
   SceneObject& canvasObject = scene.CreateObject("Canvas");
   canvasObject.AddComponent<RectTransform>();
   // Matched to the width: the whole sheet is as wide as the window, taller sheets run off the

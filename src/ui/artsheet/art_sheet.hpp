@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/core/resources.hpp"
 
 namespace sumfire::engine {
 class Application;
@@ -39,7 +40,7 @@ struct ArtSheetLayout {
 
 // Flows the pictures of every folder into rows of the given width; a folder starts where the
 // previous one ended, with its title above its first cell.
-ArtSheetLayout LayOutArtSheet(float width);
+ArtSheetLayout LayOutArtSheet(const engine::Resources& content, float width);
 
 void BuildArtSheet(engine::Scene& scene);
 void RegisterArtSheet(engine::Application& app);

@@ -17,6 +17,7 @@
 #include "data/static_database_utils.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "framework/core/session_settings.hpp"
 #include "verification/content_check.hpp"
 
 namespace sumfire::verification {
@@ -55,7 +56,7 @@ class CaptureInto {
 
 template <typename T>
 std::shared_ptr<StaticDatabase<T>> LoadTable(ContentReport& report, const std::string& path) {
-  if (!engine::Resources::Current().LoadText(path)) {
+  if (!SessionSettings::Content().LoadText(path)) {
     report.Error(path + ": the table is missing");
     return std::make_shared<StaticDatabase<T>>();
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 
 namespace sumfire::engine {
@@ -72,14 +73,22 @@ TEST_F(ResourcesTest, PathsLeavingTheRootsAreRefused) {
   EXPECT_TRUE(capture->Contains(LogLevel::Warning, "Refused resource path"));
 }
 
-TEST_F(ResourcesTest, CurrentKeepsExtraRootsWhenTheMainRootChanges) {
-  const fs::path before = Resources::Current().Root();
-  Resources::AddCurrentExtraRoot(base / "extra");
-  Resources::SetCurrentRoot(base / "main");
-  EXPECT_EQ(Resources::Current().LoadText("Data/generated"), "{}");
-  Resources::ClearCurrentExtraRoots();
-  EXPECT_FALSE(Resources::Current().LoadText("Data/generated"));
-  Resources::SetCurrentRoot(before);
+// Each application has its own content folder; using another main root keeps the extra roots
+// and is seen by whoever shares the application's resources.
+TEST_F(ResourcesTest, TwoApplicationsHaveTheirOwnContentFolders) {
+  Application first;
+  Application second;
+  EXPECT_EQ(Resources::Of(first).Root(), Resources::DefaultRoot());
+  const std::shared_ptr<Resources> shared = Resources::Shared(first);
+  Resources::Of(first).AddRoot(base / "extra");
+  Resources::Use(first, base / "main");
+  Resources::Use(second, base / "extra");
+  EXPECT_EQ(shared->Root(), base / "main");
+  EXPECT_EQ(shared->LoadText("Data/generated"), "{}");  // from the kept extra root
+  EXPECT_EQ(Resources::Of(first).LoadText("Data/table"), "main table");
+  EXPECT_EQ(Resources::Of(second).LoadText("Data/table"), "extra table");
+  EXPECT_TRUE(Resources::Of(second).ExtraRoots().empty());
+  EXPECT_EQ(Resources(base / "main").WithRoot(base / "extra").Root(), base / "extra");
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ struct GalleryFixture : ::testing::Test {
   Presentation presentation{app};
 
   void SetUp() override {
-    ASSERT_TRUE(sdl::InstallFonts());
+    ASSERT_TRUE(sdl::InstallFonts(Resources::Of(app)));
     RegisterWidgetGallery(app);
     app.LoadScene(kWidgetGalleryScene);
     for (int i = 0; i < 30; ++i) app.Advance(kFrame);
@@ -230,8 +230,11 @@ namespace {
 TEST(Presentation, GeneratedSoundsAreResources) {
   Application app;
   Presentation presentation(app);
-  EXPECT_TRUE(Resources::Current().Find("Music/Orbit LOOP", ResourceKind::Audio).has_value());
-  EXPECT_TRUE(Resources::Current().Find("AlarmLoop", ResourceKind::Audio).has_value());
+  EXPECT_TRUE(Resources::Of(app).Find("Music/Orbit LOOP", ResourceKind::Audio).has_value());
+  EXPECT_TRUE(Resources::Of(app).Find("AlarmLoop", ResourceKind::Audio).has_value());
+  // Only the presented application's content folder gains them.
+  Application other;
+  EXPECT_TRUE(Resources::Of(other).ExtraRoots().empty());
 }
 
 }  // namespace

@@ -122,8 +122,7 @@ TEST(Pictures, SizesOfPngAndSvgAndMissingFallback) {
   ASSERT_TRUE(ReadPictureSize(dir / "UI" / "Dot.png", size));
   EXPECT_EQ(size, (Vector2{7, 258}));
 
-  Resources::SetCurrentRoot(dir);
-  PictureLibrary library;
+  PictureLibrary library(std::make_shared<Resources>(dir));
   ScopedLogCapture log(true);
   auto box = library.Load("UI/Box");
   EXPECT_TRUE(box->IsSvg());
@@ -137,12 +136,11 @@ TEST(Pictures, SizesOfPngAndSvgAndMissingFallback) {
   auto fromTexture = library.FromTexture(Texture::Solid(6, 4, Color::White()));
   EXPECT_EQ(fromTexture->Size(), (Vector2{6, 4}));
   EXPECT_EQ(fromTexture->Pivot(), (Vector2{0.5f, 0.5f}));
-  Resources::SetCurrentRoot(Resources::DefaultRoot());
   std::filesystem::remove_all(dir);
 }
 
 TEST(DrawList, DigestFollowsWhatIsDrawn) {
-  PictureLibrary library;
+  PictureLibrary library(std::make_shared<Resources>(Resources::DefaultRoot()));
   DrawList a, b;
   a.AddPicture(library.White(), RectCorners(0, 0, 10, 10), Color::White(), {10, 10});
   b.AddPicture(library.White(), RectCorners(0, 0, 10, 10), Color::White(), {10, 10});

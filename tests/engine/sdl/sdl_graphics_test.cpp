@@ -73,7 +73,7 @@ TEST(TtfFonts, ReadingFacesDrawTheDigitsAndOperatorsAndTheFallbackFillsMissingGl
 
 TEST(SdlGraphics, OffscreenDrawsTintedPicturesRotatedQuadsAndText) {
   auto graphics = SdlGraphics::CreateOffscreen(200, 100, SharedFonts());
-  render::PictureLibrary library;
+  render::PictureLibrary library(std::make_shared<Resources>(Resources::DefaultRoot()));
   render::DrawList list;
   list.SetClearColor(Color{0, 0, 0.5f, 1});
   list.AddPicture(library.White(), render::RectCorners(10, 10, 50, 30), Color{1, 0, 0, 1},
@@ -115,7 +115,7 @@ TEST(SdlGraphics, OffscreenDrawsTintedPicturesRotatedQuadsAndText) {
 
 TEST(SdlGraphics, APartOfAPictureIsDrawnIntoTheWholeQuad) {
   auto graphics = SdlGraphics::CreateOffscreen(100, 100, SharedFonts());
-  render::PictureLibrary library;
+  render::PictureLibrary library(std::make_shared<Resources>(Resources::DefaultRoot()));
   // Four columns: red, green, blue, white.
   const std::uint8_t columns[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   std::vector<std::uint8_t> rgba;
@@ -147,8 +147,7 @@ TEST(SdlGraphics, SvgIsRasterisedAtDrawnSizeAndMissingShowsChecker) {
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 "
          "10\">"
          "<circle cx=\"5\" cy=\"5\" r=\"5\" fill=\"#00ff00\"/></svg>";
-  Resources::SetCurrentRoot(dir);
-  render::PictureLibrary library;
+  render::PictureLibrary library(std::make_shared<Resources>(dir));
   ScopedLogCapture log(true);
   auto disc = library.Load("UI/Disc");
   auto missing = library.Load("UI/Nope");
@@ -163,7 +162,6 @@ TEST(SdlGraphics, SvgIsRasterisedAtDrawnSizeAndMissingShowsChecker) {
   const Color b = graphics->ReadPixel(125 + 32, 25);
   EXPECT_NE(a.r > 0.5f, b.r > 0.5f);  // checker squares alternate
   EXPECT_TRUE(log.Sink().Contains(LogLevel::Warning, "UI/Nope"));
-  Resources::SetCurrentRoot(Resources::DefaultRoot());
   std::filesystem::remove_all(dir);
 }
 
@@ -176,8 +174,7 @@ TEST(SdlGraphics, AnSvgKeepsOnlyTheRastersOfTheSizesItIsDrawnAt) {
   std::ofstream(dir / "UI" / "Disc.svg")
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 "
          "10\"><circle cx=\"5\" cy=\"5\" r=\"5\" fill=\"#00ff00\"/></svg>";
-  Resources::SetCurrentRoot(dir);
-  render::PictureLibrary library;
+  render::PictureLibrary library(std::make_shared<Resources>(dir));
   auto disc = library.Load("UI/Disc");
   auto graphics = SdlGraphics::CreateOffscreen(300, 300, SharedFonts());
   render::DrawList list;
@@ -194,7 +191,6 @@ TEST(SdlGraphics, AnSvgKeepsOnlyTheRastersOfTheSizesItIsDrawnAt) {
   graphics->Draw(list);
   graphics->Draw(list);
   EXPECT_EQ(graphics->CachedTextures(), 2u);
-  Resources::SetCurrentRoot(Resources::DefaultRoot());
   std::filesystem::remove_all(dir);
 }
 
@@ -206,7 +202,7 @@ namespace {
 
 TEST(SdlGraphics, ClipRectanglesLimitDrawingUntilTurnedOff) {
   auto graphics = SdlGraphics::CreateOffscreen(100, 100, SharedFonts());
-  render::PictureLibrary library;
+  render::PictureLibrary library(std::make_shared<Resources>(Resources::DefaultRoot()));
   render::DrawList list;
   list.SetClip(Rect{20, 20, 30, 30});
   list.AddPicture(library.White(), render::RectCorners(0, 0, 100, 100), Color{1, 0, 0, 1},
@@ -227,7 +223,8 @@ namespace sumfire::engine::sdl {
 namespace {
 
 TEST(SdlTextures, DecodeFilesAndResourcesIntoPixels) {
-  auto texture = LoadTextureResource("UI/Gallery/Star");  // an SVG of the repository's content
+  auto texture = LoadTextureResource(Resources(SUMFIRE_TEST_CONTENT_DIR),
+                                     "UI/Gallery/Star");  // an SVG of the repository's content
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->Width(), 32);
   EXPECT_EQ(texture->Height(), 32);
@@ -235,7 +232,7 @@ TEST(SdlTextures, DecodeFilesAndResourcesIntoPixels) {
   EXPECT_EQ(px[(16 * 32 + 16) * 4 + 3], 255);  // opaque in the middle of the disc
   EXPECT_EQ(px[3], 0);                         // clear in the corner
   ScopedLogCapture log(true);
-  EXPECT_EQ(LoadTextureResource("UI/Nothing"), nullptr);
+  EXPECT_EQ(LoadTextureResource(Resources(SUMFIRE_TEST_CONTENT_DIR), "UI/Nothing"), nullptr);
   EXPECT_EQ(LoadTextureFile("/nonexistent/picture.png"), nullptr);
   EXPECT_TRUE(log.Sink().Contains(LogLevel::Warning, "Cannot read the picture"));
 }

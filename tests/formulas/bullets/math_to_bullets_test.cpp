@@ -13,6 +13,7 @@
 #include "formulas/bullets/math_to_bullets_manager.hpp"
 #include "formulas/input/math_input_field_model.hpp"
 #include "formulas/input/math_quiz_input_proxy.hpp"
+#include "framework/core/session_settings.hpp"
 #include "framework/core/timekeeper_model.hpp"
 #include "framework/world/entity_tracker.hpp"
 #include "framework/world/model_tags.hpp"
@@ -52,7 +53,8 @@ data::ItemFeatureData Feature(const std::string& id, const std::string& type,
 class MathToBulletsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     localization::Localization::Reset();
     EntityTracker::Instance().Reset();
     clock = MakeModel<TimekeeperModel>();

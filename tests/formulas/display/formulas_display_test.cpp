@@ -26,6 +26,7 @@
 #include "formulas/expression_evaluator.hpp"
 #include "formulas/formula_files_locator.hpp"
 #include "formulas/formulas_parser.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace sumfire::formulas {
 namespace {
@@ -81,7 +82,8 @@ Bounds CanvasBounds(const RectTransform& rect) {
 class RainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Resources::SetCurrentRoot(ContentRoot());
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(ContentRoot()));
     FormulaFilesLocator::ClearCache();
     engine::Random::SeedShared(20261222);
     engine::Random::SetSeeds(std::make_unique<engine::FixedSeedSource>(91));
@@ -90,7 +92,8 @@ class RainTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Random::SetSeeds(std::make_unique<engine::ClockSeedSource>());
-    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     FormulaFilesLocator::ClearCache();
   }
   virtual std::filesystem::path ContentRoot() const { return SUMFIRE_TEST_CONTENT_DIR; }
@@ -432,7 +435,8 @@ TEST_F(BrokenContentRainTest, WithNothingToShowTheCopiesStayEmpty) {
 }
 
 TEST(FormulaRainSceneTest, TheSceneRainsFromTheShippedFormulas) {
-  engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+  sumfire::SessionSettings::UseContent(
+      std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
   engine::Random::SeedShared(5);
   Application app;
   engine::present::Presentation presentation{app};

@@ -20,6 +20,7 @@
 #include "formulas/input/math_input_field_model.hpp"
 #include "formulas/input/math_input_field_view.hpp"
 #include "framework/core/controller.hpp"
+#include "framework/core/session_settings.hpp"
 #include "framework/core/timekeeper_model.hpp"
 #include "localization/localization_system.hpp"
 #include "services/analytics/analytics.hpp"
@@ -33,7 +34,8 @@ using testing::Question;
 class FieldViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     localization::Localization::Reset();
     services::AnalyticsService::Instance().SetSinks(
         {std::make_shared<services::CapturingAnalytics>()});

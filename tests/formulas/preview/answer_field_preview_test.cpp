@@ -19,6 +19,7 @@
 #include "formulas/input/math_input_data_tracker.hpp"
 #include "formulas/input/math_input_field_model.hpp"
 #include "formulas/input/math_input_field_view.hpp"
+#include "framework/core/session_settings.hpp"
 #include "framework/world/entity_tracker.hpp"
 #include "localization/localization_system.hpp"
 #include "services/analytics/analytics.hpp"
@@ -33,7 +34,8 @@ using engine::ui::Key;
 class AnswerFieldPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     formulas::FormulaFilesLocator::ClearCache();
     localization::Localization::Reset();
     services::AnalyticsService::Instance().SetSinks({analytics});

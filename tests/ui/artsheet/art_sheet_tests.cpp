@@ -14,8 +14,7 @@ namespace {
 
 class ArtSheetTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR); }
-  void TearDown() override { engine::Resources::SetCurrentRoot(engine::Resources::DefaultRoot()); }
+  const engine::Resources content{SUMFIRE_TEST_CONTENT_DIR};
 };
 
 // Every picture file of the shipped content, found by walking the folders on disk.
@@ -37,7 +36,7 @@ std::set<std::string> PictureFilesOnDisk() {
 }
 
 TEST_F(ArtSheetTest, ShowsEveryPictureOfTheContentOnce) {
-  const ArtSheetLayout layout = LayOutArtSheet(1440);
+  const ArtSheetLayout layout = LayOutArtSheet(content, 1440);
   std::set<std::string> shown;
   for (const auto& cell : layout.cells)
     EXPECT_TRUE(shown.insert(cell.path).second) << cell.path << " is shown twice";
@@ -49,7 +48,7 @@ TEST_F(ArtSheetTest, ShowsEveryPictureOfTheContentOnce) {
 TEST_F(ArtSheetTest, CellsStayOnTheSheetAndNeverOverlap) {
   for (float width : {1440.0f, 700.0f, 200.0f}) {
     SCOPED_TRACE(width);
-    const ArtSheetLayout layout = LayOutArtSheet(width);
+    const ArtSheetLayout layout = LayOutArtSheet(content, width);
     const float half = layout.cellSize / 2;
     for (std::size_t i = 0; i < layout.cells.size(); ++i) {
       const auto& a = layout.cells[i];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/core/application.hpp"
@@ -10,6 +11,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/world.hpp"
+#include "framework/core/session_settings.hpp"
 
 namespace sumfire::ui::backdrop {
 namespace {
@@ -19,8 +21,11 @@ constexpr double kFrame = 1.0 / 60;
 
 class SpaceBackdropTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR); }
-  void TearDown() override { engine::Resources::SetCurrentRoot(engine::Resources::DefaultRoot()); }
+  void SetUp() override {
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
+  }
+  void TearDown() override { sumfire::SessionSettings::UseContent(nullptr); }
   SpaceBackdrop& Load(bool drift) {
     app.Scenes().Register("Space", [drift, this](engine::Scene& scene) {
       backdrop = &AddSpaceBackdrop(scene, kOrthographicSize, drift);

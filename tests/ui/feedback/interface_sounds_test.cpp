@@ -17,6 +17,7 @@
 #include "engine/ui/widgets.hpp"
 #include "framework/core/base_model.hpp"
 #include "framework/core/controller.hpp"
+#include "framework/core/session_settings.hpp"
 #include "framework/world/entity_tracker.hpp"
 #include "localization/localization_system.hpp"
 #include "ui/kit/ui_kit.hpp"
@@ -30,7 +31,8 @@ using engine::audio::AudioSystem;
 class InterfaceSoundsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     EntityTracker::Instance().Reset();
     AudioSystem::Of(app).SetRecording(true);
   }
@@ -41,7 +43,7 @@ class InterfaceSoundsTest : public ::testing::Test {
     EntityTracker::Instance().Reset();
     DeferredRelease::Flush();
     localization::Localization::Reset();
-    engine::Resources::SetCurrentRoot(engine::Resources::DefaultRoot());
+    sumfire::SessionSettings::UseContent(nullptr);
   }
   // A scene with a kit button, and an audio manager when asked for.
   void Build(bool withAudio) {

@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
+#include "framework/core/session_settings.hpp"
 #include "localization/localization_system.hpp"
 #include "services/login/login_module.hpp"
 #include "ui/widgets/badge.hpp"
@@ -63,7 +64,8 @@ class FakeLoginModule : public services::ILoginModule {
 class WidgetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Resources::SetCurrentRoot(SUMFIRE_TEST_CONTENT_DIR);
+    sumfire::SessionSettings::UseContent(
+        std::make_shared<sumfire::engine::Resources>(SUMFIRE_TEST_CONTENT_DIR));
     Localization::Reset();
     Localization::Instance().SetLanguageID("english");
   }
