@@ -13,6 +13,7 @@
 #include "engine/core/application.hpp"
 #include "engine/core/camera.hpp"
 #include "engine/core/random.hpp"
+#include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/present/presentation.hpp"
@@ -49,7 +50,7 @@ struct BusyScene {
   std::vector<Subscription> contactCounters;
 
   BusyScene() {
-    sdl::InstallFonts();
+    sdl::InstallFonts(Resources::Of(app));
     Random::SeedShared(7);
     app.Scenes().Register("Busy", [this](Scene& scene) { Build(scene); });
     app.LoadScene("Busy");

@@ -328,7 +328,7 @@ TEST(SdlGraphics, RetainedDrawingRepaintsWhatChangedAndNoMore) {
        },
        true},
   };
-  render::PictureLibrary library;
+  render::PictureLibrary library(std::make_shared<Resources>(Resources::DefaultRoot()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Frame before;
@@ -357,7 +357,7 @@ TEST(SdlGraphics, RetainedDrawingRepaintsWhatChangedAndNoMore) {
 // Drawing into a window's own framebuffer copies only the repainted rectangles there; the
 // rest of the framebuffer is left as it is.
 TEST(SdlGraphics, DrawToSurfaceCopiesOnlyTheChangedRectangles) {
-  render::PictureLibrary library;
+  render::PictureLibrary library(std::make_shared<Resources>(Resources::DefaultRoot()));
   auto graphics = SdlGraphics::CreateOffscreen(kW, kH, SharedFonts());
   SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
   ASSERT_NE(window, nullptr);
