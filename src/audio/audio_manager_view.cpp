@@ -60,30 +60,33 @@ void AudioManagerView::ApplySettings(int station, engine::audio::AudioSource& so
   source.SetLoop(settings.Loop);
 }
 
-void AudioManagerView::OnPlayAudio(const std::string& path, int station, float volumeScale,
-                                   float pitchScale) {
+std::optional<AudioManagerView::Play> AudioManagerView::PreparePlay(const std::string& path,
+                                                                    int station) {
   auto model = _audioManagerModel.lock();
   engine::audio::AudioSource* source = GetOrCreateSource(station);
-  if (!model || source == nullptr || !source->IsActiveAndEnabled()) return;
+  if (!model || source == nullptr || !source->IsActiveAndEnabled()) return std::nullopt;
   auto clip = AudioLibrary::GetAudioClip(engine::audio::AudioSystem::Of(Object()), path);
-  if (!clip) return;
-  const StationSettings settings = model->GetStationSettings(station);
-  source->SetClip(std::move(clip));
-  source->SetPitch(settings.Pitch * pitchScale);
-  source->SetVolume(settings.Volume * volumeScale);
-  source->SetLoop(settings.Loop);
-  source->Play();
+  if (!clip) return std::nullopt;
+  return Play{model->GetStationSettings(station), source, std::move(clip)};
+}
+
+void AudioManagerView::OnPlayAudio(const std::string& path, int station, float volumeScale,
+                                   float pitchScale) {
+  std::optional<Play> play = PreparePlay(path, station);
+  if (!play) return;
+  play->source->SetClip(std::move(play->clip));
+  play->source->SetPitch(play->settings.Pitch * pitchScale);
+  play->source->SetVolume(play->settings.Volume * volumeScale);
+  play->source->SetLoop(play->settings.Loop);
+  play->source->Play();
 }
 
 void AudioManagerView::OnPlaySoloAudio(const std::string& path, int station, float volumeScale,
                                        float pitchScale) {
-  auto model = _audioManagerModel.lock();
-  engine::audio::AudioSource* source = GetOrCreateSource(station);
-  if (!model || source == nullptr || !source->IsActiveAndEnabled()) return;
-  auto clip = AudioLibrary::GetAudioClip(engine::audio::AudioSystem::Of(Object()), path);
-  if (!clip) return;
-  source->SetPitch(model->GetStationSettings(station).Pitch * pitchScale);
-  source->PlayOneShot(std::move(clip), volumeScale);
+  std::optional<Play> play = PreparePlay(path, station);
+  if (!play) return;
+  play->source->SetPitch(play->settings.Pitch * pitchScale);
+  play->source->PlayOneShot(std::move(play->clip), volumeScale);
 }
 
 void AudioManagerView::OnStopAudio(int station) {

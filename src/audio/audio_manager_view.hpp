@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "audio/audio_manager_model.hpp"
@@ -30,6 +32,14 @@ class AudioManagerView : public MonoBaseView {
  private:
   engine::audio::AudioSource* GetOrCreateSource(int station);
   void ApplySettings(int station, engine::audio::AudioSource& source);
+  // What a play on the station needs: its settings, its source and the clip; none when there
+  // is no model, the source cannot play or the clip does not load.
+  struct Play {
+    StationSettings settings;
+    engine::audio::AudioSource* source = nullptr;
+    engine::audio::ClipPtr clip;
+  };
+  std::optional<Play> PreparePlay(const std::string& path, int station);
   void OnPlayAudio(const std::string& path, int station, float volumeScale, float pitchScale);
   void OnPlaySoloAudio(const std::string& path, int station, float volumeScale, float pitchScale);
   void OnStopAudio(int station);
