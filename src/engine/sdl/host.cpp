@@ -28,6 +28,9 @@ namespace sumfire::engine::sdl {
 namespace {
 
 constexpr const char* kWindowSizeFile = "Settings/window.txt";
+// A screen unchanged for this many frames is looked at less often.
+constexpr int kStillFrames = 30;
+constexpr double kStillFrameSeconds = 1.0 / 20.0;
 
 std::shared_ptr<TtfFonts>& FontSlot() {
   static std::shared_ptr<TtfFonts> fonts;
@@ -193,6 +196,13 @@ bool RunHeadless(Application& app, present::Presentation& presentation, int fram
 }
 
 int RunWindow(Application& app, present::Presentation& presentation, const HostOptions& options) {
+#if defined(__unix__)
+  // Mesa's CPU rasteriser starts a thread per core by default; with only what changed repainted,
+  // a frame has little left to fill, and waking 15 threads for it cost more than it saved (a
+  // level: 71 % of a core with 15 threads, 55 % with two, both at 60 frames a second). Set
+  // before the GL driver loads; a value the player set is kept, other drivers ignore it.
+  setenv("LP_NUM_THREADS", "2", 0);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
     return 1;
@@ -295,6 +305,7 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
       const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
       Uint64 last = SDL_GetPerformanceCounter();
       int frames = earlyFrame ? 1 : 0;  // the early frame was one
+      int stillFrames = 0;              // frames in a row that looked like the one shown
       bool running = true;
       while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -440,14 +451,20 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
             firstShown = true;
             shown = digest;
             redraw = false;
+            stillFrames = 0;
+          } else {
+            ++stillFrames;
           }
         }
-        // Pace the loop: 60 frames a second while visible, fewer in the background.
-        const double target =
-            minimised ? 1.0 / 10.0 : (focused ? options.frameSeconds : 1.0 / 30.0);
+        // Pace the loop: 60 frames a second while visible, fewer in the background, and 20 a
+        // second once the screen has not changed for half a second. The wait ends at once when
+        // an event comes, so input is never held back.
+        double target = minimised ? 1.0 / 10.0 : (focused ? options.frameSeconds : 1.0 / 30.0);
+        if (stillFrames >= kStillFrames) target = std::max(target, kStillFrameSeconds);
         const double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-        if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+        if (spent < target)
+          SDL_WaitEventTimeout(nullptr, static_cast<int>((target - spent) * 1000.0));
       }
       if (options.screenshot) {
         presentation.Collect(list);
