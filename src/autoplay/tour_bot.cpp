@@ -21,8 +21,9 @@ namespace {
 
 // The name the tour signs in with on the local game service.
 constexpr const char* kProfileName = "Tour";
-// Languages switched through before the tour gives up finding the first one again.
-constexpr int kMaxLanguages = 16;
+// Languages (or question packs) stepped through before the tour gives up finding the first
+// one again.
+constexpr int kMaxChoices = 16;
 // How long a scene may show no button to leave it before the tour presses Escape.
 constexpr double kEscapeAfterSeconds = 10;
 // How long a scene that has just opened is given to show a button before it is looked at.
@@ -67,6 +68,7 @@ class TourBot {
     summary["summary"] = true;
     summary["screens"] = _screens;
     summary["languages"] = _languages;
+    summary["packs"] = _packs;
     summary["overflowing_texts"] = _overflows;
     _d.Print(summary);
     return 0;
@@ -178,7 +180,8 @@ class TourBot {
   bool VisitPopup() {
     const std::string top = _d.state.TopPopup();
     if (top == "SettingsPopup")
-      return FlipToggles() && StepVolumes() && SwitchLanguages() && OpenAndLeave("ProgressButton");
+      return FlipToggles() && StepVolumes() && StepThrough("LanguageButton", true, _languages) &&
+             StepThrough("FormulaPackButton", false, _packs) && OpenAndLeave("ProgressButton");
     if (top == "AchievementsPopup") return OpenAndLeave("InfoButton");  // the first one's quest
     if (_d.state.Button("LoginButton") != nullptr) return SignInAndOut();
     return true;
@@ -227,27 +230,27 @@ class TourBot {
     return true;
   }
 
-  // The language button in turn through every language and back to the first; each switch
-  // must change the popup's other texts.
-  bool SwitchLanguages() {
-    const std::string button = "LanguageButton";
+  // A button that steps through choices (its text shows the one chosen), in turn through
+  // every choice and back to the first; `seen` gets each text from the first to the first
+  // again. With `translates`, each step must change the popup's other texts (a language).
+  bool StepThrough(const std::string& button, bool translates, std::vector<std::string>& seen) {
     if (_d.Ready(button) == nullptr) return true;
     const std::string first = TextOfButton(button);
-    _languages.push_back(first);
-    for (int i = 0; i < kMaxLanguages; ++i) {
+    seen.push_back(first);
+    for (int i = 0; i < kMaxChoices; ++i) {
       const std::string before = TextOfButton(button), others = TextsBut(button);
       if (!_d.TapAndWait(button, [this, button, before] { return TextOfButton(button) != before; }))
         return false;
       const std::string now = TextOfButton(button);
-      _languages.push_back(now);
-      if (TextsBut(button) == others) {
+      seen.push_back(now);
+      if (translates && TextsBut(button) == others) {
         _d.Stuck(engine::Format("switching the language to '{0}' changed no other text", now));
         return false;
       }
-      Picture("SettingsPopup " + now);
+      Picture(_d.state.TopPopup() + " " + now);
       if (now == first) return true;
     }
-    _d.Stuck(engine::Format("the language '{0}' never came back", first));
+    _d.Stuck(engine::Format("'{0}' never came back to '{1}'", button, first));
     return false;
   }
 
@@ -411,6 +414,7 @@ class TourBot {
   Driver& _d;
   int _screens = 0;
   std::vector<std::string> _languages;
+  std::vector<std::string> _packs;      // the question packs, when more than one is installed
   std::vector<std::string> _overflows;  // "screen: object 'text'" of texts too big for their box
 };
 

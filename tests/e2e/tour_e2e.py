@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """The autoplay tour: every screen a player reaches from the menu is opened and left.
 
-A fresh data folder first: the settings (every switch flipped and back, every language and back
-to the first), the progress report, versus, the ships and their popup, the achievements and a
+A fresh data folder with one question pack first: the settings (every switch flipped and back,
+every language and every question pack and back to the first), the progress report, versus, the ships and their popup, the achievements and a
 quest, sharing, the game service's popup with a profile signed in and out and the leaderboards,
 and the tutorial's level left through its settings. Then, on that save past the tutorial, the
 power-up popup of the next level, and sharing again; two runs with one seed on copies of one
 folder print the same lines; and the tour once more in the next language. No text may need
 more room than its box gives it on any screen.
-Usage: tour_e2e.py SUMFIRE CONTENT_DIR
+Usage: tour_e2e.py SUMFIRE CONTENT_DIR SUMFIRE_TOOL
 """
 
 import glob
@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-game, content = sys.argv[1], sys.argv[2]
+game, content, tool = sys.argv[1], sys.argv[2], sys.argv[3]
 problems = []
 
 EVERY_RUN = ["MenuScene", "SettingsPopup", "ProgressPopup", "VsGameScene",
@@ -66,7 +66,12 @@ def tour(data, seed, must_see):
 
 with tempfile.TemporaryDirectory() as work:
     data = os.path.join(work, "data")
-    _, fresh, _ = tour(data, 3, EVERY_RUN)
+    subprocess.run([tool, "pack", "new", "tourpack", "--data-dir", data], check=True,
+                   capture_output=True)
+    out, fresh, _ = tour(data, 3, EVERY_RUN)
+    packs = json.loads(out.splitlines()[-1]).get("packs", [])
+    if len(set(packs)) != 2 or "tourpack" not in packs or packs[:1] != packs[-1:]:
+        problems.append(f"question packs stepped through: {packs}")
     if "PowerUpsUsagePopup" in fresh:
         problems.append("the tutorial's level offered power-ups")
     run("--autoplay", "campaign", "--levels", "1", "--accuracy", "1", "--seed", "3",
