@@ -1,6 +1,7 @@
 #include "scenes/base_scene_model.hpp"
 
 #include <exception>
+#include <stdexcept>
 
 #include "audio/audio_globals.hpp"
 #include "audio/audio_manager_model.hpp"
@@ -68,6 +69,9 @@ BaseSceneModel::BaseSceneModel(float orthographicSize, SceneModelOptions options
   SLS::StorageEnvironment environment = _options.storageEnvironment;
   if (!environment.Files && _options.dataFolder)
     environment.Files = SLS::StorageGlobals::GameEnvironment(*_options.dataFolder).Files;
+  if (!environment.Files)
+    throw std::logic_error(
+        "A scene model needs the data folder: make it with its scene root's SceneOptions()");
   _storage = SLS::StorageGlobals::CreateStorage({_userData}, std::move(environment));
   Trace("UserData");
   _timekeeperModel = MakeModel<TimekeeperModel>();

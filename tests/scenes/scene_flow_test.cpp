@@ -128,6 +128,15 @@ TEST_F(SceneFlowTest, TheSceneIsBuiltInItsFixedOrder) {
   EXPECT_FALSE(overlay->Object().ActiveSelf());
 }
 
+// A scene model made without its root's options would have nowhere to save the player.
+TEST_F(SceneFlowTest, ASceneModelWithoutADataFolderIsRefused) {
+  Journal none;
+  EXPECT_THROW(MakeModel<ProbeSceneModel>(5.0f, SceneModelOptions{}, &none), std::logic_error);
+  SceneModelOptions options = view->SceneOptions();
+  ASSERT_TRUE(options.dataFolder);
+  EXPECT_EQ(options.dataFolder->Root(), dataRoot);
+}
+
 TEST_F(SceneFlowTest, TheTeardownSavesAfterTheSceneCleanupThenDestroysManagersAndEntities) {
   Model().GetUserData()->WalletData()->GainCurrency(7);
   std::weak_ptr<EntityModel> entity = MakeEntity<EntityModel>(engine::Vector3{0, 0, 0});
