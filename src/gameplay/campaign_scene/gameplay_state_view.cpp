@@ -21,27 +21,17 @@
 
 namespace sumfire::gameplay {
 
-std::shared_ptr<GameplayState> GameplayStateView::State() const {
-  return _state.lock();
-}
-
 void GameplayStateView::OnPreStartStateView() {
-  _state = std::dynamic_pointer_cast<GameplayState>(GetGameState());
-  std::shared_ptr<GameplayState> state = State();
+  std::shared_ptr<GameplayState> state = TakeState();
   if (!state) return;
   if (auto* intro = _parts.introCinematicScene.Get()) intro->Object().SetActive(false);
   if (auto* challenger = _parts.challengerCinematicScene.Get())
     challenger->Object().SetActive(false);
   MVCUtil::LinkIfFree(state->GetVsProgressModel(), _parts.vsProgressView.Get());
-  engine::Lifetime life = engine::Lifetime::Of(*this);
-  if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) {
-    _pauseChanged = clock->TimePauseStateChangedEvent().Subscribe(
-        life, [this](bool paused) { SetCensored(paused); });
-    SetCensored(clock->Paused());
-  }
+  CensorWhilePaused();
   if (const auto& permitter = state->GetMethodPermitter()) {
     _permissionRequests = permitter->ExecuteRequestingEvent().Subscribe(
-        life, [this](int permission) { OnPermissionRequested(permission); });
+        engine::Lifetime::Of(*this), [this](int permission) { OnPermissionRequested(permission); });
     _opening.HoldUntilZoomEnds(*permitter, GameplayState::PRE_GAME_SETUP_PERMISSION_CHANNEL);
   }
 }
@@ -61,8 +51,7 @@ void GameplayStateView::LinkBars() {
   MVCUtil::LinkIfFree(state->GetBulletSlotsUIModel(), _parts.bulletSlotsUIView.Get());
   MVCUtil::LinkIfFree(state->GetMathInputFieldModel(), _parts.mathInputFieldView.Get());
   MVCUtil::LinkIfFree(state->GetLevelProgressUIModel(), _parts.levelProgressUIView.Get());
-  // A pause that began before the field was linked hides its question now.
-  if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) SetCensored(clock->Paused());
+  RefreshCensored();
 }
 
 void GameplayStateView::SetCensored(bool paused) {
@@ -103,17 +92,12 @@ void GameplayStateView::OnPermissionRequested(int permission) {
 
 void GameplayStateView::OnEndStateView() {
   _permissionRequests.Reset();
-  _pauseChanged.Reset();
-  SetCensored(false);
-  _opening.Stop();
-  _state.reset();
+  EndPlayState();
 }
 
 void GameplayStateView::OnDestroyed() {
   _permissionRequests.Reset();
-  _pauseChanged.Reset();
-  _opening.Stop();
-  MonoGameStateView<MathGameModel>::OnDestroyed();
+  PlayStateView::OnDestroyed();
 }
 
 }  // namespace sumfire::gameplay

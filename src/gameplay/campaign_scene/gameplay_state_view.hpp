@@ -17,7 +17,7 @@
 #include "gameplay/campaign_scene/intro_cinematic_scene.hpp"
 #include "gameplay/campaign_scene/level_progress_ui_view.hpp"
 #include "gameplay/combat/bullet_slots.hpp"
-#include "scenes/play_opening.hpp"
+#include "scenes/play_state_view.hpp"
 #include "versus/duel/vs_progress.hpp"
 
 namespace sumfire::gameplay {
@@ -25,43 +25,35 @@ namespace sumfire::gameplay {
 class GameplayState;
 class MathGameModel;
 
-class GameplayStateView : public MonoGameStateView<MathGameModel> {
+struct GameplayStateViewParts {
+  engine::ObjectRef<MathInputFieldView> mathInputFieldView;
+  engine::ObjectRef<BulletSlotsUIView> bulletSlotsUIView;
+  engine::ObjectRef<LevelProgressUIView> levelProgressUIView;
+  engine::ObjectRef<IntroCinematicScene> introCinematicScene;
+  engine::ObjectRef<ChallengerCinematicScene> challengerCinematicScene;
+  engine::ObjectRef<VsProgressView> vsProgressView;
+  engine::ObjectRef<CameraView> cameraView;
+};
+
+class GameplayStateView
+    : public PlayStateView<MathGameModel, GameplayState, GameplayStateViewParts> {
  public:
-  struct Parts {
-    engine::ObjectRef<MathInputFieldView> mathInputFieldView;
-    engine::ObjectRef<BulletSlotsUIView> bulletSlotsUIView;
-    engine::ObjectRef<LevelProgressUIView> levelProgressUIView;
-    engine::ObjectRef<IntroCinematicScene> introCinematicScene;
-    engine::ObjectRef<ChallengerCinematicScene> challengerCinematicScene;
-    engine::ObjectRef<VsProgressView> vsProgressView;
-    engine::ObjectRef<CameraView> cameraView;
-  };
-
   GameplayStateView() = default;
-  explicit GameplayStateView(Parts parts) : _parts(std::move(parts)) {}
-  GameplayStateView(const GameplayStateView& other)
-      : MonoGameStateView<MathGameModel>(other), _parts(other._parts) {}
-
-  const Parts& GetParts() const { return _parts; }
-  bool IsCameraAnimating() const { return _opening.IsCameraAnimating(); }
+  using PlayStateView::PlayStateView;
+  GameplayStateView(const GameplayStateView& other) : PlayStateView(other) {}
 
  protected:
   void OnPreStartStateView() override;
   void OnStartStateView() override;
   void OnEndStateView() override;
   void OnDestroyed() override;
+  void SetCensored(bool paused) override;
 
  private:
-  std::shared_ptr<GameplayState> State() const;
   void LinkBars();
   void OnPermissionRequested(int permission);
-  void SetCensored(bool paused);
 
-  Parts _parts;
-  std::weak_ptr<GameplayState> _state;
-  engine::Subscription _pauseChanged;
   engine::Subscription _permissionRequests;
-  PlayOpening _opening;
 };
 
 }  // namespace sumfire::gameplay

@@ -69,10 +69,6 @@ void NameFieldForPlayer(SceneObject& field, const std::string& prefix) {
 
 // --- state view ----------------------------------------------------------------------------
 
-std::shared_ptr<VsGameplayState> VsGameplayStateView::State() const {
-  return _state.lock();
-}
-
 engine::SceneObject* VsGameplayStateView::TargetObject() const {
   std::shared_ptr<VsGameplayState> state = State();
   if (!state || !state->HitTarget()) return nullptr;
@@ -81,8 +77,7 @@ engine::SceneObject* VsGameplayStateView::TargetObject() const {
 }
 
 void VsGameplayStateView::OnPreStartStateView() {
-  _state = std::dynamic_pointer_cast<VsGameplayState>(GetGameState());
-  std::shared_ptr<VsGameplayState> state = State();
+  std::shared_ptr<VsGameplayState> state = TakeState();
   if (!state) return;
   engine::Lifetime life = engine::Lifetime::Of(*this);
   if (state->Duel()) {
@@ -106,11 +101,7 @@ void VsGameplayStateView::OnPreStartStateView() {
       _progressReady.Reset();
       ShowTarget();
     });
-  if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) {
-    _pauseChanged = clock->TimePauseStateChangedEvent().Subscribe(
-        life, [this](bool paused) { SetCensored(paused); });
-    SetCensored(clock->Paused());
-  }
+  CensorWhilePaused();
 }
 
 void VsGameplayStateView::ShowTarget() {
@@ -140,8 +131,7 @@ void VsGameplayStateView::LinkFields() {
     if (const auto& audio = game->GetAudioManagerModel()) audio->StopAudio(1);
   MVCUtil::LinkIfFree(state->Field2(), _parts.mathInputFieldViewPlayer2.Get());
   MVCUtil::LinkIfFree(state->Progress(), _parts.vsProgressView.Get());
-  // A pause that began before the fields were linked hides their questions now.
-  if (std::shared_ptr<TimekeeperModel> clock = state->Timekeeper()) SetCensored(clock->Paused());
+  RefreshCensored();
 }
 
 void VsGameplayStateView::SetCensored(bool paused) {
@@ -151,21 +141,16 @@ void VsGameplayStateView::SetCensored(bool paused) {
 }
 
 void VsGameplayStateView::OnEndStateView() {
-  SetCensored(false);
   if (SceneObject* target = TargetObject()) Tweens::Kill(&target->GetTransform());
   _progressReady.Reset();
   _gameOver.Reset();
-  _pauseChanged.Reset();
-  _opening.Stop();
-  _state.reset();
+  EndPlayState();
 }
 
 void VsGameplayStateView::OnDestroyed() {
   _progressReady.Reset();
   _gameOver.Reset();
-  _pauseChanged.Reset();
-  _opening.Stop();
-  MonoGameStateView<VsGameModel>::OnDestroyed();
+  PlayStateView::OnDestroyed();
 }
 
 // --- scene ---------------------------------------------------------------------------------

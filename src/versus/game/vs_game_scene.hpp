@@ -20,7 +20,7 @@
 #include "framework/world/camera_view.hpp"
 #include "framework/world/game_state.hpp"
 #include "scenes/base_scene_view.hpp"
-#include "scenes/play_opening.hpp"
+#include "scenes/play_state_view.hpp"
 #include "versus/duel/vs_progress.hpp"
 #include "versus/game/vs_game_model.hpp"
 
@@ -33,43 +33,36 @@ namespace sumfire::versus {
 
 class VsGameplayState;
 
-class VsGameplayStateView : public MonoGameStateView<VsGameModel> {
+struct VsGameplayStateViewParts {
+  engine::ObjectRef<MathInputFieldView> mathInputFieldViewPlayer;
+  engine::ObjectRef<MathInputFieldView> mathInputFieldViewPlayer2;
+  engine::ObjectRef<VsProgressView> vsProgressView;
+  engine::ObjectRef<CameraView> cameraView;
+};
+
+class VsGameplayStateView
+    : public PlayStateView<VsGameModel, VsGameplayState, VsGameplayStateViewParts> {
  public:
   static constexpr float TARGET_GROW_SECONDS = 0.25f;
   static constexpr float WINNER_FLASH_ALPHA = 0.45f;
 
-  struct Parts {
-    engine::ObjectRef<MathInputFieldView> mathInputFieldViewPlayer;
-    engine::ObjectRef<MathInputFieldView> mathInputFieldViewPlayer2;
-    engine::ObjectRef<VsProgressView> vsProgressView;
-    engine::ObjectRef<CameraView> cameraView;
-  };
-
   VsGameplayStateView() = default;
-  explicit VsGameplayStateView(Parts parts) : _parts(std::move(parts)) {}
-  VsGameplayStateView(const VsGameplayStateView& other)
-      : MonoGameStateView<VsGameModel>(other), _parts(other._parts) {}
-
-  const Parts& GetParts() const { return _parts; }
-  bool IsCameraAnimating() const { return _opening.IsCameraAnimating(); }
+  using PlayStateView::PlayStateView;
+  VsGameplayStateView(const VsGameplayStateView& other) : PlayStateView(other) {}
 
  protected:
   void OnPreStartStateView() override;
   void OnStartStateView() override;
   void OnEndStateView() override;
   void OnDestroyed() override;
+  void SetCensored(bool paused) override;
 
  private:
-  std::shared_ptr<VsGameplayState> State() const;
   void LinkFields();
   void ShowTarget();
-  void SetCensored(bool paused);
   engine::SceneObject* TargetObject() const;
 
-  Parts _parts;
-  std::weak_ptr<VsGameplayState> _state;
-  engine::Subscription _pauseChanged, _gameOver, _progressReady;
-  PlayOpening _opening;
+  engine::Subscription _gameOver, _progressReady;
 };
 
 class VsGameView : public BaseSceneView<VsGameModel> {
