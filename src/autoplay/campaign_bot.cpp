@@ -75,6 +75,7 @@ class CampaignBot {
 
   void Popup(const std::string& top) {
     if (top == "PowerUpsUsagePopup") {
+      if (!_d.Wanted().empty()) return;  // a choice made waits for its tap
       if (_d.options.buy && !_usedPowerUp) {
         if (_d.Ready("UseButton") != nullptr) {
           _usedPowerUp = true;
@@ -83,7 +84,7 @@ class CampaignBot {
         }
         if (const UiButton* buy = CheapestBuy(); buy != nullptr && !_boughtPowerUp) {
           _boughtPowerUp = true;
-          _d.Want(buy->name);
+          _d.Want(buy->name, buy->text);  // this one of the buy buttons
           return;
         }
       }

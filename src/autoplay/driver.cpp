@@ -91,6 +91,12 @@ const UiButton* Driver::Ready(std::string_view name, int nth) const {
   return nullptr;
 }
 
+const UiButton* Driver::ReadyShowing(std::string_view name, std::string_view text) const {
+  for (const UiButton& button : state.buttons)
+    if (button.name == name && button.text == text && button.interactable) return &button;
+  return nullptr;
+}
+
 void Finger::Want(Driver& driver, std::string name, std::optional<std::string> text,
                   double minDelay, double maxDelay) {
   if (name == _wanted && _tapAt) return;
@@ -116,8 +122,9 @@ void Finger::Forget() {
 
 bool Finger::TapWhenDue(Driver& driver) {
   if (!Due(driver.Now())) return false;
-  const UiButton* button = driver.Ready(_wanted, _wantedNth);
-  if (button != nullptr && _wantedText && button->text != *_wantedText) {
+  const UiButton* button =
+      _wantedText ? driver.ReadyShowing(_wanted, *_wantedText) : driver.Ready(_wanted, _wantedNth);
+  if (button == nullptr && _wantedText && driver.Ready(_wanted) != nullptr) {
     Forget();  // the button changed under the finger: look again
     return false;
   }

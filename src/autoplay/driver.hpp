@@ -129,6 +129,9 @@ class Driver {
 
   // The interactable button of that name (the nth of them, 0 the first), or null.
   const UiButton* Ready(std::string_view name, int nth = 0) const;
+  // The interactable button of that name showing that text (of several with one name, such
+  // as the power-ups' buy buttons), or null.
+  const UiButton* ReadyShowing(std::string_view name, std::string_view text) const;
 
   // The hand's tap on a named button (Finger::Want), its wish, and its tap when due.
   void Want(std::string name, std::optional<std::string> text = std::nullopt, double minDelay = 0.4,

@@ -3,12 +3,14 @@
 
 First run, every answer right: the first six levels are won, the early waves grow by three
 enemies, the challenger comes on the fifth level, currency and rank experience only grow, and
-the save is sound. Second run on that save, every answer wrong: a defeat and its retry, a second
-defeat on the same level whose skip is taken, so the next run starts on the level after.
+the save is sound. The next level with --buy ends with less currency than without. Second run
+on that save, every answer wrong: a defeat and its retry, a second defeat on the same level
+whose skip is taken, so the next run starts on the level after.
 Usage: campaign_e2e.py SUMFIRE SUMFIRE_TOOL
 """
 
 import os
+import shutil
 import sys
 import tempfile
 
@@ -52,6 +54,19 @@ with tempfile.TemporaryDirectory() as work:
     check(all(b >= a for a, b in zip([1] + [l["rank"] for l in won], [l["rank"] for l in won])),
           "the rank went down while winning")
     verify_save(tool, data)
+
+    # The next level from copies of that save, once with the cheapest power-up bought: that
+    # one ends with less currency (the bot once planned the buy and then skipped the popup).
+    after = {}
+    for name, extra in (("plain", []), ("bought", ["--buy"])):
+        copy = os.path.join(work, name)
+        shutil.copytree(data, copy)
+        after[name] = autoplay(copy, "--levels", "1", "--accuracy", "1", "--seed", "13", *extra)
+    check([l["result"] for l in after["plain"] + after["bought"]] == ["victory"] * 2,
+          f"the level after six: {after}")
+    check(after["bought"][-1]["currency"] < after["plain"][-1]["currency"],
+          f"--buy bought nothing: {after['bought'][-1]['currency']} against "
+          f"{after['plain'][-1]['currency']} without")
 
     lost = autoplay(data, "--levels", "3", "--accuracy", "0", "--seed", "12")
     check([l["level"] for l in lost] == [6, 6, 7], f"levels after two defeats: {lost}")
