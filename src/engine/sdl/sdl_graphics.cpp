@@ -14,6 +14,8 @@ namespace sumfire::engine::sdl {
 namespace {
 constexpr std::uint64_t kKeepPicturesFrames = 600;
 constexpr std::uint64_t kKeepTextFrames = 120;
+// The still layers are painted again at most this often.
+constexpr std::uint64_t kStillRepaintFrames = 30;
 
 Uint8 Channel(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -113,6 +115,7 @@ std::unique_ptr<SdlGraphics> SdlGraphics::CreateOffscreen(int width, int height,
 }
 
 SdlGraphics::~SdlGraphics() {
+  if (_still != nullptr) SDL_DestroyTexture(_still);
   if (_canvas != nullptr) SDL_DestroyTexture(_canvas);
   for (auto& [key, entry] : _pictures) SDL_DestroyTexture(entry.texture);
   for (auto& [key, entry] : _texts) SDL_DestroyTexture(entry.texture);
@@ -391,23 +394,28 @@ void SdlGraphics::Damage(std::vector<Region>& regions) const {
   for (; j < now.size(); ++j) AddRegion(regions, box(now[j]));
 }
 
-void SdlGraphics::Paint(Color clear, const Region* region) {
+void SdlGraphics::Paint(Color clear, const Region* region, std::size_t first, std::size_t last,
+                        SDL_Texture* under) {
   const SDL_Rect* current = nullptr;
   SDL_Rect clip{};
-  if (region == nullptr) {
-    SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_RenderClear(_renderer);
-  } else {
+  if (region != nullptr) {
     clip = SDL_Rect{(*region)[0], (*region)[1], (*region)[2], (*region)[3]};
     current = &clip;
-    SDL_RenderSetClipRect(_renderer, &clip);
+  }
+  SDL_RenderSetClipRect(_renderer, current);
+  if (under != nullptr) {
+    SDL_RenderCopy(_renderer, under, current, current);
+  } else if (region == nullptr) {
+    SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    SDL_RenderClear(_renderer);
+  } else {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
     SDL_RenderFillRect(_renderer, &clip);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   }
-  for (const Item& item : _items) {
+  for (std::size_t i = first; i < last; ++i) {
+    const Item& item = _items[i];
     const Region box{item.box[0], item.box[1], item.box[2], item.box[3]};
     if (region != nullptr && !Overlap(box, *region)) continue;
     // The item's own clip, within the region being painted.
@@ -511,10 +519,11 @@ bool SdlGraphics::PaintRetained(const render::DrawList& list) {
   std::int64_t damaged = 0;
   for (const Region& r : _regions) damaged += Area(r);
   if (damaged * 4 > Area(screen) * 3) _regions.assign(1, screen);
+  const std::size_t still = StillLayers(clear);
   SDL_SetRenderTarget(_renderer, _canvas);
   _painted = 0;
   for (const Region& r : _regions) {
-    Paint(clear, &r);
+    Paint(clear, &r, still, _items.size(), still > 0 ? _still : nullptr);
     _painted += Area(r);
   }
   SDL_SetRenderTarget(_renderer, nullptr);
@@ -522,6 +531,49 @@ bool SdlGraphics::PaintRetained(const render::DrawList& list) {
   _previousClear = clear;
   std::swap(_previous, _items);
   return true;
+}
+
+std::size_t SdlGraphics::StillLayers(Color clear) {
+  // The digest of the frame's first `count` items, with what they are painted over.
+  auto prefix = [&](std::size_t count) {
+    std::uint64_t h =
+        (static_cast<std::uint64_t>(_width) << 32) ^ static_cast<std::uint32_t>(_height);
+    for (float v : {clear.r, clear.g, clear.b}) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &v, sizeof bits);
+      h = (h ^ bits) * 1099511628211ull;
+    }
+    for (std::size_t i = 0; i < count; ++i) h = (h ^ _items[i].digest) * 1099511628211ull;
+    return h;
+  };
+  if (_still != nullptr && _stillCount > 0 && _stillCount <= _items.size() &&
+      prefix(_stillCount) == _stillDigest)
+    return _stillCount;
+  // The leading items that the previous frame drew too, painted once into a picture of their
+  // own; not more often than every half second, so a backdrop that keeps moving is not
+  // painted twice a frame.
+  std::size_t common = 0;
+  while (common < _items.size() && common < _previous.size() &&
+         _items[common].digest == _previous[common].digest)
+    ++common;
+  _stillCount = 0;
+  if (common == 0 || _frame < _stillPainted + kStillRepaintFrames) return 0;
+  if (_still == nullptr || _stillWidth != _width || _stillHeight != _height) {
+    if (_still != nullptr) SDL_DestroyTexture(_still);
+    _still = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               std::max(1, _width), std::max(1, _height));
+    if (_still == nullptr) return 0;
+    SDL_SetTextureBlendMode(_still, SDL_BLENDMODE_NONE);
+    _stillWidth = _width;
+    _stillHeight = _height;
+  }
+  SDL_SetRenderTarget(_renderer, _still);
+  const Region screen{0, 0, _width, _height};
+  Paint(clear, &screen, 0, common, nullptr);
+  _stillCount = common;
+  _stillDigest = prefix(common);
+  _stillPainted = _frame;
+  return _stillCount;
 }
 
 void SdlGraphics::Draw(const render::DrawList& list) {
@@ -532,7 +584,7 @@ void SdlGraphics::Draw(const render::DrawList& list) {
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderCopy(_renderer, _canvas, nullptr, nullptr);
   } else {
-    Paint(list.ClearColor(), nullptr);
+    Paint(list.ClearColor(), nullptr, 0, _items.size(), nullptr);
     _painted = static_cast<std::int64_t>(_width) * _height;
   }
   Evict();

@@ -60,6 +60,8 @@ class SdlGraphics {
   bool Retained() const { return _retained; }
   // The next retained Draw repaints everything (the renderer lost its textures).
   void Invalidate() { _repaintAll = true; }
+  // Retained: the leading commands drawn from the still layers picture in the last Draw.
+  std::size_t StillCommands() const { return _stillCount; }
   // Output pixels painted by the last Draw, and (retained) the rectangles (x, y, w, h).
   std::int64_t LastPaintedPixels() const { return _painted; }
   const std::vector<std::array<int, 4>>& LastRegions() const { return _regions; }
@@ -98,8 +100,13 @@ class SdlGraphics {
   void CollectItems(const render::DrawList& list);
   // Rectangles (x, y, w, h) where this frame's items differ from the previous frame's.
   void Damage(std::vector<std::array<int, 4>>& regions) const;
-  // Paints the items into the current target, everywhere (none) or within one region.
-  void Paint(Color clear, const std::array<int, 4>* region);
+  // Paints items [first, last) into the current target, everywhere (none) or within one
+  // region, over `under` (a picture of the items before `first`) or the clear colour.
+  void Paint(Color clear, const std::array<int, 4>* region, std::size_t first, std::size_t last,
+             SDL_Texture* under);
+  // Retained: how many leading items the still layers picture holds for this frame (0: none),
+  // painting it when the frame's leading items stayed the same.
+  std::size_t StillLayers(Color clear);
   bool EnsureCanvas();
   // The picture's runs of visible cells, or the whole quad, with its blending.
   void DrawItem(const Item& item);
@@ -136,6 +143,14 @@ class SdlGraphics {
   int _canvasWidth = 0;
   int _canvasHeight = 0;
   Color _previousClear;
+  // The still layers: a picture of the frame's first `_stillCount` items (a backdrop that does
+  // not move), so that a repainted rectangle starts from it instead of painting them again.
+  SDL_Texture* _still = nullptr;
+  int _stillWidth = 0;
+  int _stillHeight = 0;
+  std::size_t _stillCount = 0;
+  std::uint64_t _stillDigest = 0;
+  std::uint64_t _stillPainted = 0;  // frame
   std::int64_t _painted = 0;
   int _width = 0;  // output size of the frame being drawn
   int _height = 0;

@@ -283,6 +283,20 @@ render::DrawList ListOf(const Frame& f, render::PictureLibrary& library) {
   return list;
 }
 
+// "" when both outputs are the same, else the first pixel that differs.
+std::string FirstDifference(SdlGraphics& a, SdlGraphics& b) {
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Color p = a.ReadPixel(x, y);
+      const Color q = b.ReadPixel(x, y);
+      if (!(p == q))
+        return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p.r) +
+               " " + std::to_string(p.g) + " " + std::to_string(p.b) + " against " +
+               std::to_string(q.r) + " " + std::to_string(q.g) + " " + std::to_string(q.b);
+    }
+  return "";
+}
+
 // "" when every pixel that differs between the two outputs lies in one of the rectangles,
 // else the first one that does not.
 std::string OutsideRegions(SdlGraphics& a, SdlGraphics& b,
@@ -456,6 +470,48 @@ TEST(SdlGraphics, VisibleRunsHoldEveryVisiblePixelAndItsNeighbours) {
   SDL_Surface* small = picture({{3, 3}}, 32);
   EXPECT_TRUE(VisibleRuns(small, opaque).empty());
   SDL_FreeSurface(small);
+}
+
+}  // namespace
+}  // namespace sumfire::engine::sdl
+
+namespace sumfire::engine::sdl {
+namespace {
+
+// Layers that stay the same (a backdrop) are painted once into a picture of their own, and a
+// repainted rectangle starts from it; when they change the picture is no longer used. Either
+// way the frame looks as when drawn afresh.
+TEST(SdlGraphics, StillLayersArePaintedOnceAndDroppedWhenTheyChange) {
+  render::PictureLibrary library(std::make_shared<Resources>(Resources::DefaultRoot()));
+  auto frame = [&](float x, Color backdrop) {
+    render::DrawList list;
+    list.SetClearColor(Color{0, 0, 0.3f, 1});
+    list.AddPicture(library.White(), render::RectCorners(0, 0, kW, kH), backdrop, {kW, kH});
+    list.AddPicture(library.White(), render::RectCorners(4, 4, 30, 30), Color{0, 1, 0, 0.5f},
+                    {30, 30});
+    list.AddPicture(library.White(), render::RectCorners(x, 10, 10, 10), Color{1, 0, 0, 0.7f},
+                    {10, 10});
+    return list;
+  };
+  auto fresh = [&](const render::DrawList& list) {
+    auto graphics = SdlGraphics::CreateOffscreen(kW, kH, SharedFonts());
+    graphics->SetRetained(true);
+    graphics->Draw(list);
+    return graphics;
+  };
+  const Color grey{0.4f, 0.4f, 0.4f, 0.6f};
+  auto retained = SdlGraphics::CreateOffscreen(kW, kH, SharedFonts());
+  retained->SetRetained(true);
+  float x = 2;
+  for (int i = 0; i < 40; ++i, x += 1) retained->Draw(frame(x, grey));
+  EXPECT_EQ(retained->StillCommands(), 2u);  // the backdrop and the green square
+  EXPECT_LT(retained->LastPaintedPixels(), kW * kH / 4);
+  EXPECT_EQ(FirstDifference(*retained, *fresh(frame(x - 1, grey))), "");
+  // The backdrop changes colour: the picture of the old one is not used.
+  const Color blue{0.2f, 0.3f, 0.9f, 0.6f};
+  retained->Draw(frame(x, blue));
+  EXPECT_EQ(retained->StillCommands(), 0u);
+  EXPECT_EQ(FirstDifference(*retained, *fresh(frame(x, blue))), "");
 }
 
 }  // namespace
