@@ -7,7 +7,7 @@ quest, sharing, the game service's popup with a profile signed in and out and th
 and the tutorial's level left through its settings. Then, on that save past the tutorial, the
 power-up popup of the next level, and sharing again; two runs with one seed on copies of one
 folder print the same lines; and the tour once more in the next language. No text may need
-more room than its box gives it on any screen.
+more room than its box gives it on any screen, and the save verifies after each tour.
 Usage: tour_e2e.py SUMFIRE CONTENT_DIR SUMFIRE_TOOL
 """
 
@@ -44,6 +44,13 @@ def run(*args):
     return done.stdout
 
 
+def verify_save(data):
+    save = os.path.join(data, "Saves", "UserDataCapsule.orlosf")
+    done = subprocess.run([tool, "save", "verify", save], capture_output=True, text=True)
+    if done.returncode != 0:
+        problems.append(f"the save after a tour does not verify: {done.stdout}{done.stderr}")
+
+
 def tour(data, seed, must_see):
     out = run("--autoplay", "tour", "--seed", str(seed), "--data-dir", data)
     lines = [json.loads(line) for line in out.splitlines()]
@@ -61,6 +68,7 @@ def tour(data, seed, must_see):
     languages = summary.get("languages", [])
     if sorted(set(languages)) != sorted(language_names()) or languages[:1] != languages[-1:]:
         problems.append(f"languages switched through: {languages}, loaded: {language_names()}")
+    verify_save(data)
     return out, screens, languages
 
 
