@@ -17,69 +17,6 @@ namespace Orlo::SaveLoadSystem {
 namespace fs = std::filesystem;
 using sumfire::engine::DataFolder;
 
-namespace {
-
-std::string ErrnoText(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void SyncFolderOf(const fs::path& file) {
-  int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-}
-
-bool AtomicWrite(const fs::path& file, std::string_view text, std::string& error) {
-  fs::path temp = file;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = ErrnoText("cannot create temporary file");
-    return false;
-  }
-  bool ok = WriteAll(fd, text);
-  if (!ok) error = ErrnoText("write failed");
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    error = ErrnoText("flush to disk failed");
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = ErrnoText("close failed");
-  }
-  std::error_code ec;
-  if (!ok) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    error = ErrnoText("rename failed");
-    fs::remove(temp, ec);
-    return false;
-  }
-  SyncFolderOf(file);
-  return true;
-}
-
-}  // namespace
-
 DataFolderFileSystem::DataFolderFileSystem(fs::path root) : _folder(std::move(root)) {}
 
 bool DataFolderFileSystem::FileExists(const std::string& relative) {
@@ -161,7 +98,7 @@ bool DataFolderFileSystem::WriteAtomically(const std::string& relative, std::str
     error = "path outside the data folder";
     return false;
   }
-  return AtomicWrite(*path, text, error);
+  return sumfire::engine::WriteFileAtomically(*path, text, error);
 }
 
 bool DataFolderFileSystem::PreserveAsBackup(const std::string& file, const std::string& backup,
@@ -187,7 +124,7 @@ bool DataFolderFileSystem::PreserveAsBackup(const std::string& file, const std::
     error = "cannot read " + file;
     return false;
   }
-  return AtomicWrite(*to, *text, error);
+  return sumfire::engine::WriteFileAtomically(*to, *text, error);
 }
 
 bool DataFolderFileSystem::CreateFolder(const std::string& relative, std::string& error) {

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
@@ -14,12 +17,19 @@ namespace sumfire::engine {
 namespace fs = std::filesystem;
 namespace {
 
+std::string ErrnoText(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
 bool WriteAll(int fd, std::string_view text) {
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
     ssize_t n = ::write(fd, data, left);
-    if (n < 0) return false;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
     data += n;
     left -= static_cast<std::size_t>(n);
   }
@@ -28,20 +38,31 @@ bool WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
-bool WriteFileAtomically(const fs::path& file, std::string_view text) {
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+bool WriteFileAtomically(const fs::path& file, std::string_view text, std::string& error) {
   fs::path temp = file;
   temp += ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  if (fd < 0) {
+    error = ErrnoText("cannot create temporary file");
+    return false;
+  }
+  bool ok = WriteAll(fd, text);
+  if (!ok) error = ErrnoText("write failed");
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    error = ErrnoText("flush to disk failed");
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = ErrnoText("close failed");
+  }
+  std::error_code ec;
   if (!ok) {
     fs::remove(temp, ec);
     return false;
   }
   if (::rename(temp.c_str(), file.c_str()) != 0) {
+    error = ErrnoText("rename failed");
     fs::remove(temp, ec);
     return false;
   }
@@ -52,6 +73,13 @@ bool WriteFileAtomically(const fs::path& file, std::string_view text) {
     ::close(dir);
   }
   return true;
+}
+
+bool WriteFileAtomically(const fs::path& file, std::string_view text) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  std::string error;
+  return WriteFileAtomically(file, text, error);
 }
 
 DataFolder::DataFolder(fs::path root) : _root(std::move(root)) {}

@@ -46,7 +46,11 @@ class DataFolder {
   std::filesystem::path _root;
 };
 
-// Writes text to a file atomically (temporary file, fsync, rename, fsync of the folder).
+// Writes text to a file atomically (temporary file, fsync, rename, fsync of the folder); the
+// file's folder is made when missing.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text);
+// The same into a folder that must exist; on failure `error` says which step failed and why.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text,
+                         std::string& error);
 
 }  // namespace sumfire::engine

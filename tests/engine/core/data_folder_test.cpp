@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "../../scratch_folder.hpp"
 #include "engine/core/application.hpp"
 
 namespace sumfire::engine {
@@ -34,6 +36,23 @@ TEST(DataFolderOfApplication, TwoApplicationsWriteToTheirOwnFolders) {
   EXPECT_FALSE(DataFolder::Of(first).Exists("Settings/x.txt"));
   EXPECT_EQ(DataFolder::Of(second).Root(), base / "second");
   fs::remove_all(base);
+}
+
+// The strict form writes only into a folder that exists and names the failed step; the plain
+// form makes the folder. A replaced file keeps no temporary beside it.
+TEST(WriteFileAtomically, ReplacesWholeFilesAndSaysWhyItCannot) {
+  testing::ScratchFolder folder("sumfire_engine_tests");
+  const fs::path missing = folder.Root() / "missing" / "a.txt";
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(missing, "text", error));
+  EXPECT_EQ(error.rfind("cannot create temporary file: ", 0), 0u) << error;
+  EXPECT_FALSE(fs::exists(missing.parent_path()));
+
+  ASSERT_TRUE(WriteFileAtomically(missing, "first"));
+  ASSERT_TRUE(WriteFileAtomically(missing, "second", error));
+  std::string tmp = missing.string() + ".tmp";
+  EXPECT_FALSE(fs::exists(tmp));
+  EXPECT_EQ(DataFolder(folder.Root()).ReadAllText("missing/a.txt"), "second");
 }
 
 }  // namespace
