@@ -1,7 +1,8 @@
 #pragma once
 // What every scene is made of, built in code on the 540 x 960 portrait reference canvas:
 //   "Main Camera"   the world camera with its CameraView;
-//   "Canvas"        the scene's interface; `content` is its safe-area panel;
+//   "Canvas"        the scene's interface; `content` is its safe-area panel, `column` the
+//                   portrait column below the top bar in it (see below);
 //   "PopupCanvas"   the popups above it: unfocussed popups, the backdrop, the focussed popup;
 //   "AdCanvas"      the ad loading blocker and the house ad screen above the popups;
 //   "OverlayCanvas" the full-screen colour overlay above everything.
@@ -28,6 +29,7 @@ class SceneLayout {
   static constexpr int AD_CANVAS_SORT = 50;
   static constexpr int OVERLAY_CANVAS_SORT = 100;
   static constexpr const char* ROOT_OBJECT = "SceneRoot";
+  static constexpr float COLUMN_WIDTH = 480;
 
   struct Options {
     bool topBar = true;
@@ -46,6 +48,11 @@ class SceneLayout {
   engine::SceneObject* camera = nullptr;
   engine::SceneObject* canvas = nullptr;
   engine::SceneObject* content = nullptr;  // the safe-area panel of the canvas
+  // The reference canvas below the top bar (COLUMN_WIDTH wide, centred in the room below the
+  // bar). A screen laid out for the tall portrait window puts its pieces here: on a low or
+  // narrow window the whole column shrinks to fit, so every text stays apart and every button
+  // on the screen, and at 540 x 960 it is exactly the room below the bar.
+  engine::SceneObject* column = nullptr;
   SceneRootView::SceneViews views;
 
   static SceneLayout Build(engine::Scene& scene, const Options& options);

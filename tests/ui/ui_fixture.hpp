@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,7 +21,10 @@
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
 #include "engine/present/presentation.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
 #include "framework/core/base_model.hpp"
 #include "framework/core/controller.hpp"
 #include "framework/core/session_settings.hpp"
@@ -116,6 +120,60 @@ class UiFixture : public ::testing::Test {
     auto manager = sumfire::MakeModel<sumfire::PopupManagerModel>();
     sumfire::Controller::Link(*manager, *view);
     return manager;
+  }
+
+  // Runs `check` on the tall window and on a wide and a low one: first with the scene opened
+  // (by `open`) at that size, then with the open scene resized to it.
+  void OnEachWindow(const std::function<void()>& open, const std::function<void()>& check) {
+    const sumfire::engine::ScreenSize sizes[] = {{540, 960}, {1280, 720}, {960, 540}};
+    for (bool resized : {false, true})
+      for (const sumfire::engine::ScreenSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                     (resized ? " (resized)" : ""));
+        app->SetScreenSize(size);
+        if (resized)
+          Frames(1);
+        else
+          open();
+        check();
+      }
+  }
+  // Every shown button of the active scene (the `buttons` must be among them) and each named
+  // piece (the first object of the name) lies inside the screen, and no two of them overlap
+  // (touching is allowed).
+  void ExpectOnScreenAndApart(const std::vector<std::string>& buttons,
+                              const std::vector<std::string>& pieces) {
+    std::vector<std::pair<std::string, sumfire::engine::Rect>> rects;
+    for (auto* button : ActiveScene().FindComponents<sumfire::engine::ui::Button>())
+      if (auto* rect = button->GetComponent<sumfire::engine::ui::RectTransform>())
+        rects.emplace_back(button->Object().Name(), rect->ScreenBounds());
+    for (const std::string& name : buttons)
+      EXPECT_TRUE(std::any_of(rects.begin(), rects.end(),
+                              [&](const auto& rect) { return rect.first == name; }))
+          << name << " is not shown";
+    for (const std::string& name : pieces) {
+      sumfire::engine::SceneObject* object = ActiveScene().FindByName(name);
+      auto* rect = object != nullptr && object->ActiveInHierarchy()
+                       ? object->GetComponent<sumfire::engine::ui::RectTransform>()
+                       : nullptr;
+      EXPECT_NE(rect, nullptr) << name << " is not shown";
+      if (rect != nullptr) rects.emplace_back(name, rect->ScreenBounds());
+    }
+    constexpr float SLACK = 0.5f;  // rounding of the scaled layout
+    const sumfire::engine::ScreenSize screen = app->Screen();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      const auto& [name, r] = rects[i];
+      EXPECT_TRUE(r.x >= -SLACK && r.y >= -SLACK &&
+                  r.XMax() <= static_cast<float>(screen.width) + SLACK &&
+                  r.YMax() <= static_cast<float>(screen.height) + SLACK)
+          << name << " leaves the screen";
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const sumfire::engine::Rect& o = rects[j].second;
+        const bool apart = r.XMax() <= o.x + SLACK || o.XMax() <= r.x + SLACK ||
+                           r.YMax() <= o.y + SLACK || o.YMax() <= r.y + SLACK;
+        EXPECT_TRUE(apart) << name << " overlaps " << rects[j].first;
+      }
+    }
   }
 
   // How the scenes of this test store the player: in its data folder.

@@ -37,12 +37,14 @@ namespace {
 constexpr const char* STAGE_PICTURE = "UI/Scenes/preview_stage";
 constexpr Vector2 STAGE_POSITION{0, -1.0f};  // world units, under the ship
 constexpr float STAGE_WIDTH = 4.6f;          // world units
-constexpr Vector2 TITLE_POSITION{0, -150};
+// In the scene's column: the title from its top (just below the top bar), the ship's name
+// from its middle, the buttons from its bottom.
+constexpr Vector2 TITLE_POSITION{0, -54};
 constexpr Vector2 TITLE_SIZE{480, 60};
-constexpr Vector2 SHIP_NAME_POSITION{0, 150};  // from the centre, above the ship
+constexpr Vector2 SHIP_NAME_POSITION{0, 198};  // above the ship
 constexpr Vector2 SHIP_NAME_SIZE{400, 50};
 constexpr Vector2 BUTTON_SIZE{320, 84};
-constexpr float CUSTOMIZE_BUTTON_Y = 230;  // from the bottom edge
+constexpr float CUSTOMIZE_BUTTON_Y = 230;
 constexpr float BACK_BUTTON_Y = 124;
 
 std::string EquippedSkin(const BaseSceneModel& scene) {
@@ -151,7 +153,7 @@ void CharacterCustomizationView::Build(engine::Scene& scene) {
   stage.GetTransform().SetLocalScale({scale, scale, 1});
   stage.GetTransform().SetLocalPosition({STAGE_POSITION.x, STAGE_POSITION.y, 0});
 
-  SceneObject& content = *layout.content;
+  SceneObject& content = *layout.column;
   SceneObject& title = kit::Element(content, "Title", {0.5f, 1}, TITLE_POSITION, TITLE_SIZE);
   kit::KeyLabel(title, "Text", "ships_title", kit::TITLE_FONT + 8, kit::GOLD);
   SceneObject& name =

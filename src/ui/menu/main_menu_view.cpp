@@ -37,17 +37,19 @@ using engine::ui::Tweens;
 
 namespace {
 
-constexpr Vector2 TITLE_POSITION{0, -160};
+// In the scene's column: the title and the milestone bar from its top (just below the top
+// bar), the buttons from its middle.
+constexpr Vector2 TITLE_POSITION{0, -64};
 constexpr Vector2 TITLE_SIZE{480, 100};
 constexpr int TITLE_FONT = 76;
-constexpr Vector2 PROGRESS_POSITION{0, -250};
+constexpr Vector2 PROGRESS_POSITION{0, -154};
 constexpr Vector2 PROGRESS_SIZE{400, 44};
 constexpr Vector2 MAIN_BUTTON{320, 84};
 constexpr int MAIN_FONT = 34;
-constexpr float FIRST_BUTTON_Y = 80;
+constexpr float FIRST_BUTTON_Y = 128;
 constexpr float BUTTON_STEP = 104;
 constexpr Vector2 SMALL_BUTTON{200, 72};
-constexpr float SMALL_BUTTON_Y = -340;
+constexpr float SMALL_BUTTON_Y = -292;
 constexpr Vector2 BADGE_SIZE{40, 40};
 constexpr engine::Color BADGE_COLOR{0.93f, 0.25f, 0.3f, 1};
 constexpr engine::Color RAIN_COLOR{0.55f, 0.75f, 1.0f, 0.35f};
@@ -86,14 +88,16 @@ void BuildFormulaRain(SceneObject& parent) {
   auto& display = rain.AddComponent<formulas::FormulasDisplay>();
   display.SetAmountPooled(8);
   display.SetFormulaTextPrototype(&text);
+  // Behind everything of the screen, the top bar included.
+  rain.SetAsFirstSibling();
 }
 
 }  // namespace
 
 void MainMenuView::Build(engine::Scene& scene) {
   SceneLayout layout = SceneLayout::Build(scene);
-  SceneObject& content = *layout.content;
-  BuildFormulaRain(content);
+  BuildFormulaRain(*layout.content);
+  SceneObject& content = *layout.column;
   Parts parts;
 
   SceneObject& title = kit::Element(content, "Title", {0.5f, 1}, TITLE_POSITION, TITLE_SIZE);

@@ -1,9 +1,6 @@
 #include "ui/popups/popup_frame.hpp"
 
-#include <algorithm>
-
 #include "engine/core/scene_object.hpp"
-#include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
@@ -47,20 +44,6 @@ PopupFrame PopupFrame::Build(SceneObject& parent, const std::string& name, engin
   frame.closeButton = &kit::MakeIconButton(fit, "CloseButton", "close", {1, 1}, {-8, -8}, {56, 56});
   frame.closeButton->Object().SetActive(false);
   return frame;
-}
-
-void PopupFit::Fit() {
-  auto* rect = GetComponent<engine::ui::RectTransform>();
-  engine::ui::Canvas* canvas = rect != nullptr ? rect->GetCanvas() : nullptr;
-  if (canvas == nullptr) return;
-  const engine::Vector2 size = rect->Size();
-  const engine::Vector2 room = canvas->Size() - engine::Vector2{2 * MARGIN, 2 * MARGIN};
-  float scale = 1;
-  if (size.x > 0 && room.x > 0) scale = std::min(scale, room.x / size.x);
-  if (size.y > 0 && room.y > 0) scale = std::min(scale, room.y / size.y);
-  if (scale == _scale) return;
-  _scale = scale;
-  Object().GetTransform().SetLocalScale({scale, scale, 1});
 }
 
 void PopupFrame::Resize(SceneObject& root, engine::Vector2 size) {

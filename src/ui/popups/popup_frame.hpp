@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
+#include "engine/ui/shrink_to_fit.hpp"
 
 namespace sumfire::engine {
 class SceneObject;
@@ -25,23 +25,13 @@ class LocalizedTextDisplay;
 
 namespace sumfire {
 
-// Keeps its object's popup inside the canvas: each frame its scale is the largest, at most 1,
-// at which the popup's rectangle fits the canvas less a margin.
-class PopupFit : public engine::Behaviour {
+// Keeps its object's popup inside the canvas less a margin (see ShrinkToFit).
+class PopupFit : public engine::ui::ShrinkToFit {
  public:
   static constexpr float MARGIN = 16;
 
-  PopupFit() = default;
-  PopupFit(const PopupFit& other) : engine::Behaviour(other) {}
-  float Scale() const { return _scale; }
-
- protected:
-  void OnCreated() override { Fit(); }
-  void OnUpdate(float) override { Fit(); }
-
- private:
-  void Fit();
-  float _scale = 1;
+  PopupFit() : ShrinkToFit(Room::Canvas, MARGIN) {}
+  PopupFit(const PopupFit& other) : ShrinkToFit(other) {}
 };
 
 struct PopupFrame {

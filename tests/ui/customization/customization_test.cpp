@@ -215,6 +215,16 @@ TEST_F(CustomizationTest, EveryShipCanBeScrolledToOnAnyWindow) {
   }
 }
 
+// Tall, wide or low, the window shows both buttons, the title and the ship's name on the
+// screen and apart, and a resize refits the open scene.
+TEST_F(CustomizationTest, EveryButtonAndTextIsOnScreenAndApartOnAnyWindow) {
+  OnEachWindow([&] { OpenScene(); },
+               [&] {
+                 ExpectOnScreenAndApart({"CustomizeButton", "BackButton", "SettingsButton"},
+                                        {"Title", "ShipName"});
+               });
+}
+
 // Dragging scrolls without pressing the card it starts on; the keys scroll the open list;
 // a window resized with the list open refits its frame.
 TEST_F(CustomizationTest, TheListScrollsByDragAndKeysAndRefitsToTheWindow) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../ui_fixture.hpp"
 #include "progression/rewards_processor.hpp"
@@ -93,6 +94,24 @@ TEST_F(MainMenuTest, EachButtonSwitchesToItsSceneThroughTheOverlay) {
     Seconds(1.5);
     EXPECT_EQ(ActiveScene().Name(), scene);
   }
+}
+
+// Tall, wide or low, the window shows every button, the title and the milestone bar on the
+// screen and apart, and a resize refits the open menu.
+TEST_F(MainMenuTest, EveryButtonAndTextIsOnScreenAndApartOnAnyWindow) {
+  MainMenuModel::Services services;
+  services.shareGame = [](engine::Application&, std::function<void()>) {};
+  MainMenuModel::InstallServices(services);
+  const std::vector<std::string> buttons = {"PlayButton",         "VersusButton", "ShipsButton",
+                                            "AchievementsButton", "ShareButton",  "SettingsButton"};
+  OnEachWindow([&] { OpenMenu(); },
+               [&] {
+                 // The platform button's place (its module is not part of this test).
+                 View()->GetParts().platformButtonHolder.Get()->SetActive(true);
+                 Frames(1);
+                 ExpectOnScreenAndApart(
+                     buttons, {"Title", "LevelsProgress", "RewardPreview", "PlatformButton"});
+               });
 }
 
 TEST_F(MainMenuTest, AchievementsBadgeCountsCompleteUnclaimedQuests) {
