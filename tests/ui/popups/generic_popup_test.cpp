@@ -107,6 +107,20 @@ TEST_F(GenericPopupTest, ButtonsComeInOrderWithTheSignInButtonFirstAndDoWhatThey
   EXPECT_TRUE(popup->IsDestroyed());
 }
 
+TEST_F(GenericPopupTest, ButtonsAreNamedByTheirKindUnlessGivenAName) {
+  auto popup = GenericPopupModel::BuildPopup(LocalizedString("T"))
+                   .NameLastButton("Ignored")  // no button yet: nothing to name
+                   .AddGenericButton(BT::Neutral, LocalizedString("Boards"), [] {})
+                   .NameLastButton("BoardsButton")
+                   .AddGenericButton(BT::Neutral, LocalizedString("More"), [] {})
+                   .Result();
+  GenericPopupView* view = Open(popup);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->ButtonInstances().size(), 2u);
+  EXPECT_EQ(view->ButtonInstances()[0]->Object().Name(), "BoardsButton");
+  EXPECT_EQ(view->ButtonInstances()[1]->Object().Name(), "NeutralButton");
+}
+
 TEST_F(GenericPopupTest, AreYouSureStacksWithYesAndNo) {
   int yes = 0;
   auto popup =
