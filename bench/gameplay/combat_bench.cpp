@@ -81,7 +81,6 @@ struct Fight {
     app.Scenes().Register("Empty", [](engine::Scene&) {});
     app.LoadScene("Empty");
     app.Advance(kFrame);
-    DeferredRelease::Flush();
     engine::tween::TweenRunner::Of(app).KillAll();
   }
 

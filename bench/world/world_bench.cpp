@@ -74,7 +74,6 @@ struct World {
     for (auto& f : filters) f->Clean();
     for (auto& f : enemyFilters) f->Clean();
     EntityTracker::Instance().Reset();
-    DeferredRelease::Flush();
   }
 };
 
@@ -131,17 +130,14 @@ BENCHMARK(BM_ComponentEnableDisable);
 // A new entity with a tag and a component enters the world (and its filters) and is destroyed.
 void BM_CreateAndDestroyEntity(benchmark::State& state) {
   World world;
-  std::size_t iteration = 0;
   const std::size_t before = bench::AllocationCount();
   for (auto _ : state) {
     auto entity = MakeModel<EnemyEntity>();
     entity->GetModelTags()->AddTag("team_b");
     entity->Destroy();
     entity->Destroy();
-    if (++iteration % 64 == 0) DeferredRelease::Flush();
   }
   ReportAllocations(state, before);
-  DeferredRelease::Flush();
 }
 BENCHMARK(BM_CreateAndDestroyEntity);
 

@@ -49,7 +49,7 @@ struct AudioFixture : ::testing::Test {
     model.reset();
     app.Advance(1.0 / 60.0);
     EntityTracker::Instance().Reset();
-    DeferredRelease::Flush();
+    DeferredRelease::Of(app).Flush();
     EXPECT_EQ(EntityFilter<EntityModel>::LiveFilterCount(), 0u);
     AudioSystem::Of(app).SetRecording(false);
     AudioSystem::Of(app).ClearCalls();

@@ -76,7 +76,6 @@ class UiFixture : public ::testing::Test {
   void TearDown() override {
     presentation.reset();
     app.reset();
-    sumfire::DeferredRelease::Flush();
     // The scene's last save is written in the background: it must not land in (or recreate)
     // the data folder after the folder has gone.
     Orlo::SaveLoadSystem::Storage::WaitForPendingWrites();

@@ -39,39 +39,24 @@ std::weak_ptr<void> ClaimPendingModelSelf(const void* self) {
 }
 }  // namespace detail
 
-namespace {
-// Never destroyed: whatever is still held at exit is not freed during static destruction,
-// where the singletons its destructors might reach could already be gone.
-std::vector<std::shared_ptr<void>>& ReleaseQueue() {
-  static auto* queue = new std::vector<std::shared_ptr<void>>();
-  return *queue;
+std::shared_ptr<DeferredRelease> DeferredRelease::Shared(engine::Application& app) {
+  if (auto existing = app.SharedService<DeferredRelease>()) return existing;
+  auto queue = std::make_shared<DeferredRelease>();
+  queue->_flush = app.AddPhaseHandler(
+      engine::FramePhase::Destroy, "DeferredRelease",
+      [raw = queue.get()](engine::Application&, const engine::FrameInfo&) { raw->Flush(); });
+  app.SetService(queue);
+  return queue;
 }
-struct DeferredReleaseHook {
-  engine::Subscription flush;
-};
-}  // namespace
 
 void DeferredRelease::Hold(std::shared_ptr<void> object) {
-  if (object) ReleaseQueue().push_back(std::move(object));
+  if (object) _held.push_back(std::move(object));
 }
 
 void DeferredRelease::Flush() {
   std::vector<std::shared_ptr<void>> releasing;
-  releasing.swap(ReleaseQueue());
+  releasing.swap(_held);
   releasing.clear();
-}
-
-std::size_t DeferredRelease::Pending() {
-  return ReleaseQueue().size();
-}
-
-void DeferredRelease::AttachTo(engine::Application& app) {
-  if (app.Service<DeferredReleaseHook>() != nullptr) return;
-  auto hook = std::make_shared<DeferredReleaseHook>();
-  hook->flush = app.AddPhaseHandler(
-      engine::FramePhase::Destroy, "DeferredRelease",
-      [](engine::Application&, const engine::FrameInfo&) { DeferredRelease::Flush(); });
-  app.SetService(std::move(hook));
 }
 
 BaseModel::BaseModel() {
@@ -118,6 +103,7 @@ void BaseModel::SetupModel(const std::shared_ptr<IAbstractController>& controlle
   auto keepAlive = SharedSelf();
   _isDestroyed = false;
   _linkingController = controller;
+  if (engine::Application* app = App()) _releaseQueue = DeferredRelease::Shared(*app);
   _isSetUp = true;
   _components->SignalReady();
   OnModelReady();
@@ -140,6 +126,18 @@ void BaseModel::Destroy() {
 
 void BaseModel::Teardown() {
   std::shared_ptr<BaseModel> keepAlive = SharedSelf();
+  // The queue of the application the model lives in: that of its scene-object view, else
+  // the one it was linked in, while that application lasts.
+  engine::Application* app = App();
+  std::shared_ptr<DeferredRelease> queue =
+      app != nullptr ? DeferredRelease::Shared(*app) : _releaseQueue.lock();
+  auto keep = [this, &queue](std::shared_ptr<void> part) {
+    if (!part) return;
+    if (queue)
+      queue->Hold(std::move(part));
+    else
+      _tornDownParts.push_back(std::move(part));
+  };
   _isDestroyed = true;
   // Teardown always completes: a failing handler is logged, the others still run.
   _destroyEvent.RaiseGuarded("DestroyEvent", this);
@@ -150,15 +148,16 @@ void BaseModel::Teardown() {
   std::shared_ptr<ModelComponents> components = _components;
   if (components) {
     components->Clean();
-    DeferredRelease::Hold(components);
+    keep(components);
   }
   _components.reset();
   if (_methodPermitter) _methodPermitter->Clear();
-  DeferredRelease::Hold(std::move(_linkingController));
+  keep(std::move(_linkingController));
   _linkingController.reset();
-  DeferredRelease::Hold(std::move(_methodPermitter));
+  keep(std::move(_methodPermitter));
   _methodPermitter.reset();
-  DeferredRelease::Hold(keepAlive);
+  // Without an application the model goes when its last owner lets go.
+  if (queue) queue->Hold(keepAlive);
 }
 
 bool BaseModel::TryIsEnabledCheck(Type type, bool& isEnabled) {

@@ -7,9 +7,12 @@
 //   `SharedSelf()` already work inside the constructors of derived models.
 // - A model owns its component container, its `MethodPermitter` and its link (`Controller`).
 // - `Destroy()` tears down at once (through the link, so the view is torn down around the
-//   model); memory is freed later: a torn-down model is kept alive until the next
-//   `DeferredRelease::Flush()` (end of frame) or until its last owner lets go, whichever is
-//   later, so a handler that already started can still read `IsDestroyed()`.
+//   model); memory is freed later: a model of an application (linked to a scene-object view,
+//   now or before its teardown) is kept alive by that application's `DeferredRelease` until
+//   the end of the frame or until its last owner lets go, whichever is later, so a handler
+//   that already started can still read `IsDestroyed()`. A model that never had an
+//   application keeps its torn-down parts (components, link, permitter) until its last owner
+//   lets it go, and is freed then.
 // - After teardown every component operation is a refusal (none / false / nothing).
 
 #include <cstddef>
@@ -34,6 +37,7 @@ namespace sumfire {
 
 class MethodPermitter;
 class BaseModel;
+class DeferredRelease;
 
 namespace detail {
 // Lets a model constructor see its own shared handle (see MakeModel): the BaseModel
@@ -150,6 +154,10 @@ class BaseModel : public Object,
   // Added, removed, enabled state changed: the container's events relayed by this model.
   engine::Subscription _componentSubscriptions[3];
   std::weak_ptr<BaseModel> _weakSelf;
+  // The release queue of the application the model was linked in (held weakly: the
+  // application may end first), and what a teardown without one keeps until the model goes.
+  std::weak_ptr<DeferredRelease> _releaseQueue;
+  std::vector<std::shared_ptr<void>> _tornDownParts;
 };
 
 // Creates a model of class T in shared ownership. The model's constructor can already use
@@ -183,18 +191,23 @@ std::shared_ptr<T> BaseModel::CreateShared() {
   return MakeModel<T>();
 }
 
-// Keeps torn-down objects alive until the end of the frame, so nothing that is still on the
-// call stack is freed under it. The frame loop (the clock's view) flushes it every frame;
-// tests flush it themselves.
+// An application's queue of torn-down objects, kept alive until the end of the frame so that
+// nothing still on the call stack is freed under it: flushed in the application's
+// deferred-destroy step every frame, and what is left goes with the application.
 class DeferredRelease {
  public:
-  static void Hold(std::shared_ptr<void> object);
+  // The application's queue (made on first use; every scene-object view makes it).
+  static DeferredRelease& Of(engine::Application& app) { return *Shared(app); }
+  static std::shared_ptr<DeferredRelease> Shared(engine::Application& app);
+
+  void Hold(std::shared_ptr<void> object);
   // Lets go of everything held so far (objects held while flushing wait for the next flush).
-  static void Flush();
-  static std::size_t Pending();
-  // Flushes in the application's deferred-destroy step, every frame. Idempotent per
-  // application; every scene-object view attaches its application when created.
-  static void AttachTo(engine::Application& app);
+  void Flush();
+  std::size_t Pending() const { return _held.size(); }
+
+ private:
+  std::vector<std::shared_ptr<void>> _held;
+  engine::Subscription _flush;
 };
 
 }  // namespace sumfire

@@ -152,9 +152,10 @@ void ModelComponents::Clean() {
   for (const auto& component : snapshot) InternalRemoveComponent(component.get(), true);
   PurgeRemoving();
   // Removed components may still be on the call stack (a component destroying its own
-  // model): they are freed at the end of the frame.
-  for (auto& component : _removingComponents) DeferredRelease::Hold(component);
-  for (auto& component : _components) DeferredRelease::Hold(component);
+  // model): they are freed with the container, which its model's teardown keeps until the end
+  // of the frame.
+  for (auto& component : _removingComponents) _released.push_back(component);
+  for (auto& component : _components) _released.push_back(component);
   _components.clear();
   _removingComponents.clear();
   _disabledComponents.clear();

@@ -105,6 +105,8 @@ class ModelComponents : public IComponentsHolder,
   BaseModel* _model = nullptr;
   std::vector<std::shared_ptr<BaseModelComponent>> _components;
   std::vector<std::shared_ptr<BaseModelComponent>> _removingComponents;
+  // The components Clean removed, freed with the container.
+  std::vector<std::shared_ptr<BaseModelComponent>> _released;
   std::vector<BaseModelComponent*> _disabledComponents;
   bool _isReady = false;
   bool _isCleaning = false;

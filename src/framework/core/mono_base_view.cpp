@@ -55,7 +55,7 @@ std::string MonoBaseView::ToString() const {
 }
 
 void MonoBaseView::OnCreated() {
-  if (engine::Application* app = App()) DeferredRelease::AttachTo(*app);
+  if (engine::Application* app = App()) DeferredRelease::Of(*app);
 }
 
 void MonoBaseView::OnDestroyed() {

@@ -69,8 +69,8 @@ class OwnedEntities {
     auto it = std::find_if(_held.begin(), _held.end(),
                            [raw](const Entry& e) { return e.entity.get() == raw; });
     if (it == _held.end()) return;
-    // The torn-down entity stays alive until the end of the frame (DeferredRelease), so
-    // letting go here is safe while its teardown runs.
+    // The torn-down entity is held by its teardown while it runs (and by its application's
+    // DeferredRelease until the end of the frame), so letting go here is safe.
     Entry dropped = std::move(*it);
     _held.erase(it);
     if (_onDropped) _onDropped(*dropped.entity);

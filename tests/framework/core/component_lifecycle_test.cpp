@@ -35,7 +35,8 @@ class ShipModel : public RecordingModel {
 class ComponentLifecycle : public ::testing::Test {
  protected:
   void SetUp() override { TakeLog(); }
-  void TearDown() override { DeferredRelease::Flush(); }
+  // Models torn down in the tests below are kept by this application's queue.
+  testing::SceneViewHost host;
 };
 
 TEST_F(ComponentLifecycle, ConstructorComponentsWaitForTheLinkThenReadyInAddingOrder) {
@@ -400,15 +401,35 @@ class SelfDestructComp : public RecordingComp {
 
 TEST_F(ComponentLifecycle, ComponentDestroyingItsModelFromItsOwnMethodStaysValid) {
   auto model = MakeModel<RecordingModel>("m");
+  Controller::Link(*model, host.NewView("m"));
   std::weak_ptr<SelfDestructComp> weakComp = model->AddComponent<SelfDestructComp>();
   std::weak_ptr<BaseModel> weakModel = model->WeakSelf();
   auto onDestroy = model->DestroyEvent().Subscribe([&model](BaseModel*) { model.reset(); });
   weakComp.lock().get()->Hit();
-  // Nothing but the end-of-frame release holds them now.
+  // Nothing but the application's end-of-frame release holds them now.
   EXPECT_FALSE(weakComp.expired());
   EXPECT_EQ(weakComp.lock()->hits, 2);
-  DeferredRelease::Flush();
+  host.Frame();
   EXPECT_TRUE(weakComp.expired());
+  EXPECT_TRUE(weakModel.expired());
+}
+
+// A model that never had an application keeps its torn-down parts until its last owner lets
+// it go, and is freed then.
+TEST_F(ComponentLifecycle, AModelWithoutAnApplicationIsFreedWithItsLastOwner) {
+  auto model = MakeModel<RecordingModel>("m");
+  RecordingView view;
+  Controller::Link(*model, view);
+  std::weak_ptr<LivesLikeComp> lives = model->AddComponent<LivesLikeComp>();
+  std::weak_ptr<BaseModel> weakModel = model->WeakSelf();
+  model->Destroy();
+  ASSERT_TRUE(model->IsDestroyed());
+  EXPECT_FALSE(lives.expired()) << "kept by the model";
+  EXPECT_EQ(lives.lock()->ComponentState(), ModelComponentState::Removed);
+  host.Frame();  // another application's frame frees nothing of it
+  EXPECT_FALSE(lives.expired());
+  model.reset();
+  EXPECT_TRUE(lives.expired());
   EXPECT_TRUE(weakModel.expired());
 }
 
@@ -454,8 +475,7 @@ TEST_F(ComponentLifecycle, ModelDestroyedByAHandlerInTheMiddleOfAComponentOperat
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto model = MakeModel<RecordingModel>("m");
-    RecordingView view;
-    Controller::Link(*model, view);
+    Controller::Link(*model, host.NewView("m"));
     std::weak_ptr<BulletsLikeComp> bullets = model->AddComponent<BulletsLikeComp>();
     engine::Subscription armed = c.arm(*model);
     RecordingModel* raw = model.get();
@@ -464,10 +484,10 @@ TEST_F(ComponentLifecycle, ModelDestroyedByAHandlerInTheMiddleOfAComponentOperat
     c.act(*raw);
     EXPECT_TRUE(raw->IsDestroyed());
     EXPECT_EQ(raw->Components(), nullptr);
-    EXPECT_FALSE(view.IsLinked());
+    EXPECT_EQ(raw->LinkingController(), nullptr);
     ASSERT_FALSE(bullets.expired());
     EXPECT_EQ(bullets.lock()->ComponentState(), ModelComponentState::Removed);
-    DeferredRelease::Flush();
+    host.Frame();
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(bullets.expired());
     TakeLog();

@@ -162,7 +162,6 @@ TEST(ModelEventReentrancy, CallSequencesFollowTheSubscriptionsOfEachRaise) {
     }
     EXPECT_EQ(TakeLog(), c.expected);
     clock.reset();
-    DeferredRelease::Flush();
     EXPECT_TRUE(weak.expired()) << "the clock is freed once nobody holds it";
   }
 }
@@ -177,11 +176,12 @@ TEST(ModelEventReentrancy, ThrowingFrameHandlerIsLoggedWithItsMessage) {
 }
 
 // A model torn down by one handler of its own event while later handlers still expect it:
-// the memory stays valid until the end of the frame even when every owner has let go.
+// the memory stays valid until the end of its application's frame even when every owner has
+// let go.
 TEST(ModelEventReentrancy, TornDownModelStaysReadableUntilTheFrameEnds) {
+  testing::SceneViewHost host;
   auto model = MakeModel<testing::RecordingModel>("m");
-  testing::RecordingView view("v");
-  Controller::Link(*model, view);
+  Controller::Link(*model, host.NewView("v"));
   TakeLog();
   BaseModel* raw = model.get();
   std::weak_ptr<BaseModel> weak = model->WeakSelf();
@@ -193,7 +193,7 @@ TEST(ModelEventReentrancy, TornDownModelStaysReadableUntilTheFrameEnds) {
   EXPECT_TRUE(sawDestroyed);
   EXPECT_FALSE(weak.expired()) << "held until the end of the frame";
   EXPECT_TRUE(raw->IsDestroyed());
-  DeferredRelease::Flush();
+  host.Frame();
   EXPECT_TRUE(weak.expired());
 }
 

@@ -25,7 +25,6 @@ using Log = std::vector<std::string>;
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override { TakeLog(); }
-  void TearDown() override { DeferredRelease::Flush(); }
 };
 
 class NamedModel : public RecordingModel {
@@ -215,7 +214,6 @@ TEST_F(LinkTest, ModelFreedBeforeItsViewLeavesTheViewUnlinkedButSafe) {
     Controller::Link(*model, view);
     model->Destroy();
   }
-  DeferredRelease::Flush();
   EXPECT_EQ(view.LinkingController(), nullptr);
   EXPECT_EQ(MVCUtil::GetModel<RecordingModel>(view), nullptr);
   // A fresh model can link to the view again.

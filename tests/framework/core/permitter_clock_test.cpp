@@ -105,7 +105,6 @@ TEST(MethodPermitter, ModelTeardownClearsItsGate) {
   signaller();
   EXPECT_EQ(runs, 0);
   EXPECT_EQ(view.LinkingController(), nullptr);
-  DeferredRelease::Flush();
 }
 
 TEST(TimekeeperModel, ScaledAndUnscaledClocksAndHandlerArguments) {
@@ -166,7 +165,6 @@ TEST(TimekeeperModel, SubscriptionFormsAndTeardownDropsEveryHandler) {
   EXPECT_EQ(clock->FrameTickListenerCount(), 0u);
   clock->FrameTick(0.1f);
   EXPECT_EQ(ticker.ticks, 3);
-  DeferredRelease::Flush();
 }
 
 }  // namespace

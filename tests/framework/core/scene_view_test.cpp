@@ -23,6 +23,7 @@ using engine::Application;
 using engine::Scene;
 using engine::SceneObject;
 using testing::Record;
+using testing::RecordingComp;
 using testing::RecordingModel;
 using testing::TakeLog;
 using Log = std::vector<std::string>;
@@ -50,7 +51,6 @@ class SceneViewTest : public ::testing::Test {
     app.Scenes().Register("Other", [](Scene&) {});
     app.LoadScene("Main");
   }
-  void TearDown() override { DeferredRelease::Flush(); }
 
   Application app;
   SceneObject* object = nullptr;
@@ -235,6 +235,48 @@ TEST_F(SceneViewTest, StartAsyncRunsTaskCoroutinesToo) {
   app.Advance(0.016);
   EXPECT_EQ(steps, 2);
   EXPECT_FALSE(handle.IsRunning());
+}
+
+// Each application frees what was torn down in it at the end of its own frames only.
+TEST(DeferredReleaseQueues, TwoApplicationsHaveTheirOwnQueues) {
+  testing::SceneViewHost first;
+  testing::SceneViewHost second;
+  auto a = MakeModel<RecordingModel>("a");
+  auto b = MakeModel<RecordingModel>("b");
+  Controller::Link(*a, first.NewView("a"));
+  Controller::Link(*b, second.NewView("b"));
+  std::weak_ptr<BaseModel> weakA = a->WeakSelf();
+  std::weak_ptr<BaseModel> weakB = b->WeakSelf();
+  a->Destroy();
+  b->Destroy();
+  a.reset();
+  b.reset();
+  EXPECT_GT(DeferredRelease::Of(first.app).Pending(), 0u);
+  EXPECT_GT(DeferredRelease::Of(second.app).Pending(), 0u);
+  first.Frame();
+  EXPECT_TRUE(weakA.expired());
+  EXPECT_FALSE(weakB.expired()) << "the second application's frame has not ended";
+  EXPECT_EQ(DeferredRelease::Of(first.app).Pending(), 0u);
+  second.Frame();
+  EXPECT_TRUE(weakB.expired());
+}
+
+// A model outlives the application it was linked in (the engine destroyed its view with the
+// scene): its teardown afterwards never reaches the freed queue, and its parts go with it.
+TEST(DeferredReleaseQueues, AModelTornDownAfterItsApplicationEndedTouchesNoQueue) {
+  auto model = MakeModel<RecordingModel>("m");
+  std::weak_ptr<RecordingComp> comp = model->AddComponent<RecordingComp>();
+  {
+    testing::SceneViewHost host;
+    Controller::Link(*model, host.NewView("m"));
+  }
+  ASSERT_FALSE(model->IsDestroyed());
+  model->Destroy();
+  model->Destroy();
+  EXPECT_TRUE(model->IsDestroyed());
+  EXPECT_FALSE(comp.expired()) << "kept by the model itself";
+  model.reset();
+  EXPECT_TRUE(comp.expired());
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ TEST(FrameworkSmoke, LinkAndDestroy) {
   model->Destroy();
   EXPECT_TRUE(model->IsDestroyed());
   EXPECT_EQ(holder.GetAll().size(), 1u);
-  DeferredRelease::Flush();
 }
 }  // namespace
 }  // namespace sumfire

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
 #include "framework/core/base_model.hpp"
 #include "framework/core/base_model_component.hpp"
 #include "framework/core/base_view.hpp"
+#include "framework/core/mono_base_view.hpp"
 
 namespace sumfire::testing {
 
@@ -93,6 +97,25 @@ class RecordingView : public BaseView {
 
  private:
   std::string _name;
+};
+
+// An application with an empty scene, for models linked to views on scene objects: their
+// application's queue keeps them until the frame ends.
+class SceneViewHost {
+ public:
+  SceneViewHost() {
+    app.Scenes().Register("Host", [](engine::Scene&) {});
+    app.LoadScene("Host");
+  }
+  // A view on a new scene object.
+  MonoBaseView& NewView(const std::string& name) {
+    return app.ActiveScene()->CreateObject(name).AddComponent<PlainSceneView>();
+  }
+  void Frame() { app.Advance(1.0 / 60.0); }
+  engine::Application app;
+
+ private:
+  class PlainSceneView final : public MonoBaseView {};
 };
 
 }  // namespace sumfire::testing

@@ -65,7 +65,6 @@ class BrainTest : public ::testing::Test {
   void TearDown() override {
     clock->Destroy();
     clock->Destroy();
-    DeferredRelease::Flush();
     engine::Random::SeedShared(20261222);
   }
   std::shared_ptr<TimekeeperModel> clock;

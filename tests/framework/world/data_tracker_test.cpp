@@ -79,7 +79,6 @@ class TimelineDataTrackerTest : public ::testing::Test {
   void TearDown() override {
     clock->Destroy();
     clock->Destroy();
-    DeferredRelease::Flush();
   }
   void Frames(int count, float dt) {
     for (int i = 0; i < count; ++i) clock->FrameTick(dt);

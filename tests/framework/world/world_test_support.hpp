@@ -69,7 +69,6 @@ class WorldTest : public ::testing::Test {
   }
   void TearDown() override {
     EntityTracker::Instance().Reset();
-    DeferredRelease::Flush();
     EXPECT_EQ(EntityFilter<EntityModel>::LiveFilterCount(), 0u) << "a test left a filter alive";
     EXPECT_EQ(EntityFilter<EnemyModel>::LiveFilterCount(), 0u) << "a test left a filter alive";
     ComponentRecorder() = nullptr;

@@ -90,7 +90,6 @@ struct LevelFixture : ::testing::Test {
     level.clock->Destroy();
     views.clear();
     EntityTracker::Instance().Reset();
-    DeferredRelease::Flush();
   }
   void Tick(int frames = 1) {
     for (int i = 0; i < frames; ++i) level.clock->FrameTick(kFrame);

@@ -50,7 +50,6 @@ struct CombatSceneFixture : ::testing::Test {
     clock.reset();
     app.LoadScene("Empty");
     app.Advance(kFrame);
-    DeferredRelease::Flush();
     engine::tween::TweenRunner::Of(app).KillAll();
   }
   engine::Scene& Scene() { return *app.ActiveScene(); }
@@ -86,7 +85,6 @@ class SceneRun {
     _presentation.reset();
     _app.reset();
     EntityTracker::Instance().Reset();
-    DeferredRelease::Flush();
   }
   SceneRun(const SceneRun&) = delete;
   SceneRun& operator=(const SceneRun&) = delete;

@@ -30,7 +30,6 @@ struct CombatFixture : ::testing::Test {
     if (clock) clock->Destroy();
     clock.reset();
     views.clear();
-    DeferredRelease::Flush();
   }
   // Links the model to a plain view, which sets it up (OnModelReady).
   void SetUpModel(BaseModel& model) {

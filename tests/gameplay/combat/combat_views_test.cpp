@@ -170,7 +170,6 @@ TEST_F(CombatViewsTest, ViewsAndModelsMayEachGoFirst) {
   enemy->Lives()->Kill(nullptr);
   EXPECT_TRUE(enemy->IsDestroyed());
   DestroyNow(*player);
-  DeferredRelease::Flush();
 }
 
 TEST_F(CombatViewsTest, TheHitTargetGlidesToItsPlaceAndShowsItsColour) {

@@ -129,7 +129,6 @@ TEST_F(GunTest, DestroyingTheGunDestroysItsProjectilesInFlight) {
   EXPECT_EQ(gun->ProjectilesInFlight(), 1u);
   DestroyNow(*gun);
   EXPECT_FALSE(gun->Shoot());
-  DeferredRelease::Flush();
   for (const auto& weak : fired) EXPECT_TRUE(weak.expired());
   EXPECT_EQ(clock->FrameTickListenerCount(), 0u);
 }

@@ -61,7 +61,6 @@ TEST_F(PlayerTest, CreationPlacesTheShipAndTagsItsGun) {
     EXPECT_EQ(player->Gun()->GetModelTags()->GetTags(), c.gunTags);
     std::weak_ptr<GunModel> gun = player->Gun();
     DestroyNow(*player);
-    DeferredRelease::Flush();
     EXPECT_TRUE(gun.expired());
   }
 }

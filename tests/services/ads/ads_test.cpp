@@ -91,7 +91,6 @@ struct AdsTest : ::testing::Test {
     AdProviderService::Reset();
     HouseAdNetwork::Reset();
     app.reset();
-    DeferredRelease::Flush();
     AnalyticsService::Instance().ResetSinks();
     localization::Localization::Reset();
   }

@@ -41,7 +41,7 @@ class InterfaceSoundsTest : public ::testing::Test {
     model.reset();
     app.Advance(1.0 / 60);
     EntityTracker::Instance().Reset();
-    DeferredRelease::Flush();
+    DeferredRelease::Of(app).Flush();
     localization::Localization::Reset();
     sumfire::SessionSettings::UseContent(nullptr);
   }

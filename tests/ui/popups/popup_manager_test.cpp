@@ -78,10 +78,7 @@ struct PopupManagerModelTest : ::testing::Test {
   Recorder recorder;
   std::vector<std::string> journal;
   void SetUp() override { recorder.Watch(*manager); }
-  void TearDown() override {
-    DestroyManager();
-    DeferredRelease::Flush();
-  }
+  void TearDown() override { DestroyManager(); }
   // The manager has no view here: the first Destroy only marks it.
   void DestroyManager() {
     manager->Destroy();

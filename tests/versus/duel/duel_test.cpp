@@ -51,7 +51,6 @@ struct DuelTest : ::testing::Test {
     duel.reset();
     EntityTracker::Instance().Reset();
     DestroyNow(*clock);
-    DeferredRelease::Flush();
   }
   void StartDuel(int sides, engine::Vector2 goal1 = {0, -3.25f},
                  engine::Vector2 goal2 = {0, 4.75f}) {
@@ -149,7 +148,6 @@ TEST_F(DuelTest, CleaningStopsTheDuelAndATargetDestroyedFirstIsHarmless) {
   StartDuel(2);
   DestroyNow(*target);
   target.reset();
-  DeferredRelease::Flush();
   duel->RelocateHitTarget();
   EXPECT_EQ(duel->HitTarget(), nullptr);
 }
