@@ -6,7 +6,6 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "engine/ui/shrink_to_fit.hpp"
 #include "framework/world/camera_view.hpp"
 #include "scenes/overlay_color_manager.hpp"
 #include "scenes/safe_area.hpp"
@@ -46,9 +45,7 @@ SceneLayout SceneLayout::Build(engine::Scene& scene, const Options& options) {
   room.AddComponent<engine::ui::RectTransform>(engine::Vector2{0, 0}, engine::Vector2{1, 1},
                                                engine::Vector2{0, -bar / 2},
                                                engine::Vector2{0, -bar});
-  layout.column =
-      &kit::Element(room, "Column", {0.5f, 0.5f}, {0, 0}, {COLUMN_WIDTH, kit::REFERENCE.y - bar});
-  layout.column->AddComponent<engine::ui::ShrinkToFit>();
+  layout.column = &kit::FitColumn(room, "Column", {COLUMN_WIDTH, kit::REFERENCE.y - bar});
   if (options.topBar) layout.views.topBar = &TopBarView::Build(safe);
 
   SceneObject& popupCanvas = scene.CreateObject("PopupCanvas");

@@ -89,31 +89,33 @@ void HouseAdScreen::Build(const std::shared_ptr<HouseAdShow>& show) {
   SceneObject& panel = kit::Stretched(Object(), "HouseAd");
   kit::AddImage(panel, "", AD_BACKGROUND);  // takes every touch below the ad
   const Card& card = CARDS[show->CardIndex() % HouseAdNetwork::CARD_COUNT];
+  // Laid out for the tall window; shrinks on a low one.
+  SceneObject& column = kit::FitColumn(panel, "Column", {480, kit::REFERENCE.y});
 
-  kit::KeyLabel(kit::Element(panel, "AdLabel", {0.5f, 1}, {0, -60}, {300, 36}), "Label",
+  kit::KeyLabel(kit::Element(column, "AdLabel", {0.5f, 1}, {0, -60}, {300, 36}), "Label",
                 "house_ad_label", kit::BODY_FONT, kit::MIST);
-  SceneObject& picture = kit::Element(panel, "Picture", {0.5f, 0.5f}, {0, 120}, {300, 300});
+  SceneObject& picture = kit::Element(column, "Picture", {0.5f, 0.5f}, {0, 120}, {300, 300});
   auto& image = kit::AddImage(picture, card.picture);
   image.SetPreserveAspect(true);
   image.SetRaycastTarget(false);
   // A slow float of the card's picture.
   Tweens::Scale(picture, 1.06f, 1.2f)->SetLoops(-1, engine::tween::LoopType::Yoyo);
 
-  SceneObject& message = kit::Element(panel, "Message", {0.5f, 0.5f}, {0, -110}, {440, 130});
+  SceneObject& message = kit::Element(column, "Message", {0.5f, 0.5f}, {0, -110}, {440, 130});
   auto& text = kit::KeyLabel(message, "MessageText", card.key, kit::TITLE_FONT, kit::CREAM);
   if (auto* t = text.TextComponent()) t->SetWrap(true);
   if (show->IsRewarded())
-    if (auto* hint = kit::KeyLabel(kit::Element(panel, "Hint", {0.5f, 0.5f}, {0, -215}, {440, 60}),
+    if (auto* hint = kit::KeyLabel(kit::Element(column, "Hint", {0.5f, 0.5f}, {0, -215}, {440, 60}),
                                    "HintText", "house_ad_reward_hint", kit::BODY_FONT, kit::GOLD)
                          .TextComponent())
       hint->SetWrap(true);
 
-  SceneObject& countdown = kit::Element(panel, "Countdown", {0.5f, 0}, {0, 200}, {200, 60});
+  SceneObject& countdown = kit::Element(column, "Countdown", {0.5f, 0}, {0, 200}, {200, 60});
   auto& countdownText = countdown.AddComponent<engine::ui::Text>("", kit::TITLE_FONT, kit::WHITE);
   countdownText.SetBold(true);
   countdownText.SetRaycastTarget(false);
 
-  auto& close = kit::MakeButton(panel, "CloseAdButton", kit::ButtonKind::Neutral,
+  auto& close = kit::MakeButton(column, "CloseAdButton", kit::ButtonKind::Neutral,
                                 loc.Localize("close"), kit::BUTTON_FONT, {220, 68});
   if (auto* rect = close.Object().GetComponent<engine::ui::RectTransform>()) {
     rect->SetAnchors({0.5f, 0}, {0.5f, 0});

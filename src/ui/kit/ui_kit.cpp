@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/shrink_to_fit.hpp"
 #include "engine/ui/widgets.hpp"
 #include "localization/localization_system.hpp"
 #include "ui/feedback/interface_sounds.hpp"
@@ -53,6 +54,12 @@ SceneObject& Element(SceneObject& parent, std::string name, Vector2 anchor, Vect
 SceneObject& Stretched(SceneObject& parent, std::string name, float inset) {
   SceneObject& object = parent.CreateChild(std::move(name));
   object.AddComponent<eui::RectTransform>().Stretch({inset, inset});
+  return object;
+}
+
+SceneObject& FitColumn(SceneObject& parent, std::string name, Vector2 size) {
+  SceneObject& object = Element(parent, std::move(name), {0.5f, 0.5f}, {0, 0}, size);
+  object.AddComponent<eui::ShrinkToFit>();
   return object;
 }
 

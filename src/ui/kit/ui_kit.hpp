@@ -85,6 +85,9 @@ engine::SceneObject& Element(engine::SceneObject& parent, std::string name, engi
                              engine::Vector2 position, engine::Vector2 size);
 // A child stretched over its parent (with an inset on every side).
 engine::SceneObject& Stretched(engine::SceneObject& parent, std::string name, float inset = 0);
+// A child of the given size centred in its parent, laid out as for the tall reference
+// window, that shrinks to fit its parent on a low or narrow one (ShrinkToFit).
+engine::SceneObject& FitColumn(engine::SceneObject& parent, std::string name, engine::Vector2 size);
 // An image on the object (a picture path, or the plain white picture when empty).
 engine::ui::Image& AddImage(engine::SceneObject& object, const std::string& picture,
                             engine::Color color = WHITE);

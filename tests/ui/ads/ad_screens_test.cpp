@@ -94,6 +94,22 @@ TEST_F(AdScreensTest, TheHouseAdCountsDownOnTheEngineClockAndClosingEarlyPaysNot
   EXPECT_EQ(screen->Panel(), nullptr);
 }
 
+// Tall, wide or low, the window shows the whole house ad: its picture, message, countdown and
+// close button on the screen and apart.
+TEST_F(AdScreensTest, TheHouseAdFitsAnyWindow) {
+  ActiveScene().FindByName("Buttons")->SetActive(false);
+  Seconds(1.1);
+  AdProviderService::Instance().ShowAd([](bool) {});
+  Frames(1);
+  ASSERT_NE(screen->Panel(), nullptr);
+  OnEachWindow(
+      [] {},
+      [&] {
+        Frames(1);
+        ExpectOnScreenAndApart({"CloseAdButton"}, {"AdLabel", "Picture", "Message", "Countdown"});
+      });
+}
+
 TEST_F(AdScreensTest, AnInterstitialOffersItsCloseButtonAfterTwoSeconds) {
   Seconds(1.1);
   ASSERT_TRUE(AdProviderService::Instance().ShowSpecial(
