@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,12 +115,21 @@ void ReportFirstFrame() {
   std::fflush(stdout);
 }
 
-// Draws the current scene in software straight into the window's own surface and shows it,
-// after one frame of the application. Only on X11, where the window surface and a GL context
-// on the same window live side by side; elsewhere the first frame waits for the renderer.
-// False when nothing was shown.
+// The first frame, made before the window exists: the application's first frame collected at
+// the window's size, and its SVG pictures rasterised on another thread while SDL opens the
+// window (they took as long as the window itself).
+struct FirstFrame {
+  render::DrawList list;
+  ScreenSize size;
+  std::future<std::shared_ptr<const Rasters>> rasters;
+};
+
+// Draws the first frame in software straight into the window's own surface and shows it. Only
+// on X11, where the window surface and a GL context on the same window live side by side;
+// elsewhere the first frame waits for the renderer. False when nothing was shown.
 bool ShowEarlyFrame(Application& app, present::Presentation& presentation, SDL_Window* window,
-                    const std::shared_ptr<TtfFonts>& fonts, double frameSeconds) {
+                    const std::shared_ptr<TtfFonts>& fonts, FirstFrame& first,
+                    const std::shared_ptr<const Rasters>& rasters, double frameSeconds) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::string(driver) != "x11") return false;
   // The native framebuffer, not one emulated with a renderer of its own (which would take the
@@ -130,11 +141,15 @@ bool ShowEarlyFrame(Application& app, present::Presentation& presentation, SDL_W
   if (software == nullptr) return false;
   {
     SdlGraphics graphics(software, fonts);
-    app.SetScreenSize(ScreenSize{std::max(1, surface->w), std::max(1, surface->h)});
-    app.Advance(frameSeconds);
-    render::DrawList list;
-    presentation.Collect(list);
-    graphics.Draw(list);
+    const ScreenSize size{std::max(1, surface->w), std::max(1, surface->h)};
+    if (size.width != first.size.width || size.height != first.size.height) {
+      // The window came out another size than asked: lay the frame out again.
+      app.SetScreenSize(size);
+      app.Advance(frameSeconds);
+      presentation.Collect(first.list);
+    }
+    graphics.Use(rasters);
+    graphics.Draw(first.list);
   }
   SDL_DestroyRenderer(software);
   if (SDL_UpdateWindowSurface(window) != 0) return false;
@@ -203,12 +218,25 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
   // before the GL driver loads; a value the player set is kept, other drivers ignore it.
   setenv("LP_NUM_THREADS", "2", 0);
 #endif
+  int width = options.width, height = options.height;
+  if (!options.sizeGiven) ReadRememberedSize(DataFolder::Of(app), width, height);
+  // The first frame is made while the window opens (see FirstFrame).
+  std::optional<FirstFrame> first;
+  const auto earlyFonts = options.earlyFrame ? SharedFonts(Resources::Of(app)) : nullptr;
+  if (earlyFonts) {
+    InstallFonts(Resources::Of(app));
+    first.emplace();
+    first->size = ScreenSize{std::max(1, width), std::max(1, height)};
+    app.SetScreenSize(first->size);
+    app.Advance(options.frameSeconds);
+    presentation.Collect(first->list);
+    first->rasters =
+        std::async(std::launch::async, [list = first->list] { return Rasters::Make(list); });
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
     return 1;
   }
-  int width = options.width, height = options.height;
-  if (!options.sizeGiven) ReadRememberedSize(DataFolder::Of(app), width, height);
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // With an early frame the window is made for OpenGL from the start: otherwise creating the
@@ -229,9 +257,11 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
   // The first frame goes on screen before the renderer exists: making a GL context costs
   // more than everything else at start together.
   bool earlyFrame = false;
-  if (auto fonts = SharedFonts(Resources::Of(app)); fonts && options.earlyFrame) {
-    InstallFonts(Resources::Of(app));
-    earlyFrame = ShowEarlyFrame(app, presentation, window, fonts, options.frameSeconds);
+  std::shared_ptr<const Rasters> firstRasters;
+  if (first) {
+    firstRasters = first->rasters.get();
+    earlyFrame = ShowEarlyFrame(app, presentation, window, earlyFonts, *first, firstRasters,
+                                options.frameSeconds);
   }
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -258,6 +288,7 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
       exitCode = 1;
     } else {
       SdlGraphics graphics(renderer, fonts);
+      graphics.Use(std::move(firstRasters));  // the renderer's first frame needs them too
       // Repainting only what changed needs exact clipping; SDL's software renderer loses the
       // slivers under three pixels that a clip rectangle cuts from a triangle, so it paints
       // whole frames.
@@ -304,8 +335,8 @@ int RunWindow(Application& app, present::Presentation& presentation, const HostO
       bool focused = true;
       const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
       Uint64 last = SDL_GetPerformanceCounter();
-      int frames = earlyFrame ? 1 : 0;  // the early frame was one
-      int stillFrames = 0;              // frames in a row that looked like the one shown
+      int frames = first ? 1 : 0;  // the first frame was made before the window
+      int stillFrames = 0;         // frames in a row that looked like the one shown
       bool running = true;
       while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();

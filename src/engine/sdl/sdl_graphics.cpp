@@ -29,13 +29,60 @@ int Bucket(float pixels) {
       static_cast<int>(std::ceil(std::exp(std::ceil(std::log(pixels) / step - 1e-6) * step)));
   return std::clamp(b, 8, 2048);
 }
+
+// The texture cache's key of a picture command; SVG pictures also get their raster size.
+std::string PictureKey(const render::DrawCommand& command, int& width, int& height) {
+  const render::Picture& picture = *command.picture;
+  std::string key = std::to_string(picture.Serial());
+  width = height = 0;
+  if (picture.GetKind() == render::Picture::Kind::File && picture.IsSvg()) {
+    width = Bucket(std::abs(command.pixelSize.x));
+    height = Bucket(std::abs(command.pixelSize.y));
+    key += ':';
+    key += std::to_string(width);
+    key += 'x';
+    key += std::to_string(height);
+  }
+  return key;
+}
+
+SDL_Surface* RasteriseSvg(const render::Picture& picture, int width, int height) {
+  SDL_RWops* rw = SDL_RWFromFile(picture.File().string().c_str(), "rb");
+  if (rw == nullptr) return nullptr;
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+  SDL_RWclose(rw);
+  return surface;
+}
+
 }  // namespace
 
-// Cells of this many pixels on a side: a mostly transparent picture is drawn cell by cell where
-// it has something to draw.
-constexpr int kCell = 16;
+std::shared_ptr<const Rasters> Rasters::Make(const render::DrawList& list) {
+  std::shared_ptr<Rasters> rasters(new Rasters());
+  for (const auto& command : list.Commands()) {
+    if (command.kind != render::DrawCommand::Kind::Picture || !command.picture) continue;
+    const render::Picture& picture = *command.picture;
+    if (picture.GetKind() != render::Picture::Kind::File || !picture.IsSvg()) continue;
+    int width = 0, height = 0;
+    std::string key = PictureKey(command, width, height);
+    if (rasters->_surfaces.count(key) != 0) continue;
+    if (SDL_Surface* surface = RasteriseSvg(picture, width, height))
+      rasters->_surfaces.emplace(std::move(key), surface);
+  }
+  return rasters;
+}
+
+Rasters::~Rasters() {
+  for (auto& [key, surface] : _surfaces) SDL_FreeSurface(surface);
+}
+
+SDL_Surface* Rasters::Find(const std::string& key) const {
+  const auto it = _surfaces.find(key);
+  return it == _surfaces.end() ? nullptr : it->second;
+}
 
 std::vector<std::array<float, 4>> VisibleRuns(SDL_Surface* surface, bool& opaque) {
+  // A mostly transparent picture is drawn cell by cell where it has something to draw.
+  constexpr int kCell = 16;
   opaque = false;
   std::vector<std::array<float, 4>> runs;
   const SDL_PixelFormat* format = surface->format;
@@ -148,15 +195,7 @@ SDL_Texture* SdlGraphics::FromSurface(SDL_Surface* surface) {
 SdlGraphics::Entry* SdlGraphics::PictureTexture(const render::DrawCommand& command) {
   const render::Picture& picture = *command.picture;
   int bw = 0, bh = 0;
-  std::string key = std::to_string(picture.Serial());
-  if (picture.GetKind() == render::Picture::Kind::File && picture.IsSvg()) {
-    bw = Bucket(std::abs(command.pixelSize.x));
-    bh = Bucket(std::abs(command.pixelSize.y));
-    key += ':';
-    key += std::to_string(bw);
-    key += 'x';
-    key += std::to_string(bh);
-  }
+  const std::string key = PictureKey(command, bw, bh);
   if (auto it = _pictures.find(key); it != _pictures.end()) {
     it->second.lastUsed = _frame;
     return &it->second;
@@ -166,11 +205,10 @@ SdlGraphics::Entry* SdlGraphics::PictureTexture(const render::DrawCommand& comma
     case render::Picture::Kind::File:
       if (picture.IsSvg()) {
         DropOtherSizes(picture.Serial());
-        SDL_RWops* rw = SDL_RWFromFile(picture.File().string().c_str(), "rb");
-        if (rw != nullptr) {
-          surface = IMG_LoadSizedSVG_RW(rw, bw, bh);
-          SDL_RWclose(rw);
-        }
+        if (SDL_Surface* ready = _ready ? _ready->Find(key) : nullptr)
+          surface = SDL_DuplicateSurface(ready);
+        else
+          surface = RasteriseSvg(picture, bw, bh);
       } else {
         surface = IMG_Load(picture.File().string().c_str());
       }
@@ -587,6 +625,7 @@ void SdlGraphics::Draw(const render::DrawList& list) {
     Paint(list.ClearColor(), nullptr, 0, _items.size(), nullptr);
     _painted = static_cast<std::int64_t>(_width) * _height;
   }
+  _ready.reset();
   Evict();
 }
 
@@ -613,6 +652,7 @@ bool SdlGraphics::DrawToSurface(const render::DrawList& list, SDL_Surface* surfa
       updated.push_back(rect);
   }
   SDL_SetRenderTarget(_renderer, nullptr);
+  _ready.reset();
   Evict();
   return true;
 }

@@ -29,6 +29,25 @@ struct SDL_Vertex;
 
 namespace sumfire::engine::sdl {
 
+// SVG rasters made ahead of time, for the pictures of one draw list at the sizes it draws them:
+// made on another thread while the window opens, then handed to the graphics that draw that
+// list, so the first frame does not wait for them.
+class Rasters {
+ public:
+  // Touches no renderer: may run on any thread.
+  static std::shared_ptr<const Rasters> Make(const render::DrawList& list);
+  ~Rasters();
+  Rasters(const Rasters&) = delete;
+  Rasters& operator=(const Rasters&) = delete;
+  std::size_t Size() const { return _surfaces.size(); }
+  // The raster for a cache key, or null.
+  SDL_Surface* Find(const std::string& key) const;
+
+ private:
+  Rasters() = default;
+  std::unordered_map<std::string, SDL_Surface*> _surfaces;
+};
+
 class SdlGraphics {
  public:
   // Draws with an existing renderer (not owned).
@@ -54,6 +73,9 @@ class SdlGraphics {
   // more than everything a menu draws.
   bool DrawToSurface(const render::DrawList& list, SDL_Surface* surface,
                      std::vector<SDL_Rect>& updated);
+
+  // Rasters to use instead of making them while drawing, until the next Draw is done.
+  void Use(std::shared_ptr<const Rasters> rasters) { _ready = std::move(rasters); }
 
   // Off by default. When the renderer has no render targets it stays off.
   void SetRetained(bool on);
@@ -132,6 +154,7 @@ class SdlGraphics {
   std::unordered_map<std::string, Entry> _pictures;
   std::unordered_map<std::string, Entry> _texts;
   std::uint64_t _frame = 0;
+  std::shared_ptr<const Rasters> _ready;
   std::vector<Item> _items;
   std::vector<Item> _previous;
   std::vector<std::array<int, 4>> _regions;
