@@ -103,8 +103,8 @@ sumfire::engine::Subscription InstallQuitSignals(Application& app) {
                              });
 }
 
-// Presses the named buttons in turn, each as soon as it can be pressed and the screen has
-// settled for a moment after the previous one (to reach a popup for a screenshot).
+// Presses the named buttons in turn, each once it has been reachable for a moment (a popup
+// that has only just opened may not take a press yet), to reach a popup for a screenshot.
 sumfire::engine::Subscription InstallTaps(Application& app, sumfire::engine::ui::InputSystem& input,
                                           std::vector<std::string> names) {
   constexpr int kSettleFrames = 45;
@@ -117,16 +117,18 @@ sumfire::engine::Subscription InstallTaps(Application& app, sumfire::engine::ui:
   return app.AddPhaseHandler(
       sumfire::engine::FramePhase::Input, "Taps",
       [state, &input](Application& application, const sumfire::engine::FrameInfo&) {
-        if (state->next >= state->names.size() || --state->wait > 0) return;
+        if (state->next >= state->names.size()) return;
         const sumfire::engine::Scene* scene = application.ActiveScene();
         if (scene == nullptr) return;
         for (auto* button : sumfire::SceneKeys::ReachableButtons(*scene)) {
           if (button->Object().Name() != state->names[state->next]) continue;
+          if (--state->wait > 0) return;
           input.Tap(button->GetComponent<sumfire::engine::ui::RectTransform>()->ScreenCenter());
           ++state->next;
           state->wait = kSettleFrames;
           return;
         }
+        state->wait = kSettleFrames;
       });
 }
 
