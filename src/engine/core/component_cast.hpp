@@ -19,13 +19,14 @@ class Behaviour;
 
 namespace detail {
 
+// All zero at first, so that a thread's memos cost no initial data, only zeroed pages.
 struct CastMemo {
-  static constexpr std::size_t kSlots = 512;  // power of two; far more than the classes
+  static constexpr std::size_t kSlots = 256;  // power of two; more than the classes
   static constexpr std::size_t kProbes = 8;
-  static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
   struct Slot {
     const std::type_info* type = nullptr;
-    std::ptrdiff_t offset = kNone;
+    std::ptrdiff_t offset = 0;
+    bool castable = false;
   };
   std::array<Slot, kSlots> slots{};
 
@@ -42,17 +43,16 @@ T* ComponentCast(From* from) {
   thread_local detail::CastMemo memo;
   const std::type_info* type = &typeid(*from);
   auto* bytes = reinterpret_cast<char*>(from);
-  std::size_t at = detail::CastMemo::Home(type);
+  const std::size_t at = detail::CastMemo::Home(type);
   for (std::size_t probe = 0; probe < detail::CastMemo::kProbes; ++probe) {
     detail::CastMemo::Slot& slot = memo.slots[(at + probe) & (detail::CastMemo::kSlots - 1)];
     if (slot.type == type)
-      return slot.offset == detail::CastMemo::kNone ? nullptr
-                                                    : reinterpret_cast<T*>(bytes + slot.offset);
+      return slot.castable ? reinterpret_cast<T*>(bytes + slot.offset) : nullptr;
     if (slot.type == nullptr) {
       T* cast = dynamic_cast<T*>(from);
       slot.type = type;
-      slot.offset =
-          cast == nullptr ? detail::CastMemo::kNone : reinterpret_cast<char*>(cast) - bytes;
+      slot.castable = cast != nullptr;
+      slot.offset = cast != nullptr ? reinterpret_cast<char*>(cast) - bytes : 0;
       return cast;
     }
   }
