@@ -55,7 +55,7 @@ void SceneManagerModel::OnModelDestroy() {
   _overlayColorManagerModel.reset();
 }
 
-SceneManagerView::SceneManagerView(engine::Application* app) {
+SceneManagerView::SceneManagerView(engine::Application* app) : _app(app) {
   _loader = [app](const std::string& name) {
     if (app != nullptr) app->LoadScene(name);
   };

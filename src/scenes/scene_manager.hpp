@@ -61,12 +61,14 @@ class SceneManagerView : public BaseView {
   using SceneLoader = std::function<void(const std::string&)>;
   explicit SceneManagerView(engine::Application* app);
   void SetSceneLoader(SceneLoader loader) { _loader = std::move(loader); }
+  engine::Application* ViewApplication() const override { return _app; }
 
  protected:
   void OnViewReady() override;
   void OnViewDestroy() override;
 
  private:
+  engine::Application* _app;
   SceneLoader _loader;
   std::weak_ptr<SceneManagerModel> _sceneManagerModel;
   engine::Subscription _switchSubscription;

@@ -118,6 +118,9 @@ TEST_F(SceneFlowTest, TheSceneIsBuiltInItsFixedOrder) {
                               "Timekeeper", "Camera", "LoginModule", "LoadStorage", "AudioManager",
                               "TopBar", "Leaderboards", "SetLinks", "Ready"}));
   EXPECT_TRUE(view->managersLinkedBeforeSetLinks);
+  // The scene's models reach their application, through the scene manager's plain view too.
+  EXPECT_EQ(Model().App(), app.get());
+  EXPECT_EQ(Model().GetSceneManagerModel()->App(), app.get());
   std::shared_ptr<services::GPGSLoginModule> login;
   EXPECT_TRUE(Model().TryGetLoginModuleAs(login));
   // The scene starts black and fades in.

@@ -88,9 +88,8 @@ BaseModel::~BaseModel() {
 
 engine::Application* BaseModel::App() const {
   const auto* controller = dynamic_cast<const Controller*>(_linkingController.get());
-  const auto* view =
-      controller ? dynamic_cast<const engine::Behaviour*>(controller->CoreView()) : nullptr;
-  return view ? view->App() : nullptr;
+  const IView* view = controller ? controller->CoreView() : nullptr;
+  return view ? view->ViewApplication() : nullptr;
 }
 
 std::weak_ptr<IModel> BaseModel::WeakModel() const {

@@ -92,8 +92,8 @@ class BaseModel : public Object,
   std::weak_ptr<IModel> WeakModel() const override;
   std::string ToString() const override { return Object::ToString(); }
 
-  // The application of the linked view's scene object; none while no scene-object view is
-  // linked (a model on its own, or linked to a plain view).
+  // The application of the linked view (IView::ViewApplication: a scene-object view's);
+  // none without a linked view or for a view that lives in none.
   engine::Application* App() const;
 
   std::weak_ptr<BaseModel> WeakSelf() const { return _weakSelf; }

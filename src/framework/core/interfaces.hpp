@@ -13,6 +13,10 @@
 #include "engine/core/event.hpp"
 #include "framework/core/type.hpp"
 
+namespace sumfire::engine {
+class Application;
+}
+
 namespace sumfire {
 
 class BaseModelComponent;
@@ -131,6 +135,8 @@ class IView {
   virtual void DestroyView() = 0;
   virtual void PreDestroyView() = 0;
   virtual std::string ToString() const = 0;
+  // The application the view lives in (a scene-object view: its object's), or none.
+  virtual engine::Application* ViewApplication() const { return nullptr; }
 
   // Expires when the view object is freed; links use it to never call a freed view.
   std::weak_ptr<void> LifeToken() const { return _lifeToken; }

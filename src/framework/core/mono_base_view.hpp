@@ -34,6 +34,7 @@ class MonoBaseView : public engine::Behaviour, public IView {
 
   // The inner view's link; none once the inner view is gone.
   std::shared_ptr<IMethodPermitter> LinkingController() const override;
+  engine::Application* ViewApplication() const override { return App(); }
   void PreDestroyView() override;
   // When linked: the inner view's teardown, ViewDestroyedEvent, OnViewDestroy,
   // ViewDestruction, then the inner view is dropped. Otherwise nothing.
