@@ -107,6 +107,30 @@ Vector2 Text::PreferredSize() const {
   return {layout.width, layout.height};
 }
 
+render::TextSettings Text::SettingsAt(int pixelSize) const {
+  render::TextSettings settings;
+  settings.pixelSize = pixelSize;
+  settings.color = Color::White();
+  settings.richText = _richText;
+  settings.bold = _bold;
+  settings.wrap = _wrap;
+  settings.hAlign = _hAlign;
+  settings.vAlign = _vAlign;
+  return settings;
+}
+
+render::TextLayout Text::FittedLayout(render::TextSettings& settings, Vector2 box) const {
+  render::TextLayout layout = render::LayoutText(_text, settings, box);
+  const int smallest =
+      std::max(2, static_cast<int>(std::lround(settings.pixelSize * MIN_FIT_SHARE)));
+  while (_shrinkToFit && settings.pixelSize > smallest &&
+         (layout.width > box.x + 0.5f || layout.height > box.y + 0.5f)) {
+    --settings.pixelSize;
+    layout = render::LayoutText(_text, settings, box);
+  }
+  return layout;
+}
+
 Text::Fit Text::LaidOut() const {
   RectTransform* rect = Rect();
   if (rect == nullptr) return {};
@@ -118,16 +142,10 @@ Text::Fit Text::LaidOut() const {
   float k = (canvas != nullptr ? canvas->ScaleFactor() : 1.0f) *
             std::sqrt(std::fabs(placement.toCanvas.Determinant()));
   if (k < 1e-4f) k = 1;
-  render::TextSettings settings;
-  settings.pixelSize =
-      std::max(1, static_cast<int>(std::lround(static_cast<float>(_fontSize) * k)));
-  settings.richText = _richText;
-  settings.bold = _bold;
-  settings.wrap = _wrap;
-  settings.hAlign = _hAlign;
-  settings.vAlign = _vAlign;
+  render::TextSettings settings =
+      SettingsAt(std::max(1, static_cast<int>(std::lround(static_cast<float>(_fontSize) * k))));
   const Vector2 box{local.width, local.height};
-  const auto layout = render::LayoutText(_text, settings, {box.x * k, box.y * k});
+  const render::TextLayout layout = FittedLayout(settings, {box.x * k, box.y * k});
   return {{layout.width / k, layout.height / k},
           box,
           layout.lineHeight / k,
@@ -147,14 +165,7 @@ void Text::Draw(UiDrawContext& context) {
   const int px = static_cast<int>(std::lround(static_cast<float>(_fontSize) * k));
   if (px < 2) return;
   const ::sumfire::engine::Rect local = placement.rect;
-  render::TextSettings settings;
-  settings.pixelSize = px;
-  settings.color = Color::White();
-  settings.richText = _richText;
-  settings.bold = _bold;
-  settings.wrap = _wrap;
-  settings.hAlign = _hAlign;
-  settings.vAlign = _vAlign;
+  render::TextSettings settings = SettingsAt(px);
   const Vector2 box{local.width * k, local.height * k};
   const std::uint64_t faceGeneration = render::Fonts::FaceGeneration();
   if (!_cache.valid || _cache.text != _text || _cache.requestedPixels != px ||
@@ -163,13 +174,7 @@ void Text::Draw(UiDrawContext& context) {
       _cache.settings.wrap != _wrap || _cache.settings.hAlign != _hAlign ||
       _cache.settings.vAlign != _vAlign || std::fabs(_cache.box.x - box.x) > 0.5f ||
       std::fabs(_cache.box.y - box.y) > 0.5f) {
-    _cache.layout = render::LayoutText(_text, settings, box);
-    const int smallest = std::max(2, static_cast<int>(std::lround(px * MIN_FIT_SHARE)));
-    while (_shrinkToFit && settings.pixelSize > smallest &&
-           (_cache.layout.width > box.x + 0.5f || _cache.layout.height > box.y + 0.5f)) {
-      --settings.pixelSize;
-      _cache.layout = render::LayoutText(_text, settings, box);
-    }
+    _cache.layout = FittedLayout(settings, box);
     _cache.requestedPixels = px;
     _cache.shrinkToFit = _shrinkToFit;
     _cache.text = _text;

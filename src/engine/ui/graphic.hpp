@@ -132,8 +132,9 @@ class Text : public Graphic {
   // Size of the text on one line (without wrapping), in layout units.
   Vector2 PreferredSize() const;
   float PreferredWidth() const { return PreferredSize().x; }
-  // Size of the text as it is laid out in its rectangle (wrapped when it wraps), in layout
-  // units, next to the rectangle's own size; zero sizes without a rectangle.
+  // Size of the text as it is laid out in its rectangle (wrapped when it wraps, shrunk when it
+  // shrinks to fit), in layout units, next to the rectangle's own size; zero sizes without a
+  // rectangle.
   struct Fit {
     Vector2 text;
     Vector2 box;
@@ -145,6 +146,11 @@ class Text : public Graphic {
   void Draw(UiDrawContext& context) override;
 
  private:
+  render::TextSettings SettingsAt(int pixelSize) const;
+  // The layout in a box of pixels; a text that shrinks to fit steps its pixel size down (in
+  // `settings`) until it fits or reaches its smallest size.
+  render::TextLayout FittedLayout(render::TextSettings& settings, Vector2 box) const;
+
   std::string _text;
   int _fontSize = 36;
   bool _richText = true;
