@@ -29,6 +29,44 @@ struct Piece {
   bool newline = false;
 };
 
+// The bytes of the UTF-8 character that starts with this byte (1 for a stray byte).
+std::size_t CharacterLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// Words wider than the box (a file path, a long name) are cut into pieces that fit: after the
+// last '/', '\\', '-' or '_' that fits, else after the last character that fits.
+template <typename Width>
+std::vector<Piece> BreakLongWords(std::vector<Piece> pieces, float boxWidth, const Width& width) {
+  std::vector<Piece> out;
+  for (Piece& piece : pieces) {
+    if (piece.space || piece.newline || width(piece.text) <= boxWidth + 0.5f) {
+      out.push_back(std::move(piece));
+      continue;
+    }
+    std::string_view rest = piece.text;
+    while (!rest.empty()) {
+      std::size_t fits = 0, breakAfter = 0;
+      for (std::size_t at = 0; at < rest.size();) {
+        const std::size_t next =
+            std::min(rest.size(), at + CharacterLength(static_cast<unsigned char>(rest[at])));
+        if (fits > 0 && width(rest.substr(0, next)) > boxWidth + 0.5f) break;
+        if (std::string_view("/\\-_").find(rest[at]) != std::string_view::npos) breakAfter = next;
+        fits = at = next;
+      }
+      const std::size_t cut = fits < rest.size() && breakAfter > 0 ? breakAfter : fits;
+      Piece part = piece;
+      part.text = std::string(rest.substr(0, cut));
+      out.push_back(std::move(part));
+      rest.remove_prefix(cut);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<Color> ParseColor(std::string_view value) {
@@ -179,6 +217,8 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, Vecto
       }
     }
   }
+
+  if (settings.wrap && box.x > 0) pieces = BreakLongWords(std::move(pieces), box.x, width);
 
   std::vector<std::vector<Piece>> lines(1);
   float lineWidth = 0;

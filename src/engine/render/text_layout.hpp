@@ -61,8 +61,9 @@ struct TextSettings {
 };
 
 // Lays the text out in a box of the given size. Lines break at '\n' and, with wrapping, at
-// spaces before a word that would cross the right edge (a word wider than the box stays
-// whole on its own line).
+// spaces before a word that would cross the right edge; a word wider than the box (a file
+// path) is cut after its last '/', '\\', '-' or '_' that fits, else after the last character
+// that fits.
 TextLayout LayoutText(std::string_view text, const TextSettings& settings, Vector2 box,
                       IFontMetrics& metrics = Fonts::Metrics());
 

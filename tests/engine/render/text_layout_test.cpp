@@ -95,8 +95,33 @@ TEST(TextLayout, NoWrapNewlinesRightAlignAndLongWords) {
   settings.wrap = true;
   settings.hAlign = HAlign::Left;
   layout = LayoutText("a verylongword b", settings, Vector2{50, 40}, metrics);
-  ASSERT_EQ(layout.lines.size(), 3u);
-  EXPECT_EQ(layout.lines[1].runs[0].text, "verylongword");
+  ASSERT_EQ(layout.lines.size(), 4u);  // a word wider than the box is cut where it must
+  EXPECT_EQ(layout.lines[1].runs[0].text, "veryl");
+  EXPECT_EQ(layout.lines[2].runs[0].text, "ongwo");
+  EXPECT_EQ(layout.lines[3].runs[0].text, "rd b");
+  EXPECT_LE(layout.width, 50);
+}
+
+TEST(TextLayout, ALongPathBreaksAfterItsSlashesAndKeepsEveryCharacter) {
+  FixedMetrics metrics;
+  TextSettings settings;
+  settings.hAlign = HAlign::Left;
+  const std::string path = "/home/anna/.local/share/Reports/report-2026-12-24.html";
+  auto layout = LayoutText("Saved to " + path, settings, Vector2{120, 200}, metrics);
+  std::string joined;
+  for (const auto& line : layout.lines) {
+    ASSERT_EQ(line.runs.size(), 1u);
+    EXPECT_LE(line.runs[0].width, 120);
+    joined += line.runs[0].text + "|";
+  }
+  EXPECT_EQ(joined, "Saved to|/home/anna/|.local/|share/|Reports/|report-2026-|12-24.html|");
+  // Letters beyond one byte are never cut apart.
+  layout = LayoutText("\u00FC\u00FC\u00FC\u00FC", settings, Vector2{25, 200}, metrics);
+  ASSERT_EQ(layout.lines.size(), 2u);
+  EXPECT_EQ(layout.lines[0].runs[0].text, "\u00FC\u00FC");
+  // Without wrapping the word stays whole.
+  settings.wrap = false;
+  EXPECT_EQ(LayoutText(path, settings, Vector2{120, 200}, metrics).lines.size(), 1u);
 }
 
 TEST(Pictures, SizesOfPngAndSvgAndMissingFallback) {
