@@ -162,9 +162,12 @@ void ProgressPopupView::OnViewReady() {
     rect->SetAnchoredPosition({0, -y});
   }
   y += kit::BUTTON_SIZE.y + GAP;
-  auto& status = Place(*content, "ExportStatus", 0, y, {CONTENT_WIDTH, 60});
+  // Room for the folder the report went to: a long path takes several lines.
+  constexpr float STATUS_HEIGHT = 84;
+  auto& status = Place(*content, "ExportStatus", 0, y, {CONTENT_WIDTH, STATUS_HEIGHT});
   _exportText = &kit::Label(status, "ExportStatusText", localization::LocalizedString(), 16);
-  y += 60;
+  if (auto* text = _exportText->TextComponent()) text->SetShrinkToFit(true);
+  y += STATUS_HEIGHT;
   _exportButton = &button;
   std::weak_ptr<ProgressPopupModel> weak = model;
   _exportClick = button.OnClick().Subscribe([weak] {
