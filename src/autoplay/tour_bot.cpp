@@ -93,12 +93,15 @@ class TourBot {
     return found != nullptr && found->ActiveInHierarchy();
   }
 
-  // The text the answer field asks now ("7 × 3 = ?"), or empty.
-  std::string Question() const {
+  // The text an active object of that name shows, or empty.
+  std::string ShownText(const std::string& object) const {
     engine::Scene* scene = _d.app.ActiveScene();
-    engine::ui::Text* text = scene != nullptr ? TextOf(*scene, "Question") : nullptr;
+    engine::ui::Text* text = scene != nullptr ? TextOf(*scene, object) : nullptr;
     return text != nullptr ? text->PlainText() : std::string();
   }
+
+  // The text the answer field asks now ("7 × 3 = ?"), or empty.
+  std::string Question() const { return ShownText("Question"); }
 
   void Picture(const std::string& name) {
     std::string buttons;
@@ -151,8 +154,9 @@ class TourBot {
   }
 
   // Taps the button and waits for a popup over the one on top now; records and leaves it.
-  // With `nth`, the nth tappable button of that name.
-  bool OpenAndLeave(const std::string& button, int nth = 0) {
+  // With `nth`, the nth tappable button of that name; with `visit`, what the popup offers is
+  // tried before it is left.
+  bool OpenAndLeave(const std::string& button, int nth = 0, bool visit = false) {
     if (_d.Ready(button, nth) == nullptr) return true;
     const std::size_t depth = _d.state.popups.size();
     const std::string scene = _d.state.scene;
@@ -168,7 +172,19 @@ class TourBot {
       return false;
     }
     Screen(_d.state.TopPopup());
+    if (visit && _d.state.TopPopup() == "ProgressPopup" && !ExportReport()) return false;
     return LeaveTo(depth);
+  }
+
+  // The progress popup's report for parents, written to the data folder: its status line
+  // must come.
+  bool ExportReport() {
+    if (_d.Ready("ExportReportButton") == nullptr) return true;
+    if (!_d.TapAndWait("ExportReportButton",
+                       [this] { return !ShownText("ExportStatusText").empty(); }))
+      return false;
+    Picture("ProgressPopup exported");
+    return true;
   }
 
   bool VisitScene() {
@@ -181,7 +197,8 @@ class TourBot {
     const std::string top = _d.state.TopPopup();
     if (top == "SettingsPopup")
       return FlipToggles() && StepVolumes() && StepThrough("LanguageButton", true, _languages) &&
-             StepThrough("FormulaPackButton", false, _packs) && OpenAndLeave("ProgressButton");
+             StepThrough("FormulaPackButton", false, _packs) &&
+             OpenAndLeave("ProgressButton", 0, true);
     if (top == "AchievementsPopup") return OpenAndLeave("InfoButton");  // the first one's quest
     if (_d.state.Button("LoginButton") != nullptr) return SignInAndOut();
     return true;
@@ -202,11 +219,7 @@ class TourBot {
     return true;
   }
 
-  std::string VolumeText(const std::string& station) const {
-    engine::Scene* scene = _d.app.ActiveScene();
-    engine::ui::Text* text = scene != nullptr ? TextOf(*scene, station + "Volume") : nullptr;
-    return text != nullptr ? text->PlainText() : std::string();
-  }
+  std::string VolumeText(const std::string& station) const { return ShownText(station + "Volume"); }
 
   // Each volume one step down and up again (up and down at the bottom).
   bool StepVolumes() {
