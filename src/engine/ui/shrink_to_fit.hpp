@@ -18,13 +18,14 @@ class ShrinkToFit : public Behaviour {
       : Behaviour(other), _room(other._room), _margin(other._margin) {}
 
   float Scale() const { return _scale; }
+  // Refits at once (after the rectangle changed), without waiting for the next frame.
+  void Fit();
 
  protected:
   void OnCreated() override { Fit(); }
   void OnUpdate(float) override { Fit(); }
 
  private:
-  void Fit();
   Room _room = Room::Parent;
   float _margin = 0;
   float _scale = 1;

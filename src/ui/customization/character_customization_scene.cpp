@@ -46,6 +46,14 @@ constexpr Vector2 SHIP_NAME_SIZE{400, 50};
 constexpr Vector2 BUTTON_SIZE{320, 84};
 constexpr float CUSTOMIZE_BUTTON_Y = 230;
 constexpr float BACK_BUTTON_Y = 124;
+// On a wide window: the title and the ship's name as above, the buttons to the right of the
+// stage.
+constexpr Vector2 WIDE_SIZE{960, 440};
+constexpr Vector2 WIDE_TITLE_POSITION{0, -40};
+constexpr Vector2 WIDE_SHIP_NAME_POSITION{0, 110};
+constexpr float WIDE_BUTTON_X = 300;
+constexpr float WIDE_CUSTOMIZE_BUTTON_Y = 250;
+constexpr float WIDE_BACK_BUTTON_Y = 146;
 
 std::string EquippedSkin(const BaseSceneModel& scene) {
   const auto& user = scene.GetUserData();
@@ -163,6 +171,12 @@ void CharacterCustomizationView::Build(engine::Scene& scene) {
                                  "customize_ship", CUSTOMIZE_BUTTON_Y);
   auto& back = BottomButton(content, "BackButton", kit::ButtonKind::Negative,
                             CharacterCustomizationModel::MAIN_MENU_KEY, BACK_BUTTON_Y);
+  auto& arrangement = content.AddComponent<kit::ColumnArrangement>(WIDE_SIZE);
+  arrangement.Add(title, TITLE_POSITION, WIDE_TITLE_POSITION);
+  arrangement.Add(name, SHIP_NAME_POSITION, WIDE_SHIP_NAME_POSITION);
+  arrangement.Add(customize.Object(), {0, CUSTOMIZE_BUTTON_Y},
+                  {WIDE_BUTTON_X, WIDE_CUSTOMIZE_BUTTON_Y});
+  arrangement.Add(back.Object(), {0, BACK_BUTTON_Y}, {WIDE_BUTTON_X, WIDE_BACK_BUTTON_Y});
   layout.FinishScene<CharacterCustomizationView>(
       scene, engine::ObjectRef<engine::ui::Button>(&customize),
       engine::ObjectRef<engine::ui::Button>(&back),

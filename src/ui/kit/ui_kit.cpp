@@ -1,5 +1,7 @@
 #include "ui/kit/ui_kit.hpp"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.hpp"
 #include "engine/render/picture.hpp"
 #include "engine/ui/canvas.hpp"
@@ -61,6 +63,39 @@ SceneObject& FitColumn(SceneObject& parent, std::string name, Vector2 size) {
   SceneObject& object = Element(parent, std::move(name), {0.5f, 0.5f}, {0, 0}, size);
   object.AddComponent<eui::ShrinkToFit>();
   return object;
+}
+
+void ColumnArrangement::Add(SceneObject& piece, Vector2 tall, Vector2 wide) {
+  auto* rect = piece.GetComponent<eui::RectTransform>();
+  if (rect == nullptr) return;
+  rect->SetAnchoredPosition(_wide ? wide : tall);  // the arrangement of the moment
+  _pieces.push_back({rect, tall, wide});
+}
+
+void ColumnArrangement::OnCreated() {
+  if (auto* rect = GetComponent<eui::RectTransform>()) _tallSize = rect->Size();
+  Arrange();
+}
+
+void ColumnArrangement::Arrange() {
+  auto* rect = GetComponent<eui::RectTransform>();
+  const engine::SceneObject* parent = Object().Parent();
+  const auto* room = parent != nullptr ? parent->GetComponent<eui::RectTransform>() : nullptr;
+  if (rect == nullptr || room == nullptr || _tallSize.x <= 0 || _tallSize.y <= 0 ||
+      _wideSize.x <= 0 || _wideSize.y <= 0)
+    return;
+  const engine::Vector2 space = room->Size();
+  auto scaleFor = [space](engine::Vector2 size) {
+    return std::min({1.0f, space.x / size.x, space.y / size.y});
+  };
+  const bool wide = scaleFor(_wideSize) > scaleFor(_tallSize);
+  if (wide == _wide) return;
+  _wide = wide;
+  rect->SetSize(wide ? _wideSize : _tallSize);
+  for (const Piece& piece : _pieces)
+    if (auto* pieceRect = piece.rect.Get())
+      pieceRect->SetAnchoredPosition(wide ? piece.wide : piece.tall);
+  if (auto* fit = GetComponent<eui::ShrinkToFit>()) fit->Fit();
 }
 
 eui::Image& AddImage(SceneObject& object, const std::string& picture, engine::Color color) {

@@ -5,8 +5,12 @@
 // 540 x 960 portrait reference canvas.
 
 #include <string>
+#include <vector>
 
+#include "engine/core/behaviour.hpp"
+#include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "localization/localized_string.hpp"
 
 namespace sumfire::engine {
@@ -88,6 +92,42 @@ engine::SceneObject& Stretched(engine::SceneObject& parent, std::string name, fl
 // A child of the given size centred in its parent, laid out as for the tall reference
 // window, that shrinks to fit its parent on a low or narrow one (ShrinkToFit).
 engine::SceneObject& FitColumn(engine::SceneObject& parent, std::string name, engine::Vector2 size);
+// Lays a column (see FitColumn) out on the window it has: as built on a tall window, and in
+// its wide form (another size, each piece at another anchored position) on a wide one,
+// whichever shows it larger. Sits on the column beside its ShrinkToFit; rearranges when the
+// window changes.
+class ColumnArrangement : public engine::Behaviour {
+ public:
+  struct Piece {
+    engine::ObjectRef<engine::ui::RectTransform> rect;
+    engine::Vector2 tall, wide;  // anchored positions in each arrangement
+  };
+
+  ColumnArrangement() = default;
+  explicit ColumnArrangement(engine::Vector2 wideSize) : _wideSize(wideSize) {}
+  ColumnArrangement(const ColumnArrangement& other)
+      : engine::Behaviour(other),
+        _wideSize(other._wideSize),
+        _pieces(other._pieces),
+        _tallSize(other._tallSize) {}
+
+  // A piece (a child of the column) at `tall` in the column as built and at `wide` in the
+  // wide form; placed at once for the arrangement of the moment.
+  void Add(engine::SceneObject& piece, engine::Vector2 tall, engine::Vector2 wide);
+  bool IsWide() const { return _wide; }
+
+ protected:
+  void OnCreated() override;
+  void OnUpdate(float) override { Arrange(); }
+
+ private:
+  void Arrange();
+  engine::Vector2 _wideSize;
+  std::vector<Piece> _pieces;
+  engine::Vector2 _tallSize;  // the column's own size, as built
+  bool _wide = false;
+};
+
 // An image on the object (a picture path, or the plain white picture when empty).
 engine::ui::Image& AddImage(engine::SceneObject& object, const std::string& picture,
                             engine::Color color = WHITE);

@@ -50,6 +50,15 @@ constexpr float FIRST_BUTTON_Y = 128;
 constexpr float BUTTON_STEP = 104;
 constexpr Vector2 SMALL_BUTTON{200, 72};
 constexpr float SMALL_BUTTON_Y = -292;
+// The wide arrangement: the title, the milestone bar and the share row centred on the left
+// half, the main buttons on the right half.
+constexpr Vector2 WIDE_SIZE{960, 440};
+constexpr float WIDE_LEFT_X = -240;
+constexpr float WIDE_RIGHT_X = 240;
+constexpr Vector2 WIDE_TITLE_POSITION{WIDE_LEFT_X, -105};
+constexpr Vector2 WIDE_PROGRESS_POSITION{WIDE_LEFT_X, -197};
+constexpr float WIDE_FIRST_BUTTON_Y = 156;
+constexpr float WIDE_SMALL_BUTTON_Y = -85;
 constexpr Vector2 BADGE_SIZE{40, 40};
 constexpr engine::Color BADGE_COLOR{0.93f, 0.25f, 0.3f, 1};
 constexpr engine::Color RAIN_COLOR{0.55f, 0.75f, 1.0f, 0.35f};
@@ -99,32 +108,42 @@ void MainMenuView::Build(engine::Scene& scene) {
   BuildFormulaRain(*layout.content);
   SceneObject& content = *layout.column;
   Parts parts;
+  auto& arrangement = content.AddComponent<kit::ColumnArrangement>(WIDE_SIZE);
 
   SceneObject& title = kit::Element(content, "Title", {0.5f, 1}, TITLE_POSITION, TITLE_SIZE);
+  arrangement.Add(title, TITLE_POSITION, WIDE_TITLE_POSITION);
   auto& titleText = title.AddComponent<engine::ui::Text>("Sumfire", TITLE_FONT, kit::GOLD);
   titleText.SetBold(true);
   titleText.SetRaycastTarget(false);
   titleText.SetRichText(false);
   parts.titleText = &titleText;
   parts.levelsProgressView = &LevelsProgressView::Build(content, PROGRESS_POSITION, PROGRESS_SIZE);
+  arrangement.Add(parts.levelsProgressView.Get()->Object(), PROGRESS_POSITION,
+                  WIDE_PROGRESS_POSITION);
 
-  float y = FIRST_BUTTON_Y;
-  parts.playButton =
-      &MenuButton(content, "PlayButton", kit::ButtonKind::Positive, "menu_play", {0, y});
-  y -= BUTTON_STEP;
-  parts.vsModeButton =
-      &MenuButton(content, "VersusButton", kit::ButtonKind::Neutral, "menu_versus", {0, y});
-  y -= BUTTON_STEP;
-  parts.customizationButton =
-      &MenuButton(content, "ShipsButton", kit::ButtonKind::Neutral, "menu_ships", {0, y});
-  y -= BUTTON_STEP;
-  auto& achievements = MenuButton(content, "AchievementsButton", kit::ButtonKind::Neutral,
-                                  "menu_achievements", {0, y});
+  int row = 0;
+  auto mainButton = [&](const std::string& name, kit::ButtonKind kind,
+                        const std::string& key) -> engine::ui::Button& {
+    const Vector2 tall{0, FIRST_BUTTON_Y - row * BUTTON_STEP};
+    const Vector2 wide{WIDE_RIGHT_X, WIDE_FIRST_BUTTON_Y - row * BUTTON_STEP};
+    ++row;
+    auto& button = MenuButton(content, name, kind, key, tall);
+    arrangement.Add(button.Object(), tall, wide);
+    return button;
+  };
+  parts.playButton = &mainButton("PlayButton", kit::ButtonKind::Positive, "menu_play");
+  parts.vsModeButton = &mainButton("VersusButton", kit::ButtonKind::Neutral, "menu_versus");
+  parts.customizationButton = &mainButton("ShipsButton", kit::ButtonKind::Neutral, "menu_ships");
+  auto& achievements =
+      mainButton("AchievementsButton", kit::ButtonKind::Neutral, "menu_achievements");
   parts.achievementsButton = &achievements;
   parts.achievementsButtonBadge = &MakeBadge(achievements.Object(), MAIN_BUTTON);
 
+  const float smallX = SMALL_BUTTON.x / 2 + 12;  // the share and platform buttons either side
   auto& share = MenuButton(content, "ShareButton", kit::ButtonKind::Buy, "menu_share",
-                           {-SMALL_BUTTON.x / 2 - 12, SMALL_BUTTON_Y}, SMALL_BUTTON, 28);
+                           {-smallX, SMALL_BUTTON_Y}, SMALL_BUTTON, 28);
+  arrangement.Add(share.Object(), {-smallX, SMALL_BUTTON_Y},
+                  {WIDE_LEFT_X - smallX, WIDE_SMALL_BUTTON_Y});
   parts.shareButton = &share;
   parts.shareRewardBadge = &MakeBadge(share.Object(), SMALL_BUTTON);
   SceneObject& preview =
@@ -138,9 +157,10 @@ void MainMenuView::Build(engine::Scene& scene) {
       &kit::Label(amount, "Text", localization::LocalizedString(), 24, kit::GOLD);
   parts.shareRewardPreview = &preview;
   parts.shareRewardPreviewIcon = &iconImage;
-  parts.platformButtonHolder =
-      &kit::Element(content, "PlatformButton", {0.5f, 0.5f},
-                    {SMALL_BUTTON.x / 2 + 12, SMALL_BUTTON_Y}, SMALL_BUTTON);
+  parts.platformButtonHolder = &kit::Element(content, "PlatformButton", {0.5f, 0.5f},
+                                             {smallX, SMALL_BUTTON_Y}, SMALL_BUTTON);
+  arrangement.Add(*parts.platformButtonHolder.Get(), {smallX, SMALL_BUTTON_Y},
+                  {WIDE_LEFT_X + smallX, WIDE_SMALL_BUTTON_Y});
   // A scene that this build of the game does not have keeps its button hidden.
   const auto& scenes = scene.App().Scenes();
   parts.playButton.Get()->Object().SetActive(scenes.Has(SceneGlobals::GAME));

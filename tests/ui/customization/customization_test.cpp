@@ -216,12 +216,23 @@ TEST_F(CustomizationTest, EveryShipCanBeScrolledToOnAnyWindow) {
 }
 
 // Tall, wide or low, the window shows both buttons, the title and the ship's name on the
-// screen and apart, and a resize refits the open scene.
+// screen and apart, a wide window with the buttons beside the ship, and a resize refits the
+// open scene.
 TEST_F(CustomizationTest, EveryButtonAndTextIsOnScreenAndApartOnAnyWindow) {
   OnEachWindow([&] { OpenScene(); },
                [&] {
                  ExpectOnScreenAndApart({"CustomizeButton", "BackButton", "SettingsButton"},
                                         {"Title", "ShipName"});
+                 const engine::ScreenSize screen = app->Screen();
+                 auto* arrangement = ActiveScene().FindComponent<ui::kit::ColumnArrangement>();
+                 ASSERT_NE(arrangement, nullptr);
+                 EXPECT_EQ(arrangement->IsWide(), screen.width > screen.height);
+                 // Beside the ship on a wide window, below it on a tall one.
+                 const engine::Vector2 button = ActiveScene()
+                                                    .FindByName("CustomizeButton")
+                                                    ->GetComponent<engine::ui::RectTransform>()
+                                                    ->ScreenCenter();
+                 EXPECT_EQ(button.x > screen.width * 0.6f, arrangement->IsWide());
                });
 }
 

@@ -97,13 +97,15 @@ TEST_F(MainMenuTest, EachButtonSwitchesToItsSceneThroughTheOverlay) {
 }
 
 // Tall, wide or low, the window shows every button, the title and the milestone bar on the
-// screen and apart, and a resize refits the open menu.
+// screen and apart, a wide window in two columns with the buttons no smaller than on a tall
+// one, and a resize refits the open menu.
 TEST_F(MainMenuTest, EveryButtonAndTextIsOnScreenAndApartOnAnyWindow) {
   MainMenuModel::Services services;
   services.shareGame = [](engine::Application&, std::function<void()>) {};
   MainMenuModel::InstallServices(services);
   const std::vector<std::string> buttons = {"PlayButton",         "VersusButton", "ShipsButton",
                                             "AchievementsButton", "ShareButton",  "SettingsButton"};
+  float tallPlayHeight = 0;  // the tall window comes first
   OnEachWindow([&] { OpenMenu(); },
                [&] {
                  // The platform button's place (its module is not part of this test).
@@ -111,6 +113,19 @@ TEST_F(MainMenuTest, EveryButtonAndTextIsOnScreenAndApartOnAnyWindow) {
                  Frames(1);
                  ExpectOnScreenAndApart(
                      buttons, {"Title", "LevelsProgress", "RewardPreview", "PlatformButton"});
+                 // A wide window lays the menu out in two columns instead of shrinking it.
+                 const engine::ScreenSize screen = app->Screen();
+                 auto* arrangement = ActiveScene().FindComponent<ui::kit::ColumnArrangement>();
+                 ASSERT_NE(arrangement, nullptr);
+                 EXPECT_EQ(arrangement->IsWide(), screen.width > screen.height);
+                 const engine::Rect play = ActiveScene()
+                                               .FindByName("PlayButton")
+                                               ->GetComponent<engine::ui::RectTransform>()
+                                               ->ScreenBounds();
+                 if (!arrangement->IsWide())
+                   tallPlayHeight = play.height;
+                 else
+                   EXPECT_GE(play.height, tallPlayHeight - 0.5f);
                });
 }
 
