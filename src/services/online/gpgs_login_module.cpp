@@ -35,13 +35,13 @@ void GPGSLoginModule::Logout() {
 }
 
 void GPGSLoginModule::Auth(LoginCallback callback, bool silent) {
-  std::weak_ptr<bool> alive = _alive;
-  LocalGameService::Instance().Authenticate(silent, [this, alive, callback = std::move(callback)](
-                                                        bool success, const std::string& message) {
-    if (alive.expired()) return;
-    AuthenticationCallback(success);
-    if (callback && !alive.expired()) callback(success, message);
-  });
+  LocalGameService::Instance().Authenticate(
+      silent, [this, life = _life.Life(), callback = std::move(callback)](
+                  bool success, const std::string& message) {
+        if (!life.Alive()) return;
+        AuthenticationCallback(success);
+        if (callback && life.Alive()) callback(success, message);
+      });
 }
 
 void GPGSLoginModule::AuthenticationCallback(bool success) {

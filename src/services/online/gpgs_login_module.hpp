@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/lifetime.hpp"
 #include "services/login/login_module.hpp"
 
 namespace sumfire::services {
@@ -31,7 +32,7 @@ class GPGSLoginModule final : public ILoginModule {
   static inline bool _initializedPlayGamesPlatform = false;
   engine::EventSource<bool> _loginStateChangedEvent;
   // Answers that arrive after the module is gone are dropped.
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::LifeToken _life;
 };
 
 }  // namespace sumfire::services
