@@ -27,6 +27,14 @@ def autoplay(game, mode, data, *args):
     return lines
 
 
+WALL_CLOCK = ("wall_seconds", "max_frame_ms")
+
+
+def without_wall_clock(lines):
+    """The lines with their wall-clock fields dropped: what the same seed must reproduce."""
+    return [{k: v for k, v in line.items() if k not in WALL_CLOCK} for line in lines]
+
+
 def verify_save(tool, data):
     save = os.path.join(data, "Saves", "UserDataCapsule.orlosf")
     run = subprocess.run([tool, "save", "verify", save], capture_output=True, text=True)

@@ -5,7 +5,8 @@ First run, every answer right: the first six levels are won, the early waves gro
 enemies, the challenger comes on the fifth level, currency and rank experience only grow, and
 the save is sound. The next level with --buy ends with less currency than without. Second run
 on that save, every answer wrong: a defeat and its retry, a second defeat on the same level
-whose skip is taken, so the next run starts on the level after.
+whose skip is taken, so the next run starts on the level after. Two runs with the same seed,
+mixed accuracy and doubled rewards print the same lines apart from the wall-clock fields.
 Usage: campaign_e2e.py SUMFIRE SUMFIRE_TOOL
 """
 
@@ -15,16 +16,20 @@ import sys
 import tempfile
 
 from autoplay_run import autoplay as run_autoplay
-from autoplay_run import check, finish, verify_save
+from autoplay_run import check, finish, verify_save, without_wall_clock
 
 game, tool = sys.argv[1], sys.argv[2]
 
 
-def autoplay(data, *args):
+def autoplay_lines(data, *args):
     lines = run_autoplay(game, "campaign", data, *args)
     levels = [line for line in lines if "level" in line]
     check(lines[-1].get("levels") == len(levels), "the summary counts other levels")
-    return levels
+    return lines
+
+
+def autoplay(data, *args):
+    return [line for line in autoplay_lines(data, *args) if "level" in line]
 
 
 with tempfile.TemporaryDirectory() as work:
@@ -35,6 +40,11 @@ with tempfile.TemporaryDirectory() as work:
     check([(l["level"], l["result"]) for l in typed] == [(0, "victory"), (1, "victory"),
                                                          (2, "victory")],
           f"every answer right, seed 5: {typed}")
+
+    runs = [without_wall_clock(autoplay_lines(os.path.join(work, name), "--levels", "2",
+                                              "--accuracy", "0.7", "--double", "--seed", "9"))
+            for name in ("first", "second")]
+    check(runs[0] == runs[1], f"the same seed played differently:\n{runs[0]}\n{runs[1]}")
 
 with tempfile.TemporaryDirectory() as work:
     data = os.path.join(work, "data")

@@ -12,10 +12,9 @@ import os
 import sys
 import tempfile
 
-from autoplay_run import autoplay, check, finish, verify_save
+from autoplay_run import autoplay, check, finish, verify_save, without_wall_clock
 
 game, tool = sys.argv[1], sys.argv[2]
-WALL_CLOCK = ("wall_seconds", "max_frame_ms")
 
 
 def versus(data, *args):
@@ -46,7 +45,7 @@ with tempfile.TemporaryDirectory() as work:
     for name in ("first", "second"):
         _, lines = versus(os.path.join(work, name), "--matches", "2", "--accuracy", "0.6",
                           "--accuracy2", "0.9", "--seed", "8")
-        runs.append([{k: v for k, v in line.items() if k not in WALL_CLOCK} for line in lines])
+        runs.append(without_wall_clock(lines))
     check(runs[0] == runs[1], f"the same seed played differently:\n{runs[0]}\n{runs[1]}")
 
 finish(f"autoplay versus ok: winners {[m['winner'] for m in ones + twos]}")
